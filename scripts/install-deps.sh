@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs when they are missing (as root, or through sudo).
+# Usage: scripts/install-deps.sh [core|fuzz|qt|bench-peers]...   (default: core)
+set -euo pipefail
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(core)
+
+want=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
+    fuzz) want+=(clang libclang-rt-14-dev) ;;
+    qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
+    *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,89 @@
+// Temporary file, flush, rename.
+#include "platform/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/exceptions.hpp"
+#include "platform/file_stream.hpp"
+#include "platform/format.hpp"
+
+namespace kiv {
+namespace {
+
+// A stream over a descriptor the caller opened; used only for the temporary file.
+class TFdStream final : public TStream {
+ public:
+  explicit TFdStream(int fd) : fd_(fd) {}
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    const auto* p = static_cast<const char*>(buffer);
+    std::int32_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::write(fd_, p + done, static_cast<std::size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::int32_t>(n);
+    }
+    return done;
+  }
+  std::int64_t Seek(std::int64_t offset, int origin) override {
+    const int whence = origin == soCurrent ? SEEK_CUR : origin == soEnd ? SEEK_END : SEEK_SET;
+    const off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    return r < 0 ? ::lseek(fd_, 0, SEEK_CUR) : r;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
+  std::string tmpl = path + ".kivtmp-XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(errno)));
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  auto cleanup = [&](int fdToClose) {
+    if (fdToClose >= 0) ::close(fdToClose);
+    ::unlink(tmpl.c_str());
+  };
+  try {
+    TFdStream s(fd);
+    write(s);
+  } catch (...) {
+    cleanup(fd);
+    throw;
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    const int err = errno;
+    cleanup(fd);
+    throw EWriteError(Format("Cannot write file \"%s\". %s", path.c_str(), std::strerror(err)));
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    cleanup(-1);
+    throw EWriteError(Format("Cannot write file \"%s\". %s", path.c_str(), std::strerror(err)));
+  }
+  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    cleanup(-1);
+    throw EWriteError(Format("Cannot write file \"%s\". %s", path.c_str(), std::strerror(err)));
+  }
+}
+
+}  // namespace kiv

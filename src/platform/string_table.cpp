@@ -1,0 +1,114 @@
+// The string table's entries. New entries go here, in number order, with the texts exactly as
+// users and stored formats know them.
+#include "platform/string_table.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kiv {
+namespace {
+
+struct Entry {
+  int id;
+  const char* text;
+};
+
+constexpr Entry kTable[] = {
+    {4107, "Character range error"},
+    {4121, "Recursive expansion of macro '%s'"},
+    {4123, "#include filename missing terminating %s"},
+    {4124, "Unable to open #include file %s%s%s"},
+    {4125, "Identifier"},
+    {4126, "Unknown"},
+    {4132, "Invalid data in registry entry"},
+    {4133, "Invalid data in style string"},
+    {4134, "Macro name expected after #ifdef"},
+    {4135, "#include filename not enclosed in \"...\" or <...>"},
+    {4136, "Macro name expected"},
+    {4196, "Cannot alloc memory for buffer!!"},
+    {4201, "Stack underflow"},
+    {4246, "No errors detected"},
+    {4247, "Expression not found"},
+    {4248, "Invalid parameter"},
+    {4249, "Expression is too complex"},
+    {4250, "Expression is too complex"},
+    {4251, "Too many sub-expressions"},
+    {4252, "Unmatched parenthesis"},
+    {4253, "Invalid repeat"},
+    {4254, "Nested repeat"},
+    {4255, "Invalid range"},
+    {4256, "Unmatched bracket"},
+    {4258, "Hex digit expected"},
+    {4259, "Unexpected end of input"},
+    {4260, "' expected"},
+    {4261, "Index range error"},
+    {4262, "Internal error"},
+    {4296, "Editor Options"},
+    {4297, "Options"},
+    {4298, "Highlighting"},
+    {4299, "Key assignments"},
+    {4301, "Wrap long lines"},
+    {4302, "Line numbers"},
+    {4303, "Title in header"},
+    {4304, "Date in header"},
+    {4305, "Page numbers"},
+    {4307, "Word wrap"},
+    {4308, "Override wrapping"},
+    {4309, "Auto indent"},
+    {4310, "Smart tab"},
+    {4311, "Word select"},
+    {4312, "Syntax highlight"},
+    {4313, "Block indent step size"},
+    {4314, "Word wrap column"},
+    {4315, "Visible right margin"},
+    {4316, "Visible gutter"},
+    {4317, "Right margin"},
+    {4318, "Gutter width"},
+    {4333,
+     "Press the first key combination until the correct key sequence appears then press the NEXT "
+     "button"},
+    {4334,
+     "If the key sequence requires a 2nd key press then enter the key now. Press the FINISH button "
+     "to accept changes"},
+    {4335, "Title as filename"},
+    {4336, "Block cursor for Overwrite"},
+    {4337, "Tab Columns"},
+    {4338, "Tab stop"},
+    {4339, "Auto correct"},
+    {4340, "Code templates"},
+    {4343, "Smart fill"},
+    {4344, "Use tab character"},
+    {4345, "Mark wrapped lines"},
+    {4346, "Show word-wrap column"},
+    {4350, "Add"},
+    {4351, "Delete"},
+    {4352, "Replace"},
+    {4360, "Selected text"},
+    {4361, "Left margin"},
+    {4362, "Gutter"},
+    {4365, "Line numbers in gutter"},
+    {4366, "Cursor beyond EOL"},
+    {4367, "Step"},
+    {4369, "Show all chars"},
+};
+
+static_assert(std::is_sorted(std::begin(kTable), std::end(kTable),
+                             [](const Entry& a, const Entry& b) { return a.id < b.id; }),
+              "string table entries must stay in number order");
+
+const Entry* Find(int id) {
+  const auto* it = std::lower_bound(std::begin(kTable), std::end(kTable), id,
+                                    [](const Entry& e, int v) { return e.id < v; });
+  return (it != std::end(kTable) && it->id == id) ? it : nullptr;
+}
+
+}  // namespace
+
+const char* LoadStr(int id) {
+  const Entry* e = Find(id);
+  return e ? e->text : "";
+}
+
+bool HasStr(int id) { return Find(id) != nullptr; }
+
+}  // namespace kiv

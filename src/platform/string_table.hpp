@@ -1,0 +1,45 @@
+// The one table of user-visible texts, keyed by the numbers the stored formats and dialogs use.
+#pragma once
+
+#include <string>
+
+namespace kiv {
+
+// Text of entry `id`; an empty string for a number the table does not hold.
+const char* LoadStr(int id);
+// True when the table holds `id`.
+bool HasStr(int id);
+
+// Entries referred to by name in the code.
+enum StrId : int {
+  SCharRangeError = 4107,
+  SRecursiveMacro = 4121,
+  SIncludeMissingTerminator = 4123,
+  SIncludeOpenFailed = 4124,
+  SIdentifier = 4125,
+  SUnknown = 4126,
+  SInvalidRegistryData = 4132,
+  SInvalidStyleString = 4133,
+  SMacroNameAfterIfdef = 4134,
+  SIncludeNotEnclosed = 4135,
+  SMacroNameExpected = 4136,
+  SCannotAllocBuffer = 4196,
+  SStackUnderflow = 4201,
+  SRENoErrors = 4246,
+  SRENotFound = 4247,
+  SREInvalidParameter = 4248,
+  SRETooComplex = 4250,
+  SRETooManySubExpressions = 4251,
+  SREUnmatchedParenthesis = 4252,
+  SREInvalidRepeat = 4253,
+  SRENestedRepeat = 4254,
+  SREInvalidRange = 4255,
+  SREUnmatchedBracket = 4256,
+  SREHexDigitExpected = 4258,
+  SREUnexpectedEnd = 4259,
+  SREQuoteExpected = 4260,
+  SREIndexRangeError = 4261,
+  SREInternalError = 4262,
+};
+
+}  // namespace kiv

@@ -1,0 +1,129 @@
+// The text store.
+#include "text/text_store.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kiv {
+
+TTextStore::TTextStore() = default;
+
+TTextStore::~TTextStore() { EraseFromLine(Buffer); }
+
+void TTextStore::SetBookmarkCol(Byte index, std::int16_t column) {
+  if (index < 10) BookmarkCol[index] = column;
+}
+
+std::int16_t TTextStore::GetBookmarkCol(Byte index) const { return index < 10 ? BookmarkCol[index] : 0; }
+
+void TTextStore::AttachEditor(TTextStoreClient* editor) {
+  if (std::find(Editors.begin(), Editors.end(), editor) == Editors.end()) Editors.push_back(editor);
+}
+
+void TTextStore::ReleaseEditor(TTextStoreClient* editor) {
+  auto it = std::find(Editors.begin(), Editors.end(), editor);
+  if (it != Editors.end()) Editors.erase(it);
+}
+
+void TTextStore::UpdateEditors() {
+  // A repaint may attach or release editors; walk a copy.
+  const auto editors = Editors;
+  for (auto* e : editors) e->StoreRepaint();
+}
+
+void TTextStore::ExportTextToStream(TStream& stream) const {
+  // Lines are gathered into one buffer so that a text of many short lines is written in few calls.
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<Byte> buf;
+  buf.reserve(kChunk + kMaxLineLength + 2);
+  const bool crlf = SelLineStyle == lsCRLF;
+  for (const TLine* l = Buffer; l != nullptr; l = l->Next) {
+    buf.insert(buf.end(), l->Text, l->Text + l->Length);
+    if (crlf && l->EndsWithCR()) buf.push_back(kLF);
+    if (buf.size() >= kChunk) {
+      stream.WriteBuffer(buf.data(), static_cast<std::int32_t>(buf.size()));
+      buf.clear();
+    }
+  }
+  if (!buf.empty()) stream.WriteBuffer(buf.data(), static_cast<std::int32_t>(buf.size()));
+}
+
+void TTextStore::ClearLines() {
+  EraseFromLine(Buffer);
+  Buffer = TopLine = nullptr;
+  NumLines = NumChars = MaxLength = 0;
+  ++Generation;
+}
+
+TLine* TTextStore::LastLine() const {
+  TLine* l = TopLine != nullptr ? TopLine : Buffer;
+  if (l == nullptr) return nullptr;
+  while (l->Next != nullptr) l = l->Next;
+  return l;
+}
+
+void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
+  ClearLines();
+  TLine* head = nullptr;
+  TLine* tail = nullptr;
+  std::int32_t lines = 0;
+  std::int32_t maxLen = 0;
+  bool continues = false;  // the next piece continues a text line cut without CR
+  std::int64_t pos = 0;
+  try {
+    while (pos < count) {
+      const Byte* start = text + pos;
+      const std::int64_t left = count - pos;
+      const std::int64_t limit = std::min<std::int64_t>(left, kLineSplitLength);
+      const void* cr = std::memchr(start, kCR, static_cast<std::size_t>(limit));
+      const std::int64_t n = cr != nullptr ? static_cast<const Byte*>(cr) - start + 1 : limit;
+      TLine* line = NewLine(start, static_cast<int>(n));
+      if (continues) line->Marks = lmContinuation;
+      line->Prev = tail;
+      if (tail != nullptr) tail->Next = line; else head = line;
+      tail = line;
+      ++lines;
+      maxLen = std::max<std::int32_t>(maxLen, static_cast<std::int32_t>(n));
+      continues = cr == nullptr;
+      pos += n;
+    }
+  } catch (...) {
+    EraseFromLine(head);
+    throw;
+  }
+  Buffer = head;
+  NumLines = lines;
+  NumChars = static_cast<std::int32_t>(count);
+  MaxLength = maxLen;
+  ++Generation;
+}
+
+bool CheckLineInvariants(const TTextStore& store, const char** why) {
+  const char* dummy = nullptr;
+  const char*& reason = why != nullptr ? *why : dummy;
+  std::int64_t chars = 0;
+  std::int32_t lines = 0;
+  std::int32_t maxLen = 0;
+  const TLine* prev = nullptr;
+  for (const TLine* l = store.Buffer; l != nullptr; prev = l, l = l->Next) {
+    if (l->Prev != prev) return reason = "Prev link broken", false;
+    if (l->Length < 1) return reason = "empty stored line", false;
+    if (std::memchr(l->Text, kCR, l->Length - 1u) != nullptr) return reason = "CR inside a line", false;
+    if (l->Text[l->Length] != 0) return reason = "text not NUL-terminated", false;
+    if (!l->EndsWithCR() && l->Next != nullptr && !l->Next->IsContinuation())
+      return reason = "line without CR not followed by a continuation", false;
+    if (l->IsContinuation() && (prev == nullptr || prev->EndsWithCR()))
+      return reason = "continuation line after a line end", false;
+    const bool hasTab = std::memchr(l->Text, kTAB, l->Length) != nullptr;
+    if (hasTab != l->HasTab()) return reason = "lfHasTab out of step", false;
+    chars += l->Length;
+    ++lines;
+    maxLen = std::max<std::int32_t>(maxLen, l->Length);
+  }
+  if (chars != store.NumChars) return reason = "NumChars wrong", false;
+  if (lines != store.NumLines) return reason = "NumLines wrong", false;
+  if (lines > 0 && maxLen != store.MaxLength) return reason = "MaxLength wrong", false;
+  return true;
+}
+
+}  // namespace kiv

@@ -1,0 +1,98 @@
+// The text store: the doubly linked list of stored lines, its counts, and the store's own
+// plain-text export. The store has one line-end character, CR; whatever is inserted is
+// normalised to it, and whatever is read out is rebuilt in the caller's line style.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/stream.hpp"
+#include "platform/types.hpp"
+#include "text/line.hpp"
+
+namespace kiv {
+
+// A pair of character indexes: start (anchor) then end (caret side), in either order.
+struct TChRange {
+  CharIndex Start = 0;
+  CharIndex End = 0;
+  bool operator==(const TChRange&) const = default;
+};
+
+// The range ordered so that Start <= End.
+constexpr TChRange Normalise(TChRange r) { return r.Start <= r.End ? r : TChRange{r.End, r.Start}; }
+
+enum TSelLineStyle : std::uint8_t { lsCRLF = 0, lsLF = 1 };
+
+// What the store needs of an attached editor.
+class TTextStoreClient {
+ public:
+  virtual ~TTextStoreClient() = default;
+  virtual void StoreRepaint() = 0;
+};
+
+class TTextStore {
+ public:
+  TTextStore();
+  ~TTextStore();
+  TTextStore(const TTextStore&) = delete;
+  TTextStore& operator=(const TTextStore&) = delete;
+
+  TLine* Buffer = nullptr;   // first stored line; null for an empty text
+  TLine* TopLine = nullptr;  // cached reference line for index lookups; null = recompute
+  std::vector<TTextStoreClient*> Editors;
+  std::int32_t NumLines = 0;
+  std::int32_t NumChars = 0;
+  std::int32_t MaxLength = 1;
+  std::int16_t BookmarkCol[10] = {};
+  TSelLineStyle SelLineStyle = lsCRLF;
+
+  void SetBuffer(TLine* line) { Buffer = line; }
+  void SetTopLine(TLine* line) { TopLine = line; }
+  void SetNumLines(std::int32_t n) { NumLines = n; }
+  void SetNumChars(std::int32_t n) { NumChars = n; }
+  void SetMaxLength(std::int32_t n) { MaxLength = n; }
+  void SetSelLineStyle(TSelLineStyle s) { SelLineStyle = s; }
+  void SetBookmarkCol(Byte index, std::int16_t column);
+  std::int16_t GetBookmarkCol(Byte index) const;
+
+  void AttachEditor(TTextStoreClient* editor);
+  void ReleaseEditor(TTextStoreClient* editor);
+  void UpdateEditors();
+
+  // Every stored line's characters in order; after a line ending in CR one LF when
+  // SelLineStyle is lsCRLF. Nothing for an empty text.
+  void ExportTextToStream(TStream& stream) const;
+
+  // Replaces the whole text with `count` characters that are already normalised (CR is the only
+  // line end). Text lines longer than kLineSplitLength are cut into continuation lines as a
+  // multi-character insertion cuts them. Counts, MaxLength and TopLine are set; every line gets
+  // the reparse and repaint flags.
+  void SetNormalisedText(const Byte* text, std::int64_t count);
+  // Frees every line: Buffer and TopLine null, counts and MaxLength 0.
+  void ClearLines();
+  // The last stored line (walks from TopLine when it is set); null for an empty text.
+  TLine* LastLine() const;
+
+  // Incremented whenever lines are added, freed or replaced, so that cursors over the lines
+  // (character streams) can tell that they must be placed again.
+  std::uint32_t Generation = 0;
+};
+
+// Line-list invariants, for tests and debug checks: true when the list agrees with the counts,
+// every line has Length >= 1, CR only at line ends, and every line without a CR is the last or
+// is followed by a continuation line. `why` receives the first broken rule.
+bool CheckLineInvariants(const TTextStore& store, const char** why = nullptr);
+
+// A small record of a view on a store; the editor itself does not use it.
+class TTextView {
+ public:
+  TTextStore* TextStore = nullptr;
+  std::int32_t TopLine = 0;
+  TLine* VisLine = nullptr;
+  void SetTextStore(TTextStore* s) { TextStore = s; }
+  void SetTopLine(std::int32_t n) { TopLine = n; }
+  void SetVisLine(TLine* l) { VisLine = l; }
+};
+
+}  // namespace kiv

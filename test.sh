@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the warning-clean release build, then the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what it needs on a fresh Debian 12.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh core
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== release build (warnings are errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
