@@ -1,0 +1,103 @@
+// Memory and file streams: growth, seeking by origin, read-only blocks, files.
+#include "platform/memory_stream.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/atomic_file.hpp"
+#include "platform/exceptions.hpp"
+#include "platform/file_stream.hpp"
+
+namespace kiv {
+namespace {
+
+std::string TempPath(const char* name) {
+  return std::string(::testing::TempDir()) + "kiv_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+  TMemoryStream ms;
+  ms.LoadFromFile(path);
+  return ms.AsString();
+}
+
+TEST(MemoryStream, GrowsAndSeeksByOrigin) {
+  TMemoryStream ms;
+  const std::string big(100000, 'q');
+  ms.WriteBuffer(big.data(), static_cast<std::int32_t>(big.size()));
+  EXPECT_EQ(ms.Size(), 100000);
+  EXPECT_EQ(ms.Seek(10, soBeginning), 10);
+  EXPECT_EQ(ms.Seek(5, soCurrent), 15);
+  EXPECT_EQ(ms.Seek(-1, soEnd), 99999);
+  EXPECT_EQ(ms.Seek(-5, soBeginning), 0);  // never before the start
+  ms.Seek(200000, soBeginning);
+  char c = 0;
+  EXPECT_EQ(ms.Read(&c, 1), 0);
+  ms.WriteBuffer("x", 1);  // writing past the end fills the gap with zeros
+  EXPECT_EQ(ms.Size(), 200001);
+  EXPECT_EQ(ms.Memory()[150000], 0);
+  ms.SetSize(3);
+  EXPECT_EQ(ms.Position(), 3);
+  ms.Clear();
+  EXPECT_EQ(ms.Size(), 0);
+}
+
+TEST(MemoryStream, ReadOnlyBlockRefusesWrites) {
+  const char block[] = "hello";
+  TCustomMemoryStream ms(block, 5);
+  char buf[8] = {};
+  EXPECT_EQ(ms.Read(buf, 8), 5);
+  EXPECT_STREQ(buf, "hello");
+  try {
+    ms.Write("x", 1);
+    FAIL() << "write accepted";
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(e.Message(), "Cannot write to a read-only stream");
+  }
+}
+
+TEST(FileStream, CreateWriteReadAndMissingFile) {
+  const std::string path = TempPath("fs.bin");
+  {
+    TFileStream f(path, fmCreate);
+    f.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(f.Size(), 6);
+  }
+  {
+    TFileStream f(path, fmOpenRead);
+    EXPECT_EQ(f.Seek(2, soBeginning), 2);
+    char buf[4] = {};
+    f.ReadBuffer(buf, 3);
+    EXPECT_EQ(std::string(buf), "cde");
+    EXPECT_THROW(f.ReadBuffer(buf, 2), EReadError);
+  }
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_TRUE(SameFile(path, path));
+  std::remove(path.c_str());
+  EXPECT_THROW(TFileStream(path, fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream("/nonexistent-dir/x", fmCreate), EFCreateError);
+}
+
+TEST(AtomicFile, ReplacesTheFileOnlyWhenTheWholeWriteSucceeds) {
+  const std::string path = TempPath("atomic.txt");
+  WriteFileAtomically(path, [](TStream& s) { s.WriteBuffer("old", 3); });
+  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_THROW(WriteFileAtomically(path,
+                                   [](TStream& s) {
+                                     s.WriteBuffer("new but", 7);
+                                     throw EWriteError("disk full");
+                                   }),
+               EWriteError);
+  EXPECT_EQ(ReadAll(path), "old");
+  WriteFileAtomically(path, [](TStream& s) { s.WriteBuffer("new", 3); });
+  EXPECT_EQ(ReadAll(path), "new");
+  std::remove(path.c_str());
+  // Nothing is left behind in the directory: a failed write removes its temporary file.
+  EXPECT_THROW(WriteFileAtomically("/nonexistent-dir/x", [](TStream&) {}), EFCreateError);
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,40 @@
+// Runs a command line for the command-line tests and captures its output and exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace kivtest {
+
+struct CommandResult {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs `kiv ARGS` (ARGS already shell-quoted by the caller) with standard error captured apart.
+inline CommandResult RunKiv(const std::string& args) {
+  static int counter = 0;
+  const std::string errFile = std::string(P_tmpdir) + "/kiv_cli_err_" + std::to_string(::getpid()) + "_" +
+                              std::to_string(counter++);
+  const std::string cmd = std::string("'") + KIV_CLI_PATH + "' " + args + " 2>'" + errFile + "'";
+  CommandResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (FILE* e = std::fopen(errFile.c_str(), "rb")) {
+    while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+    std::fclose(e);
+  }
+  std::remove(errFile.c_str());
+  return r;
+}
+
+}  // namespace kivtest

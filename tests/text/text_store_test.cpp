@@ -1,0 +1,168 @@
+// The text store: lines built from normalised text, counts, export, the line limit.
+#include "text/text_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/exceptions.hpp"
+#include "platform/memory_stream.hpp"
+#include "text/line_breaks.hpp"
+
+namespace kiv {
+namespace {
+
+void Load(TTextStore& s, const std::string& normalised) {
+  s.SetNormalisedText(reinterpret_cast<const Byte*>(normalised.data()), static_cast<std::int64_t>(normalised.size()));
+}
+
+std::string Export(TTextStore& s, TSelLineStyle style) {
+  TMemoryStream ms;
+  s.SetSelLineStyle(style);
+  s.ExportTextToStream(ms);
+  return ms.AsString();
+}
+
+std::string LineText(const TLine* l) { return std::string(reinterpret_cast<const char*>(l->Text), l->Length); }
+
+TEST(TextStore, NewStoreIsEmpty) {
+  TTextStore s;
+  EXPECT_EQ(s.Buffer, nullptr);
+  EXPECT_EQ(s.TopLine, nullptr);
+  EXPECT_EQ(s.NumLines, 0);
+  EXPECT_EQ(s.NumChars, 0);
+  EXPECT_EQ(s.MaxLength, 1);
+  EXPECT_EQ(s.SelLineStyle, lsCRLF);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.GetBookmarkCol(static_cast<Byte>(i)), 0);
+  EXPECT_EQ(Export(s, lsCRLF), "");
+}
+
+TEST(TextStore, TwoLinesAndTheirExport) {
+  TTextStore s;
+  Load(s, "a\rb");
+  ASSERT_EQ(s.NumLines, 2);
+  EXPECT_EQ(s.NumChars, 3);
+  EXPECT_EQ(s.Buffer->Length, 2);
+  EXPECT_EQ(s.Buffer->Next->Length, 1);
+  EXPECT_EQ(s.Buffer->Next->Prev, s.Buffer);
+  EXPECT_EQ(Export(s, lsCRLF), "a\r\nb");
+  EXPECT_EQ(Export(s, lsLF), "a\rb");
+  EXPECT_TRUE(CheckLineInvariants(s));
+}
+
+TEST(TextStore, DoubleCRGivesALoneCRLine) {
+  TTextStore s;
+  Load(s, "a\r\rb");
+  ASSERT_EQ(s.NumLines, 3);
+  EXPECT_EQ(LineText(s.Buffer->Next), "\r");
+}
+
+TEST(TextStore, TextEndingWithCRHasNoEmptyLastLine) {
+  TTextStore s;
+  Load(s, "x\r");
+  EXPECT_EQ(s.NumLines, 1);
+  EXPECT_EQ(s.NumChars, 2);
+  EXPECT_EQ(s.LastLine(), s.Buffer);
+}
+
+TEST(TextStore, LongTextLineIsCutIntoContinuationLines) {
+  TTextStore s;
+  Load(s, std::string(5000, 'w'));
+  ASSERT_EQ(s.NumLines, 3);
+  const TLine* l = s.Buffer;
+  EXPECT_EQ(l->Length, 2047);
+  EXPECT_FALSE(l->IsContinuation());
+  EXPECT_EQ(l->Next->Length, 2047);
+  EXPECT_TRUE(l->Next->IsContinuation());
+  EXPECT_EQ(l->Next->Next->Length, 906);
+  EXPECT_TRUE(l->Next->Next->IsContinuation());
+  EXPECT_EQ(s.MaxLength, 2047);
+  EXPECT_TRUE(CheckLineInvariants(s));
+  // Continuation pieces are joined again on the way out.
+  EXPECT_EQ(Export(s, lsCRLF), std::string(5000, 'w'));
+}
+
+TEST(TextStore, LineLimitIsRefusedNotWrapped) {
+  const std::string big(kMaxLineLength, 'a');
+  TLine* l = NewLine(reinterpret_cast<const Byte*>(big.data()), kMaxLineLength);
+  EXPECT_EQ(l->Length, kMaxLineLength);
+  const std::string bigger(kMaxLineLength + 1, 'b');
+  EXPECT_THROW(SetLineText(l, reinterpret_cast<const Byte*>(bigger.data()), kMaxLineLength + 1), EKiv);
+  EXPECT_EQ(l->Length, kMaxLineLength);  // unchanged
+  EXPECT_EQ(l->Text[0], 'a');
+  EXPECT_THROW(NewLine(reinterpret_cast<const Byte*>(bigger.data()), 65535), EKiv);
+  EXPECT_THROW(NewLine(reinterpret_cast<const Byte*>(""), 0), EKiv);
+  FreeLine(l);
+}
+
+TEST(TextStore, SetLineTextDropsStylesAndTracksTabs) {
+  TLine* l = NewLine(reinterpret_cast<const Byte*>("ab"), 2);
+  l->Flags = 0;
+  AllocLineStyles(l)[0] = 7;
+  SetLineText(l, reinterpret_cast<const Byte*>("\tx"), 2);
+  EXPECT_EQ(l->Styles, nullptr);
+  EXPECT_TRUE(l->Flags & lfReparse);
+  EXPECT_TRUE(l->HasTab());
+  SetLineText(l, reinterpret_cast<const Byte*>("yz"), 2);
+  EXPECT_FALSE(l->HasTab());
+  FreeLine(l);
+}
+
+TEST(TextStore, LineStartIndexSumsEarlierLines) {
+  TTextStore s;
+  Load(s, "ab\rc\rdef");
+  const TLine* third = s.Buffer->Next->Next;
+  EXPECT_EQ(LineStartIndex(s.Buffer), 0);
+  EXPECT_EQ(LineStartIndex(third), 5);
+  EXPECT_EQ(LineStartIndex(nullptr), 0);
+}
+
+TEST(TextStore, AttachesEditorsOnceAndRepaintsThemInOrder) {
+  struct Client : TTextStoreClient {
+    std::string* log;
+    char name;
+    Client(std::string* l, char n) : log(l), name(n) {}
+    void StoreRepaint() override { log->push_back(name); }
+  };
+  std::string log;
+  Client a(&log, 'a'), b(&log, 'b');
+  TTextStore s;
+  s.AttachEditor(&a);
+  s.AttachEditor(&b);
+  s.AttachEditor(&a);
+  s.UpdateEditors();
+  EXPECT_EQ(log, "ab");
+  s.ReleaseEditor(&a);
+  s.UpdateEditors();
+  EXPECT_EQ(log, "abb");
+}
+
+TEST(TextStore, ClearingEmptiesEverything) {
+  TTextStore s;
+  Load(s, "a\rb");
+  s.TopLine = s.Buffer;
+  s.ClearLines();
+  EXPECT_EQ(s.Buffer, nullptr);
+  EXPECT_EQ(s.TopLine, nullptr);
+  EXPECT_EQ(s.NumLines, 0);
+  EXPECT_EQ(s.NumChars, 0);
+  EXPECT_EQ(s.MaxLength, 0);
+}
+
+TEST(TextStore, NormalisedLoadDoesNotDependOnChunks) {
+  // What a loader does: normalise in chunks, then build the store; the result is the same as
+  // for one chunk.
+  const std::string raw2("int x;\r\n\0y\n\r\n", 13);
+  std::vector<Byte> a, b;
+  TLineBreakNormaliser n1, n2;
+  n1.Feed(reinterpret_cast<const Byte*>(raw2.data()), raw2.size(), a);
+  n2.Feed(reinterpret_cast<const Byte*>(raw2.data()), 7, b);
+  n2.Feed(reinterpret_cast<const Byte*>(raw2.data()) + 7, raw2.size() - 7, b);
+  EXPECT_EQ(a, b);
+  TTextStore s;
+  s.SetNormalisedText(a.data(), static_cast<std::int64_t>(a.size()));
+  EXPECT_EQ(Export(s, lsCRLF), "int x;\r\n.y\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace kiv
