@@ -18,3 +18,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzers (bounded run of each target on its seed corpus)"
+if [ "${CI:-}" = "true" ]; then fuzz_seconds=${FUZZ_SECONDS:-30}; else fuzz_seconds=${FUZZ_SECONDS:-10}; fi
+scripts/run-fuzzers.sh "$fuzz_seconds"
