@@ -26,5 +26,6 @@ const std::vector<Command>& Commands();
 
 #define KIV_CONCAT_INNER(a, b) a##b
 #define KIV_CONCAT(a, b) KIV_CONCAT_INNER(a, b)
-#define KIV_COMMAND(...) \
-  static const bool KIV_CONCAT(kivCommandRegistered_, __LINE__) = ::kivcli::RegisterCommand(::kivcli::Command{__VA_ARGS__})
+#define KIV_COMMAND(...)                                          \
+  static const bool KIV_CONCAT(kivCommandRegistered_, __LINE__) = \
+      ::kivcli::RegisterCommand(::kivcli::Command{__VA_ARGS__})

@@ -15,10 +15,14 @@ namespace {
 std::string Visible(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == 13) out += "<CR>";
-    else if (c == 10) out += "<LF>";
-    else if (c == 9) out += "<TAB>";
-    else out += static_cast<char>(c);
+    if (c == 13)
+      out += "<CR>";
+    else if (c == 10)
+      out += "<LF>";
+    else if (c == 9)
+      out += "<TAB>";
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }

@@ -48,7 +48,8 @@ class TFdStream final : public TStream {
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
   std::string tmpl = path + ".kivtmp-XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(errno)));
+  if (fd < 0)
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(errno)));
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {

@@ -45,7 +45,9 @@ class TMemoryStream : public TCustomMemoryStream {
 
   Byte* Memory() { return MutableMemory(); }
   const Byte* Memory() const { return memory_; }
-  std::string AsString() const { return std::string(reinterpret_cast<const char*>(memory_), static_cast<std::size_t>(size_)); }
+  std::string AsString() const {
+    return std::string(reinterpret_cast<const char*>(memory_), static_cast<std::size_t>(size_));
+  }
 
   void LoadFromStream(TStream& source);
   void SaveToStream(TStream& dest) const;

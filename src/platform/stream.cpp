@@ -33,7 +33,8 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
   const std::int64_t total = count;
   std::vector<char> buf(static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 16)) + 1);
   while (count > 0) {
-    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buf.size())));
+    const auto n =
+        static_cast<std::int32_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buf.size())));
     source.ReadBuffer(buf.data(), n);
     WriteBuffer(buf.data(), n);
     count -= n;

@@ -20,14 +20,20 @@ void TStack::Push(void* record, std::int32_t size) {
   while (Top != nullptr && Top != Cursor) {
     TStackNode* n = Top;
     Top = n->Prev;
-    if (Top != nullptr) Top->Next = nullptr; else Bottom = nullptr;
+    if (Top != nullptr)
+      Top->Next = nullptr;
+    else
+      Bottom = nullptr;
     MemUsed -= kNodeSize + n->Size;
     void* data = n->Data;
     delete n;
     if (OnClearUp) OnClearUp(data);
   }
   auto* n = new TStackNode{record, size, Top, nullptr};
-  if (Top != nullptr) Top->Next = n; else Bottom = n;
+  if (Top != nullptr)
+    Top->Next = n;
+  else
+    Bottom = n;
   Top = Cursor = n;
   MemUsed += kNodeSize + size;
   ++Count;
@@ -43,7 +49,10 @@ void* TStack::Pop() {
     if (Count > 0) --Count;
   }
   Top = n->Prev;
-  if (Top != nullptr) Top->Next = nullptr; else Bottom = nullptr;
+  if (Top != nullptr)
+    Top->Next = nullptr;
+  else
+    Bottom = nullptr;
   MemUsed -= kNodeSize + n->Size;
   void* data = n->Data;
   delete n;
@@ -90,7 +99,10 @@ void* TStack::RemoveBottom() {
     if (Count > 0) --Count;
   }
   Bottom = n->Next;
-  if (Bottom != nullptr) Bottom->Prev = nullptr; else Top = nullptr;
+  if (Bottom != nullptr)
+    Bottom->Prev = nullptr;
+  else
+    Top = nullptr;
   MemUsed -= kNodeSize + n->Size;
   void* data = n->Data;
   delete n;

@@ -80,7 +80,10 @@ void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
       TLine* line = NewLine(start, static_cast<int>(n));
       if (continues) line->Marks = lmContinuation;
       line->Prev = tail;
-      if (tail != nullptr) tail->Next = line; else head = line;
+      if (tail != nullptr)
+        tail->Next = line;
+      else
+        head = line;
       tail = line;
       ++lines;
       maxLen = std::max<std::int32_t>(maxLen, static_cast<std::int32_t>(n));

@@ -41,8 +41,17 @@ TEST(StreamIo, WritesLittleEndianLayouts) {
   SWriteString(ms, "abc");
   SWriteBoolean(ms, true);
   SWriteBoolean(ms, false);
-  const std::string expected("\xAB" "z" "\x34\x12" "\xFE\xFF\xFF\xFF" "\x02hi" "\x03\x00\x00\x00" "abc"
-                             "\x01\x00\x00\x00" "\x00\x00\x00\x00", 2 + 2 + 4 + 3 + 7 + 8);
+  const std::string expected(
+      "\xAB"
+      "z"
+      "\x34\x12"
+      "\xFE\xFF\xFF\xFF"
+      "\x02hi"
+      "\x03\x00\x00\x00"
+      "abc"
+      "\x01\x00\x00\x00"
+      "\x00\x00\x00\x00",
+      2 + 2 + 4 + 3 + 7 + 8);
   EXPECT_EQ(Bytes(ms), expected);
 
   ms.SetPosition(0);
@@ -58,7 +67,10 @@ TEST(StreamIo, WritesLittleEndianLayouts) {
 }
 
 TEST(StreamIo, BooleanReadsOnlyTheLowByte) {
-  const std::string data("\x00\x01\x00\x00" "\x80\x00\x00\x00", 8);
+  const std::string data(
+      "\x00\x01\x00\x00"
+      "\x80\x00\x00\x00",
+      8);
   TCustomMemoryStream ms(data.data(), 8);
   EXPECT_FALSE(SReadBoolean(ms));  // 256: low byte zero
   EXPECT_TRUE(SReadBoolean(ms));
@@ -88,8 +100,14 @@ TEST(StreamIo, ShortReadsRaise) {
   const Case cases[] = {
       {std::string("\x01", 1), 0},
       {std::string("\x01\x02\x03", 3), 1},
-      {std::string("\x05" "ab", 3), 2},
-      {std::string("\x05\x00\x00\x00" "ab", 6), 3},
+      {std::string("\x05"
+                   "ab",
+                   3),
+       2},
+      {std::string("\x05\x00\x00\x00"
+                   "ab",
+                   6),
+       3},
       {std::string("\xFF\xFF\xFF\xFF", 4), 3},  // negative length
       {std::string("\xFF\xFF\xFF\x7F", 4), 3},  // length far beyond the stream: no huge allocation
       {std::string("\x01\x00", 2), 4},

@@ -18,8 +18,8 @@ struct CommandResult {
 // Runs `kiv ARGS` (ARGS already shell-quoted by the caller) with standard error captured apart.
 inline CommandResult RunKiv(const std::string& args) {
   static int counter = 0;
-  const std::string errFile = std::string(P_tmpdir) + "/kiv_cli_err_" + std::to_string(::getpid()) + "_" +
-                              std::to_string(counter++);
+  const std::string errFile =
+      std::string(P_tmpdir) + "/kiv_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
   const std::string cmd = std::string("'") + KIV_CLI_PATH + "' " + args + " 2>'" + errFile + "'";
   CommandResult r;
   FILE* p = ::popen(cmd.c_str(), "r");

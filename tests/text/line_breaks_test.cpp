@@ -39,10 +39,12 @@ TEST(AdjustLineBreaks, FixedLengthRules) {
       {"a\n\rb", "a\rb"},
       {"a\r\rb", "a\r\rb"},
       {"a\nb", "a\rb"},
-      {std::string("a\x07" "b"), "a.b"},
+      {std::string("a\x07"
+                   "b"),
+       "a.b"},
       {std::string("ab\x07"), std::string("ab\x07")},  // the last character is kept
-      {"a\r\n", "a\r"},                              // CR LF at the very end: output ends after the CR
-      {"a\n\r", "a\r\r"},                            // LF CR at the very end gives two CRs
+      {"a\r\n", "a\r"},                                // CR LF at the very end: output ends after the CR
+      {"a\n\r", "a\r\r"},                              // LF CR at the very end gives two CRs
       {"a\n", "a\r"},
       {"\t\x7F\xC4", "\t\x7F\xC4"},
       {std::string("x\0y", 3), "x.y"},

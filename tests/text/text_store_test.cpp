@@ -13,7 +13,8 @@ namespace kiv {
 namespace {
 
 void Load(TTextStore& s, const std::string& normalised) {
-  s.SetNormalisedText(reinterpret_cast<const Byte*>(normalised.data()), static_cast<std::int64_t>(normalised.size()));
+  s.SetNormalisedText(reinterpret_cast<const Byte*>(normalised.data()),
+                      static_cast<std::int64_t>(normalised.size()));
 }
 
 std::string Export(TTextStore& s, TSelLineStyle style) {
@@ -23,7 +24,9 @@ std::string Export(TTextStore& s, TSelLineStyle style) {
   return ms.AsString();
 }
 
-std::string LineText(const TLine* l) { return std::string(reinterpret_cast<const char*>(l->Text), l->Length); }
+std::string LineText(const TLine* l) {
+  return std::string(reinterpret_cast<const char*>(l->Text), l->Length);
+}
 
 TEST(TextStore, NewStoreIsEmpty) {
   TTextStore s;
