@@ -52,7 +52,7 @@ void TTextStore::ClearLines() {
   EraseFromLine(Buffer);
   Buffer = TopLine = nullptr;
   NumLines = NumChars = MaxLength = 0;
-  ++Generation;
+  TextChanged();
 }
 
 TLine* TTextStore::LastLine() const {
@@ -98,7 +98,7 @@ void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
   NumLines = lines;
   NumChars = static_cast<std::int32_t>(count);
   MaxLength = maxLen;
-  ++Generation;
+  TextChanged();
 }
 
 bool CheckLineInvariants(const TTextStore& store, const char** why) {

@@ -24,6 +24,15 @@ constexpr TChRange Normalise(TChRange r) { return r.Start <= r.End ? r : TChRang
 
 enum TSelLineStyle : std::uint8_t { lsCRLF = 0, lsLF = 1 };
 
+// The last index lookup, kept so that walks along the text (replace all, bookmark jumps) do not
+// start again from the reference line each time. Valid while Generation matches the store's.
+struct TLookupCache {
+  TLine* Line = nullptr;
+  LineNumber LineNo = 0;
+  CharIndex LineStart = 0;
+  std::uint32_t Generation = 0;
+};
+
 // What the store needs of an attached editor.
 class TTextStoreClient {
  public:
@@ -74,9 +83,17 @@ class TTextStore {
   // The last stored line (walks from TopLine when it is set); null for an empty text.
   TLine* LastLine() const;
 
-  // Incremented whenever lines are added, freed or replaced, so that cursors over the lines
-  // (character streams) can tell that they must be placed again.
-  std::uint32_t Generation = 0;
+  // Incremented on every change of the text (editing operations call TextChanged), so that
+  // cursors and caches over the lines can tell that they must be placed again.
+  std::uint32_t Generation = 1;
+  void TextChanged() {
+    if (++Generation == 0) Generation = 1;
+  }
+  TLookupCache LastLookup;
+  // Every 256th line with its number and start, built on the first far lookup after a change so
+  // that jumps across a long text cost a binary search and a short walk.
+  std::vector<TLookupCache> Checkpoints;
+  std::uint32_t CheckpointGeneration = 0;
 };
 
 // Line-list invariants, for tests and debug checks: true when the list agrees with the counts,

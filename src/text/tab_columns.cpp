@@ -1,0 +1,90 @@
+// Columns and tab stops.
+#include "text/tab_columns.hpp"
+
+#include <algorithm>
+
+#include "platform/exceptions.hpp"
+#include "platform/format.hpp"
+#include "text/string_scanner.hpp"
+
+namespace kiv {
+
+namespace {
+// Columns beyond this are refused in the notation: no line can reach them.
+constexpr std::int64_t kMaxTabColumn = 65535;
+}  // namespace
+
+std::int32_t NextTabStop(const TTabSettings& tabs, std::int32_t column) {
+  if (column < 0) column = 0;
+  if (tabs.TabStops != nullptr) {
+    const TTabStops& t = *tabs.TabStops;
+    int i = 0;
+    while (i < kMaxTabStops && t[i] > 0 && t[i] <= column) ++i;
+    if (i < kMaxTabStops && t[i] > column) return t[i];
+  }
+  const std::int32_t w = std::max<std::int32_t>(1, tabs.DefTabStop);
+  return w + column - (column % w);
+}
+
+std::int32_t CharOffsetToColumn(const TTabSettings& tabs, const TLine* line, std::int32_t offset) {
+  if (line == nullptr || offset <= 0) return 0;
+  if (!line->HasTab()) {
+    if (offset < line->Length) return offset;
+    return line->Length - ((line->EndsWithCR() && line->Next != nullptr) ? 1 : 0);
+  }
+  const std::int32_t n = std::min<std::int32_t>(offset, line->Length);
+  std::int32_t col = 0;
+  for (std::int32_t i = 0; i < n; ++i) col = line->Text[i] == kTAB ? NextTabStop(tabs, col) : col + 1;
+  return col;
+}
+
+std::int32_t ColumnToCharOffset(const TTabSettings& tabs, const TLine* line, std::int32_t column) {
+  if (line == nullptr || column <= 0) return 0;
+  if (!line->HasTab()) {
+    if (column < line->Length) return column;
+    if (line->Next != nullptr) return line->Length - 1;
+    return line->Length - (line->EndsWithCR() ? 1 : 0);
+  }
+  std::int32_t off = 0;
+  std::int32_t col = 0;
+  while (off < line->Length && col < column) {
+    col = line->Text[off] == kTAB ? NextTabStop(tabs, col) : col + 1;
+    ++off;
+  }
+  return off >= line->Length ? line->Length - 1 : off;
+}
+
+void TextToTabColumns(const std::string& text, TTabStops& stops) {
+  TTabStops parsed;
+  parsed.fill(-1);
+  TStringScanner s(text);
+  int count = 0;
+  std::int64_t previous = 0;
+  for (;;) {
+    while (!s.yyeof() && (s.yychar() == ' ' || s.yychar() == ';')) s.yyadvance();
+    if (s.yyeof()) break;
+    if (count == kMaxTabStops) throw EKiv(Format("Too many tab stops - maximum of %d", kMaxTabStops));
+    if (s.yychar() < '0' || s.yychar() > '9') throw EKiv("Tab stop column value expected");
+    std::int64_t c = 0;
+    while (!s.yyeof() && s.yychar() >= '0' && s.yychar() <= '9') {
+      c = c * 10 + (s.yychar() - '0');
+      if (c > kMaxTabColumn)
+        throw EKiv(Format("Tab column must be <= %lld", static_cast<long long>(kMaxTabColumn)));
+      s.yyadvance();
+    }
+    if (c <= previous && count > 0) throw EKiv("Tab columns must be in order and unique");
+    if (c <= 1) throw EKiv("Tab column must be > 1");
+    parsed[static_cast<std::size_t>(count++)] = static_cast<std::int32_t>(c - 1);
+    previous = c;
+  }
+  stops = parsed;
+}
+
+std::string TabColumnsAsText(const TTabStops& stops) {
+  std::string out;
+  for (int i = 0; i < kMaxTabStops && stops[static_cast<std::size_t>(i)] >= 0; ++i)
+    out += Format(i == 0 ? "%d" : " %d", stops[static_cast<std::size_t>(i)] + 1);
+  return out;
+}
+
+}  // namespace kiv

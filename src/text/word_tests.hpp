@@ -1,0 +1,47 @@
+// Word characters, word moves and the word-break rule used by wrapping. The editor may replace the
+// character tests and the break rule with its own handlers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "text/ed_stream.hpp"
+
+namespace kiv {
+
+using TCharTest = std::function<bool(Byte)>;
+// Text, current position, length, code; returns the answer for the code.
+using TKiv_WordBreakProc = std::function<std::int32_t(const Byte* text, std::int32_t position,
+                                                      std::int32_t length, std::int32_t code)>;
+
+// Default word characters: "'", "-", digits, letters and "_".
+constexpr bool DefaultIsWordChar(Byte c) {
+  return c == '\'' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         (c >= 'a' && c <= 'z');
+}
+// Default word starts: letters and "_".
+constexpr bool DefaultIsWordStart(Byte c) {
+  return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+}
+// A delimiter for the word-break rule: a byte up to 32, or 160.
+constexpr bool IsWordBreakDelimiter(Byte c) { return c <= 32 || c == 160; }
+
+struct TWordTests {
+  TCharTest CharIsInWord;    // null: DefaultIsWordChar
+  TCharTest CharStartsWord;  // null: DefaultIsWordStart
+  bool IsWordChar(Byte c) const { return CharIsInWord ? CharIsInWord(c) : DefaultIsWordChar(c); }
+  bool IsWordStart(Byte c) const { return CharStartsWord ? CharStartsWord(c) : DefaultIsWordStart(c); }
+};
+
+// Where the word before `caret` starts. Never after the caret; when no word lies before it, the
+// start of the run of non-word characters before it (so a command that acts from the result to
+// the caret always acts on what lies before the caret).
+CharIndex WordBefore(TEdStream& stream, const TWordTests& tests, CharIndex caret);
+// Where the next word after `caret` starts, or the end of the text.
+CharIndex WordAfter(TEdStream& stream, const TWordTests& tests, CharIndex caret);
+// The default word-break rule. Codes: 0 break position to the left, 1 start of the next word to
+// the right, 2 whether the character at the position is a delimiter (1 or 0); others give 0.
+std::int32_t DefaultWordBreak(const Byte* text, std::int32_t position, std::int32_t length,
+                              std::int32_t code);
+
+}  // namespace kiv
