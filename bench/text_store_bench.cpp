@@ -86,3 +86,21 @@ void BM_StreamReadAll(benchmark::State& state) {
 BENCHMARK(BM_StreamReadAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+void BM_NormaliseOnly(benchmark::State& state) {
+  const std::string text = MakeText(100u << 20);
+  std::vector<kiv::Byte> norm;
+  norm.reserve(text.size());
+  for (auto _ : state) {
+    norm.clear();
+    kiv::TLineBreakNormaliser n;
+    n.Feed(reinterpret_cast<const kiv::Byte*>(text.data()), text.size(), norm);
+    benchmark::DoNotOptimize(norm.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NormaliseOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Line-end normalisation.
 #include "text/line_breaks.hpp"
 
+#include <cstring>
+
 namespace kiv {
 namespace {
 
@@ -40,26 +42,37 @@ std::int32_t RTAdjustLineBreaks_FixedLen(Byte* dest, const Byte* source, std::in
 }
 
 void TLineBreakNormaliser::Feed(const Byte* data, std::size_t count, std::vector<Byte>& out) {
-  out.reserve(out.size() + count);
+  // Runs of plain characters are copied in one go; only control characters take the slow path.
+  const std::size_t base = out.size();
+  out.resize(base + count);
+  Byte* o = out.data() + base;
   Byte swallow = swallow_;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Byte c = data[i];
-    if (IsPlain(c)) {
-      out.push_back(c);
+  std::size_t i = 0;
+  while (i < count) {
+    std::size_t j = i;
+    while (j < count && IsPlain(data[j])) ++j;
+    if (j > i) {
+      std::memcpy(o, data + i, j - i);
+      o += j - i;
       swallow = 0;
-    } else if (c == kCR || c == kLF) {
+      i = j;
+      if (i == count) break;
+    }
+    const Byte c = data[i++];
+    if (c == kCR || c == kLF) {
       if (swallow == c) {
         swallow = 0;  // second half of a pair
       } else {
-        out.push_back(kCR);
+        *o++ = kCR;
         swallow = c == kCR ? kLF : kCR;
       }
     } else {
-      out.push_back('.');
+      *o++ = '.';
       swallow = 0;
     }
   }
   swallow_ = swallow;
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 }  // namespace kiv
