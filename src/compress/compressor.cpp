@@ -117,7 +117,7 @@ class TLzhJobIo final : public TLzhufCoder::TIo {
       if (coding_) job_.FailCodingRead("LZH");
       job_.FailRead();
     }
-    return got;
+    return got < count ? got : count;
   }
   void WriteOutput(const Byte* buffer, std::int32_t count) override { job_.Write(buffer, count); }
 
