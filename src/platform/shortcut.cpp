@@ -96,7 +96,8 @@ const std::array<std::string, 256>& KeyNames() {
 bool TakePrefix(const std::string& text, std::size_t& pos, const char* prefix) {
   std::size_t i = 0;
   for (; prefix[i] != '\0'; ++i) {
-    if (pos + i >= text.size() || lower(Ch(text, pos + i)) != lower(static_cast<Byte>(prefix[i]))) return false;
+    if (pos + i >= text.size() || lower(Ch(text, pos + i)) != lower(static_cast<Byte>(prefix[i])))
+      return false;
   }
   pos += i;
   return true;
@@ -164,10 +165,9 @@ std::int16_t VkKeyScan(Byte ch) {
     char shifted;
   };
   static constexpr PunctuationKey kPunctuation[] = {
-      {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
-      {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-      {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
-      {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
+      {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+      {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
   };
   // Shift with the digit keys 0..9.
   static constexpr char kShiftedDigits[] = ")!@#$%^&*(";

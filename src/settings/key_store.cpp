@@ -1,6 +1,8 @@
 // Key store lookups, appends and the per-stroke step of a sequence being typed.
 #include "settings/key_store.hpp"
 
+#include <utility>
+
 namespace kiv {
 
 TKeyNode* TKeyStore::Find(const TKeyNode* parent, TStroke shortCut) const {
@@ -24,6 +26,22 @@ TKeyNode* TKeyStore::Append(TKeyNode* parent, TStroke shortCut) {
     first = node;
   last = node;
   return node;
+}
+
+void TKeyStore::ReverseFirstStrokesWithSecondStrokes() {
+  std::vector<TKeyNode*> list;
+  std::vector<std::size_t> prefixSlots;
+  for (TKeyNode* n = root_; n; n = n->Next) {
+    if (n->Child) prefixSlots.push_back(list.size());
+    list.push_back(n);
+  }
+  for (std::size_t i = 0, j = prefixSlots.size(); i + 1 < j; ++i, --j)
+    std::swap(list[prefixSlots[i]], list[prefixSlots[j - 1]]);
+  if (list.empty()) return;
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) list[i]->Next = list[i + 1];
+  list.back()->Next = nullptr;
+  root_ = list.front();
+  rootLast_ = list.back();
 }
 
 TKeyStep TKeyStore::Step(TStroke stroke, bool modifierOnly) {

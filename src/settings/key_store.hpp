@@ -53,6 +53,10 @@ class TKeyStore {
   // Appends a new node (no action, not terminal) at the end of that list.
   TKeyNode* Append(TKeyNode* parent, TStroke shortCut);
 
+  // Reverses the order of the first-stroke nodes that have second strokes, leaving every other
+  // node where it is.
+  void ReverseFirstStrokesWithSecondStrokes();
+
   // Feeds one stroke: the first stroke of a sequence is matched whole; once it has been seen,
   // the next is matched without Shift/Ctrl/Alt. `modifierOnly` marks the key-down of a modifier
   // key itself, which does not end a sequence waiting for its second stroke.

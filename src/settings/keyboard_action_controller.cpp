@@ -3,7 +3,6 @@
 #include "settings/keyboard_action_controller.hpp"
 
 #include <typeinfo>
-#include <unordered_map>
 
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
@@ -22,7 +21,8 @@ TStroke WithoutModifiers(TStroke stroke) { return static_cast<TStroke>(stroke & 
 [[noreturn]] void RaiseAmbiguous(const std::vector<TActionName>& names, ActionCode newCode,
                                  ActionCode oldCode) {
   throw EAmbigiousKeyPair(Format("Duplicate key sequence definition for\r\n\"%s\" and \"%s\"",
-                                 FindActionName(names, newCode).c_str(), FindActionName(names, oldCode).c_str()));
+                                 FindActionName(names, newCode).c_str(),
+                                 FindActionName(names, oldCode).c_str()));
 }
 
 // All checks come before the first change, so a refused definition leaves the store as it was.
@@ -53,14 +53,9 @@ void DefineIn(TKeyStore& store, const std::vector<TActionName>& names, TStroke f
 // Refuses a count that is negative or needs more bytes than the stream has left, before anything
 // is allocated for it.
 void CheckCount(TStream& stream, std::int32_t count, std::int64_t bytesPerItem) {
-  if (count < 0 || count > (stream.Size() - stream.Position()) / bytesPerItem) throw EReadError("Stream read error");
+  if (count < 0 || count > (stream.Size() - stream.Position()) / bytesPerItem)
+    throw EReadError("Stream read error");
 }
-
-struct KeyTriple {
-  TStroke first;
-  TStroke second;
-  ActionCode code;
-};
 
 }  // namespace
 
@@ -158,8 +153,7 @@ void TKeyboardActionContoller::KeyPressed(std::uint16_t& key, TShiftState& shift
   const bool modifierOnly = key <= 0xFF && IsModifierKey(static_cast<std::uint8_t>(key));
   switch (keyStore_->Step(ShortCut(key, shift), modifierOnly)) {
     case TKeyStep::NoMatch:
-    case TKeyStep::Waiting:
-      return;
+    case TKeyStep::Waiting: return;
     case TKeyStep::Prefix:
       handled = true;
       key = 0;
@@ -215,36 +209,20 @@ void TKeyboardActionContoller::LoadFromStream(TStream& stream) {
     names.push_back(std::move(entry));
   }
 
+  // The names are all read before any sequence, so that a conflict names the codes by them.
   const std::int32_t pairCount = SReadLongint(stream);
   CheckCount(stream, pairCount, 8);
-  std::vector<KeyTriple> triples;
-  triples.reserve(static_cast<std::size_t>(pairCount));
-  for (std::int32_t i = 0; i < pairCount; ++i) {
-    KeyTriple t;
-    t.first = SReadWord(stream);
-    t.second = SReadWord(stream);
-    t.code = SReadLongint(stream);
-    triples.push_back(t);
-  }
-
-  // Saving writes the one-stroke sequences first, then the two-stroke groups with their first
-  // strokes in reverse list order. Defining the groups back in reverse order of appearance puts
-  // the first strokes in the order that writes the same bytes again.
   auto store = std::make_unique<TKeyStore>();
-  std::vector<TStroke> groupOrder;
-  std::unordered_map<TStroke, std::vector<const KeyTriple*>> groups;
-  for (const auto& t : triples) {
-    if (IsOneStroke(t.second)) {
-      DefineIn(*store, names, t.first, t.second, t.code);
-      continue;
-    }
-    auto& group = groups[t.first];
-    if (group.empty()) groupOrder.push_back(t.first);
-    group.push_back(&t);
+  for (std::int32_t i = 0; i < pairCount; ++i) {
+    const TStroke first = SReadWord(stream);
+    const TStroke second = SReadWord(stream);
+    const ActionCode code = SReadLongint(stream);
+    DefineIn(*store, names, first, second, code);
   }
-  for (auto g = groupOrder.rbegin(); g != groupOrder.rend(); ++g) {
-    for (const KeyTriple* t : groups[*g]) DefineIn(*store, names, t->first, t->second, t->code);
-  }
+  // Saving writes the one-stroke sequences first, then the two-stroke groups with their first
+  // strokes in reverse list order; loading appends those first strokes in stream order. Reversing
+  // them puts them back in the order that writes the same bytes again.
+  store->ReverseFirstStrokesWithSecondStrokes();
 
   actionNames_ = std::move(names);
   keyStore_ = std::move(store);
@@ -258,7 +236,9 @@ std::unique_ptr<TKeyboardActionContoller> BuildDefaultKeyMap() {
   m.Clear();
   for (ActionCode code = 0; code < kEditorActionCount; ++code)
     m.SetActionCodeName(code, LoadStr(SActionNameFirst + code));
-  auto define = [&m](TStroke first, TStroke second, ActionCode code) { m.DefineKeyAction(first, second, code); };
+  auto define = [&m](TStroke first, TStroke second, ActionCode code) {
+    m.DefineKeyAction(first, second, code);
+  };
   auto ctrl = [](unsigned key) { return static_cast<TStroke>(scCtrl | key); };
   define(ctrl(VK_BACK), 0, caDELPREVWORD);
   define(ctrl(VK_DELETE), 0, caDELNEXTWORD);
