@@ -3,6 +3,7 @@
 #include "settings/keyboard_action_controller.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <map>
 #include <random>
@@ -533,7 +534,25 @@ TEST(KeyMapStream, NameTooLongToStoreWritesNothing) {
   EXPECT_EQ(ms.Size(), 0);
 }
 
-TEST(KeyMapStream, VeryLongListsLoadWalkAndFreeWithoutRecursion) {
+// Runs `body` on a thread with a small stack, so that code recursing once per list node fails.
+void RunOnSmallStack(void (*body)()) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* arg) -> void* {
+                  reinterpret_cast<void (*)()>(arg)();
+                  return nullptr;
+                },
+                reinterpret_cast<void*>(body)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+void LoadWalkAndFreeVeryLongLists() {
   // Every first-stroke value, and one first stroke with every possible second stroke.
   std::string bytes = Long(0);
   std::vector<std::string> triples;
@@ -559,7 +578,12 @@ TEST(KeyMapStream, VeryLongListsLoadWalkAndFreeWithoutRecursion) {
     ActionCode action = 0;
     EXPECT_TRUE(map.IsKeyActionDefined(Ctrl('K'), 0x1FFF, action));
     EXPECT_EQ(action, 7);
-  }  // and freed here
+    auto copy = map.Clone();
+  }  // both freed here
+}
+
+TEST(KeyMapStream, VeryLongListsLoadWalkAndFreeWithoutRecursion) {
+  RunOnSmallStack(LoadWalkAndFreeVeryLongLists);
 }
 
 TEST(KeyMapAssign, RefusesAnotherClassWithAPlainException) {
