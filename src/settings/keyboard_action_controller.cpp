@@ -2,8 +2,6 @@
 // and the default map.
 #include "settings/keyboard_action_controller.hpp"
 
-#include <typeinfo>
-
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
 #include "platform/memory_stream.hpp"
@@ -14,6 +12,14 @@
 
 namespace kiv {
 namespace {
+
+// The name of the last entry with `code`, or empty.
+std::string FindActionName(const std::vector<TActionName>& names, ActionCode code) {
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (it->Code == code) return it->Name;
+  }
+  return std::string();
+}
 
 bool IsOneStroke(TStroke second) { return (second & 0xFF) == 0; }
 TStroke WithoutModifiers(TStroke stroke) { return static_cast<TStroke>(stroke & ~kStrokeModifiers); }
@@ -58,13 +64,6 @@ void CheckCount(TStream& stream, std::int32_t count, std::int64_t bytesPerItem) 
 }
 
 }  // namespace
-
-std::string FindActionName(const std::vector<TActionName>& names, ActionCode code) {
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (it->Code == code) return it->Name;
-  }
-  return std::string();
-}
 
 TKeyboardActionContoller::TKeyboardActionContoller() : keyStore_(std::make_unique<TKeyStore>()) {}
 

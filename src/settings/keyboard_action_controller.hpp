@@ -124,9 +124,6 @@ class TKeyboardActionContoller : public TKiv_Base {
   bool active_ = false;
 };
 
-// The display name of the last entry with `code` in `names`, or empty.
-std::string FindActionName(const std::vector<TActionName>& names, ActionCode code);
-
 // The default key map, built on first use: names of the editor's commands from the string table
 // and their standard keys (Ctrl+K I, Ctrl+Q 3, Ctrl+Z, ...).
 const TKeyboardActionContoller& defKeyController();
