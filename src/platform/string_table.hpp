@@ -40,6 +40,8 @@ enum StrId : int {
   SREQuoteExpected = 4260,
   SREIndexRangeError = 4261,
   SREInternalError = 4262,
+  // Display names of the editor's commands: action code n has entry SActionNameFirst + n.
+  SActionNameFirst = 4400,
 };
 
 }  // namespace kiv
