@@ -1,0 +1,61 @@
+// Regenerates the seed corpora of the fuzz targets from the project's own writers, so that seeds
+// are valid inputs of the current formats. Usage: kiv_make_corpus fuzz/corpus
+#include <cstdio>
+#include <string>
+
+#include "compress/compressor.hpp"
+#include "platform/memory_stream.hpp"
+#include "settings/keyboard_action_controller.hpp"
+
+namespace {
+
+using namespace kiv;
+
+void CompressedSeeds(const std::string& dir) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += "int value" + std::to_string(i % 97) + " = compute(" + std::to_string(i) + ");\r\n";
+  for (int method : {1, 0}) {
+    for (std::size_t len : {std::size_t(0), std::size_t(40), std::size_t(5000), text.size()}) {
+      TCustomMemoryStream in(text.data(), static_cast<std::int64_t>(len));
+      TMemoryStream out;
+      TCompressor c;
+      c.UseStreams = true;
+      c.Method = static_cast<Byte>(method);
+      c.InputStream = &in;
+      c.OutputStream = &out;
+      c.Compress();
+      out.SaveToFile(dir + "/m" + std::to_string(method) + "_" + std::to_string(len) + ".bin");
+    }
+  }
+}
+
+void KeyMapSeeds(const std::string& dir) {
+  TKeyboardActionContoller k;
+  k.Assign(defKeyController());
+  TMemoryStream full;
+  k.SaveToStream(full);
+  full.SaveToFile(dir + "/default_map.bin");
+  TKeyboardActionContoller empty;
+  TMemoryStream none;
+  empty.SaveToStream(none);
+  none.SaveToFile(dir + "/empty_map.bin");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kiv_make_corpus CORPUS_DIR\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  try {
+    CompressedSeeds(root + "/decompress");
+    KeyMapSeeds(root + "/keymap_stream");
+  } catch (const kiv::Exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
