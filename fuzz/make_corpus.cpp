@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compress/compressor.hpp"
+#include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
 #include "settings/keyboard_action_controller.hpp"
 
