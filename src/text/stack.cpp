@@ -15,18 +15,23 @@ TStack::~TStack() {
   }
 }
 
+void* TStack::UnlinkTop() {
+  TStackNode* n = Top;
+  Top = n->Prev;
+  if (Top != nullptr)
+    Top->Next = nullptr;
+  else
+    Bottom = nullptr;
+  MemUsed -= kNodeSize + n->Size;
+  void* data = n->Data;
+  delete n;
+  return data;
+}
+
 void TStack::Push(void* record, std::int32_t size) {
   // Undone records above the cursor are dropped first.
   while (Top != nullptr && Top != Cursor) {
-    TStackNode* n = Top;
-    Top = n->Prev;
-    if (Top != nullptr)
-      Top->Next = nullptr;
-    else
-      Bottom = nullptr;
-    MemUsed -= kNodeSize + n->Size;
-    void* data = n->Data;
-    delete n;
+    void* data = UnlinkTop();
     if (OnClearUp) OnClearUp(data);
   }
   auto* n = new TStackNode{record, size, Top, nullptr};
@@ -48,15 +53,7 @@ void* TStack::Pop() {
     Cursor = n->Prev;
     if (Count > 0) --Count;
   }
-  Top = n->Prev;
-  if (Top != nullptr)
-    Top->Next = nullptr;
-  else
-    Bottom = nullptr;
-  MemUsed -= kNodeSize + n->Size;
-  void* data = n->Data;
-  delete n;
-  return data;
+  return UnlinkTop();
 }
 
 void* TStack::PopLeave() {

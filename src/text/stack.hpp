@@ -52,6 +52,10 @@ class TStack {
   // Unlinks the bottom node (for trimming the log to a memory bound) and returns its record.
   void* RemoveBottom();
   [[noreturn]] static void Underflow();
+
+ private:
+  // Unlinks and frees the top node (the caller settles Cursor and Count) and returns its record.
+  void* UnlinkTop();
 };
 
 }  // namespace kiv
