@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/char_case.hpp"
 #include "platform/exceptions.hpp"
@@ -51,14 +52,14 @@ enum class DirectiveKind { None, Define, Ifdef, Ifndef, Else, Endif, Include };
 // Directive names are compared exactly: "#Define" is no directive.
 DirectiveKind DirectiveOf(const Byte* name, std::size_t length) {
   struct Known {
-    const char* Name;
+    std::string_view Name;
     DirectiveKind Kind;
   };
   static constexpr Known kKnown[] = {{"define", DirectiveKind::Define}, {"ifdef", DirectiveKind::Ifdef},
                                      {"ifndef", DirectiveKind::Ifndef}, {"else", DirectiveKind::Else},
                                      {"endif", DirectiveKind::Endif},   {"include", DirectiveKind::Include}};
   for (const Known& k : kKnown)
-    if (std::strlen(k.Name) == length && std::memcmp(k.Name, name, length) == 0) return k.Kind;
+    if (k.Name.size() == length && std::memcmp(k.Name.data(), name, length) == 0) return k.Kind;
   return DirectiveKind::None;
 }
 
@@ -379,56 +380,70 @@ std::int32_t TKIV_Compiler::NextLexeme() {
 }
 
 void TKIV_Compiler::ReadLiteral() {
-  Advance();  // the opening quote
+  // Works on local copies of the position: the literal buffer is plain char memory, which would
+  // otherwise make the compiler reload the reader's fields after every stored character.
+  const Byte* p = ReadPos + 1;  // past the opening quote
+  std::int32_t line = LineNo;
+  std::int32_t column = ColumnNo + ColumnStep;
+  const std::int32_t step = ColumnStep;
+  const auto lineEnd = [&](Byte c) {
+    ++p;
+    if (c == kCR && *p == kLF) ++p;
+    ++line;
+    column = 0;
+  };
   TKiv_SetStrLength(LiteralRaw, 0);
   for (;;) {
-    const Byte c = *ReadPos;
+    const Byte c = *p;
     if (c == 0) break;  // an unterminated literal ends with its text
     if (c == '\'') {
-      Advance();
+      ++p;
+      column += step;
       break;
     }
     if (c == '\\') {
-      const Byte next = ReadPos[1];
+      const Byte next = p[1];
       if (IsLineEnd(next)) {
         // Continuation: drop the backslash, the line end and the blanks (and further line ends)
         // that follow, and one backslash that opens the continued text.
-        Advance();
-        for (;;) {
-          const Byte b = *ReadPos;
-          if (b == kCR) {
-            ++ReadPos;
-            if (*ReadPos == kLF) ++ReadPos;
-            NewLine();
-          } else if (b == kLF) {
-            ++ReadPos;
-            NewLine();
+        ++p;
+        for (Byte b = *p;; b = *p) {
+          if (IsLineEnd(b)) {
+            lineEnd(b);
           } else if ((b >= 1 && b <= ' ') || b == kNBSP) {
-            Advance();
+            ++p;
+            column += step;
           } else {
             break;
           }
         }
-        if (*ReadPos == '\\') Advance();
+        if (*p == '\\') {
+          ++p;
+          column += step;
+        }
         continue;
       }
       TKiv_AppendStrChar(LiteralRaw, c);
-      Advance();
+      ++p;
+      column += step;
       if (next == 0) break;
       TKiv_AppendStrChar(LiteralRaw, next);
-      Advance();
+      ++p;
+      column += step;
       continue;
     }
     if (IsLineEnd(c)) {
-      ++ReadPos;
-      if (c == kCR && *ReadPos == kLF) ++ReadPos;
-      NewLine();
+      lineEnd(c);
       TKiv_AppendStrChar(LiteralRaw, kCR);
       continue;
     }
     TKiv_AppendStrChar(LiteralRaw, c);
-    Advance();
+    ++p;
+    column += step;
   }
+  ReadPos = p;
+  LineNo = line;
+  ColumnNo = column;
   const std::int32_t length = TKiv_StrLen(LiteralRaw);
   if (length == 0)
     LiteralText.clear();

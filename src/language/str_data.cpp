@@ -17,7 +17,7 @@ void Regrow(TStrData* p, std::int32_t capacity, std::int32_t keep) {
 
 }  // namespace
 
-void TKiv_AppendStrChar(TStrData*& p, Byte c) {
+void TKiv_AppendStrCharGrowing(TStrData*& p, Byte c) {
   if (p == nullptr) p = new TStrData{};
   ++p->Length;
   if (p->Length >= p->Capacity) Regrow(p, p->Capacity == 0 ? 63 : p->Capacity + 64, p->Length - 1);

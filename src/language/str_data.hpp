@@ -14,8 +14,18 @@ struct TStrData {
   std::int32_t Capacity = 0;  // characters the block holds, not counting the terminator
 };
 
+// The growing path of TKiv_AppendStrChar.
+void TKiv_AppendStrCharGrowing(TStrData*& p, Byte c);
+
 // Appends c, creating the record on first use; the block grows to 63 characters and then by 64.
-void TKiv_AppendStrChar(TStrData*& p, Byte c);
+inline void TKiv_AppendStrChar(TStrData*& p, Byte c) {
+  if (p == nullptr || p->Length + 1 >= p->Capacity) {
+    TKiv_AppendStrCharGrowing(p, c);
+    return;
+  }
+  p->Buffer[p->Length++] = ToChar(c);
+  p->Buffer[p->Length] = '\0';
+}
 // Sets the length to n (a negative n counts as 0), growing the block when n reaches Capacity;
 // does nothing for a null buffer.
 void TKiv_SetStrLength(TStrData* p, std::int32_t n);
