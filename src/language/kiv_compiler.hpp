@@ -47,6 +47,10 @@ struct TNestEntry {
 // that file's own lines and columns, and the including file's position comes back when it has
 // been read. A macro use occupies the columns of its name: reading the macro's text does not move
 // the column, so positions after a macro use are those the script's author sees.
+//
+// A literal or comment ends at the latest with the text it starts in (a macro's text, an included
+// file). An #else or #endif with no open conditional is an error reported at the directive's '#';
+// a conditional still open at the end of the script is not reported.
 class TKIV_Compiler {
  public:
   // Reads the rest of `source` as the script; `baseDir` is the directory `#include <...>` names

@@ -188,6 +188,37 @@ TEST(KivCompilerPreprocessor, IfdefWithoutANameIsReported) {
   EXPECT_EQ(ErrorOf("#ifdef\n\n  'x'"), At(3, 3, "Macro name expected after #ifdef"));
 }
 
+// The reader's state as a derived compiler sees it.
+class StateProbe : public TKIV_Compiler {
+ public:
+  using TKIV_Compiler::TKIV_Compiler;
+  using TKIV_Compiler::State;
+};
+
+TEST(KivCompilerPreprocessor, SkippingIsBitTwoOfTheReaderState) {
+  TKIV_CompilerStates states;
+  states.Include(kivcsSKIPPING);
+  EXPECT_EQ(states.Bits, 4);
+  states.Include(kivcsNOEXPAND);
+  EXPECT_EQ(states.Bits, 5);
+  EXPECT_FALSE(states.Contains(kivcsCONDITIONAL));
+  states.Exclude(kivcsSKIPPING);
+  EXPECT_EQ(states.Bits, 1);
+
+  const std::string open = "#ifdef UNDEFINED\nname";
+  TCustomMemoryStream s1(open.data(), static_cast<std::int64_t>(open.size()));
+  StateProbe skipping(s1, "");
+  EXPECT_EQ(skipping.State().Bits, 4);  // the leading directive is read on creation
+  EXPECT_EQ(skipping.yylex(), kivtkEND);
+  EXPECT_EQ(skipping.State().Bits, 4);
+
+  const std::string closed = "#ifdef UNDEFINED\nname\n#endif\ncase";
+  TCustomMemoryStream s2(closed.data(), static_cast<std::int64_t>(closed.size()));
+  StateProbe balanced(s2, "");
+  EXPECT_EQ(balanced.yylex(), kivtkCASE);
+  EXPECT_EQ(balanced.State().Bits, 0);
+}
+
 TEST(KivCompilerPreprocessor, ElseOrEndifWithoutAnOpenConditionalIsReportedAtTheDirective) {
   EXPECT_EQ(ErrorOf("name\n  #else\ncase"), At(2, 3, "#else without matching #ifdef or #ifndef"));
   EXPECT_EQ(ErrorOf("#endif"), At(1, 1, "#endif without matching #ifdef or #ifndef"));
@@ -250,6 +281,14 @@ TEST(KivCompilerPreprocessor, AFileThatIncludesItselfIsARecursion) {
   dir.Write("a.inc", "#include <a.inc>\n");
   EXPECT_EQ(ErrorOf("#include <a.inc>", dir.Path()),
             At(1, 17, "Recursive expansion of macro '-file-: " + dir.Path() + "/a.inc'"));
+}
+
+TEST(KivCompilerPreprocessor, AScriptThatIncludesItsOwnFileStopsAtTheSecondInclusion) {
+  ScratchDir dir;
+  const std::string script = "name\n#include <main.kiv>\n";
+  dir.Write("main.kiv", script);
+  EXPECT_EQ(ErrorOf(script, dir.Path()),
+            At(2, 20, "Recursive expansion of macro '-file-: " + dir.Path() + "/main.kiv'"));
 }
 
 TEST(KivCompilerPreprocessor, AFileThatIncludesItselfThroughOthersIsARecursion) {
