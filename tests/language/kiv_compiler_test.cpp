@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,57 @@ TEST(KivCompiler, ADerivedCompilerDrivesTheReaderAndReportsThroughIt) {
   EXPECT_EQ(c.Parse(), 260);
   EXPECT_EQ(SumError("name clRed"), At(1, 11, "'=' expected"));
   EXPECT_EQ(SumError("name =\n   +"), At(2, 5, "Expression expected"));
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// Tokens or the error of a script, as one text.
+std::string Outcome(const std::string& script, const std::string& baseDir) {
+  std::string out;
+  try {
+    TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
+    TKIV_Compiler reader(s, baseDir);
+    for (int guard = 0; guard < 100000; ++guard) {
+      const std::int32_t t = reader.yylex();
+      if (t == kivtkEND) return out;
+      out += testing::Describe(reader, t) + " ";
+    }
+    return out + "no end token";
+  } catch (const EKIV_COMP_ERROR& e) {
+    return out + "| " + e.Message();
+  }
+}
+
+std::string Replaced(std::string s, const std::string& eol) {
+  std::string r;
+  for (char c : s) r += c == '\n' ? eol : std::string(1, c);
+  return r;
+}
+
+// Random scripts built from the pieces the reader treats specially always end (with tokens or a
+// script error), and give the same tokens and the same error, at the same line and column,
+// whichever line end they are written with.
+TEST(KivCompiler, RandomScriptsLexAlikeUnderEveryLineEnd) {
+  const char* pieces[] = {"name", "case", " ",      "\t",      "\n",        "\n",   "'",     "\\",   "/",
+                          "*",    "#define ", "#ifdef ", "#ifndef ", "#else", "#endif", "#include ", "<",
+                          ">",    "A",    "B",      "ver200",  "clRed",     "1",    "23",    "+",    "(",
+                          ")",    "=",    "x",      "_",       "%%words",   "@",    "\xA0",  "\xE9", "//",
+                          "/*",   "*/",   "\\n",    "\\x4",    "\\101"};
+  testing::ScratchDir dir;  // empty: every #include <...> fails the same way
+  const unsigned seed = 20261222;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 2000; ++round) {
+    std::string script;
+    const int n = static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) script += pieces[rng() % std::size(pieces)];
+    const std::string lf = Outcome(script, dir.Path());
+    ASSERT_EQ(Outcome(Replaced(script, "\r\n"), dir.Path()), lf) << "seed " << seed << " round " << round << ": " << script;
+    ASSERT_EQ(Outcome(Replaced(script, "\r"), dir.Path()), lf) << "seed " << seed << " round " << round << ": " << script;
+  }
 }
 
 }  // namespace
