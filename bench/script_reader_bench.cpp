@@ -41,7 +41,10 @@ std::string MakeScript(int lines) {
         case 1: s += "STR_TOKEN '\\'' '[^\\']' '\\'' _use_ [2]\n"; break;
         case 2: s += "COMMENT_TOKEN '{' '[^}]' '}' _use_ /* block */\n"; break;
         case 3: s += "1 '[\\s\\t]' '[\\s\\t]' ? '[^\\s\\t]' _discard_\n"; break;
-        case 4: s += "#ifdef ver200\n  " + id + " clRed + (caUP or 16)\n#else\n  0 0\n#endif\n"; n += 4; break;
+        case 4:
+          s += "#ifdef ver200\n  " + id + " clRed + (caUP or 16)\n#else\n  0 0\n#endif\n";
+          n += 4;
+          break;
         default: s += "InState 3 ( 5 __STD_C_STRING ) " + id + " fsBold\n"; break;
       }
     }
@@ -72,9 +75,10 @@ void BM_LexScript(benchmark::State& state) {
   state.counters["lines"] = lines;
   state.counters["tokens"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
   // Time per thousand lines, the figure the reader is held to.
-  state.counters["per1000lines"] =
-      benchmark::Counter(lines / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(script.size()));
+  state.counters["per1000lines"] = benchmark::Counter(
+      lines / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(script.size()));
 }
 BENCHMARK(BM_LexScript)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

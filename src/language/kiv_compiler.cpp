@@ -1,8 +1,8 @@
 // The script reader's character level, directives, expansions, lexemes and literal decoding.
 #include "language/kiv_compiler.hpp"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "platform/char_case.hpp"
@@ -65,7 +65,8 @@ DirectiveKind DirectiveOf(const Byte* name, std::size_t length) {
 
 }  // namespace
 
-TKIV_Compiler::TKIV_Compiler(TStream& source, const std::string& baseDir) : Source(&source), BaseDir(baseDir) {
+TKIV_Compiler::TKIV_Compiler(TStream& source, const std::string& baseDir)
+    : Source(&source), BaseDir(baseDir) {
   ScriptText = ReadRest(source);
   ReadPos = ScriptText.get();
   for (const TKivMacro& m : PredefinedMacros()) MacroStore.AddText(m.Name, m.Text);
@@ -112,7 +113,8 @@ void TKIV_Compiler::NestMacro(const TWordNode* macro, const Byte* name, std::siz
                         LowerCase(std::string(reinterpret_cast<const char*>(name), length)).c_str()));
   TNestEntry& e = NestStack.emplace_back();
   e.Macro = macro;
-  e.Buffer = macro->Text ? reinterpret_cast<const Byte*>(macro->Text.get()) : reinterpret_cast<const Byte*>("");
+  e.Buffer =
+      macro->Text ? reinterpret_cast<const Byte*>(macro->Text.get()) : reinterpret_cast<const Byte*>("");
   e.Return = ReadPos;
   ReadPos = e.Buffer;
   ColumnStep = 0;
@@ -146,9 +148,7 @@ void TKIV_Compiler::NextChar() {
     switch (c) {
       case ' ':
       case kTAB:
-      case kNBSP:
-        Advance();
-        break;
+      case kNBSP: Advance(); break;
       case kLF:
         ++ReadPos;
         NewLine();
@@ -308,7 +308,8 @@ void TKIV_Compiler::DoInclude() {
   Advance();
   const Byte* start = ReadPos;
   for (Byte c = *ReadPos; c != static_cast<Byte>(close); c = *ReadPos) {
-    if (c == 0 || IsLineEnd(c)) RaiseError(Format(LoadStr(SIncludeMissingTerminator), std::string(1, close).c_str()));
+    if (c == 0 || IsLineEnd(c))
+      RaiseError(Format(LoadStr(SIncludeMissingTerminator), std::string(1, close).c_str()));
     Advance();
   }
   std::string path(reinterpret_cast<const char*>(start), static_cast<std::size_t>(ReadPos - start));
@@ -462,19 +463,33 @@ std::string TKIV_Compiler::GetStrLiteral() {
       if (i >= n) break;  // a backslash at the very end gives nothing
       const Byte d = s[i++];
       switch (d) {
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7': {
           unsigned v = d - '0';
           while (i < n && s[i] >= '0' && s[i] <= '7') v = (v * 8 + (s[i++] - '0')) & 0xFFu;
           c = static_cast<Byte>(v);
           break;
         }
-        case 'b': case 'B': c = 8; break;
-        case 'e': case 'E': c = 27; break;
-        case 'n': case 'N': c = kCR; break;  // the editor's line end
-        case 'r': case 'R': c = kLF; break;
-        case 's': case 'S': c = ' '; break;
-        case 't': case 'T': c = kTAB; break;
-        case 'x': case 'X': {
+        case 'b':
+        case 'B': c = 8; break;
+        case 'e':
+        case 'E': c = 27; break;
+        case 'n':
+        case 'N': c = kCR; break;  // the editor's line end
+        case 'r':
+        case 'R': c = kLF; break;
+        case 's':
+        case 'S': c = ' '; break;
+        case 't':
+        case 'T': c = kTAB; break;
+        case 'x':
+        case 'X': {
           unsigned v = 0;
           while (i < n && HexValue(s[i]) >= 0) v = (v * 16 + static_cast<unsigned>(HexValue(s[i++]))) & 0xFFu;
           c = static_cast<Byte>(v);

@@ -3,6 +3,7 @@
 // and raises every script error with the line and column reading has got to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,12 +30,12 @@ struct TKIV_CompilerStates {
 
 // One active expansion: a macro's text or an included file's text.
 struct TNestEntry {
-  const TWordNode* Macro = nullptr;   // the macro being expanded; null for an included file
-  std::string Name;                   // "-file-: " and the file name, for an included file
-  std::unique_ptr<Byte[]> FileText;   // an included file's text (a macro's text stays in the store)
-  const Byte* Buffer = nullptr;       // the text being read
-  const Byte* Return = nullptr;       // where reading resumes once Buffer is exhausted
-  std::int32_t ReturnLine = 0;        // the position to restore after an included file
+  const TWordNode* Macro = nullptr;  // the macro being expanded; null for an included file
+  std::string Name;                  // "-file-: " and the file name, for an included file
+  std::unique_ptr<Byte[]> FileText;  // an included file's text (a macro's text stays in the store)
+  const Byte* Buffer = nullptr;      // the text being read
+  const Byte* Return = nullptr;      // where reading resumes once Buffer is exhausted
+  std::int32_t ReturnLine = 0;       // the position to restore after an included file
   std::int32_t ReturnColumn = 0;
 };
 
@@ -131,7 +132,7 @@ class TKIV_Compiler {
 
   TWordStore MacroStore;
   TWordStore KeywordStore;
-  std::vector<TNestEntry> NestStack;          // back() is the innermost expansion
+  std::vector<TNestEntry> NestStack;           // back() is the innermost expansion
   std::vector<TKIV_CompilerStates> CondStack;  // back() is the innermost open conditional
   const Byte* ReadPos = nullptr;
   std::unique_ptr<Byte[]> ScriptText;

@@ -16,12 +16,12 @@ namespace kiv {
 
 // One character position of a stored word.
 struct TWordNode {
-  Byte Ch = ' ';                  // always lower case
-  TWordNode* Sibling = nullptr;   // next alternative at this depth
-  TWordNode* Child = nullptr;     // first node of the next depth
-  Byte Terminal = 0;              // non-zero when a stored word ends here
-  std::int32_t Value = -1;        // value of the word ending here; -1 when none
-  std::unique_ptr<char[]> Text;   // NUL-terminated text value of the word ending here, or null
+  Byte Ch = ' ';                 // always lower case
+  TWordNode* Sibling = nullptr;  // next alternative at this depth
+  TWordNode* Child = nullptr;    // first node of the next depth
+  Byte Terminal = 0;             // non-zero when a stored word ends here
+  std::int32_t Value = -1;       // value of the word ending here; -1 when none
+  std::unique_ptr<char[]> Text;  // NUL-terminated text value of the word ending here, or null
 };
 
 // Letters, digits and '_': the characters a keyword must not be glued to.
@@ -82,15 +82,15 @@ class TWordStore {
   // Frees every node and text and empties the index.
   void Clear();
 
-  TWordNode* Root = nullptr;         // first node of the top level
-  TWordNode* FirstChar[256] = {};    // top-level node of each (lower-case) first character
+  TWordNode* Root = nullptr;       // first node of the top level
+  TWordNode* FirstChar[256] = {};  // top-level node of each (lower-case) first character
 
  private:
   TWordNode* Insert(const std::string& word);
   TWordNode* NewNode(Byte ch);
 
-  std::deque<TWordNode> nodes_;                    // owns every node; addresses stay put
-  std::vector<std::unique_ptr<char[]>> retired_;   // replaced texts, freed by Clear
+  std::deque<TWordNode> nodes_;                   // owns every node; addresses stay put
+  std::vector<std::unique_ptr<char[]>> retired_;  // replaced texts, freed by Clear
 };
 
 }  // namespace kiv

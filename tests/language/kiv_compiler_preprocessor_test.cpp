@@ -152,8 +152,9 @@ TEST(KivCompilerPreprocessor, ConditionalsSelectTheirBranches) {
 }
 
 TEST(KivCompilerPreprocessor, NothingInsideASkippedConditionalProducesTokens) {
-  EXPECT_EQ(Lex("#ifdef UNDEFINED\nname\n#ifdef ver200\ncase\n#else\ngutter\n#endif\noptions\n#endif\nanchor"),
-            V{"anchor"});
+  EXPECT_EQ(
+      Lex("#ifdef UNDEFINED\nname\n#ifdef ver200\ncase\n#else\ngutter\n#endif\noptions\n#endif\nanchor"),
+      V{"anchor"});
 }
 
 TEST(KivCompilerPreprocessor, AConditionalInsideASkippedRegionDoesNotChangeSkipping) {
@@ -191,8 +192,8 @@ TEST(KivCompilerPreprocessor, IfdefWithoutANameIsReported) {
 // The reader's state as a derived compiler sees it.
 class StateProbe : public TKIV_Compiler {
  public:
-  using TKIV_Compiler::TKIV_Compiler;
   using TKIV_Compiler::State;
+  using TKIV_Compiler::TKIV_Compiler;
 };
 
 TEST(KivCompilerPreprocessor, SkippingIsBitTwoOfTheReaderState) {
@@ -222,7 +223,8 @@ TEST(KivCompilerPreprocessor, SkippingIsBitTwoOfTheReaderState) {
 TEST(KivCompilerPreprocessor, ElseOrEndifWithoutAnOpenConditionalIsReportedAtTheDirective) {
   EXPECT_EQ(ErrorOf("name\n  #else\ncase"), At(2, 3, "#else without matching #ifdef or #ifndef"));
   EXPECT_EQ(ErrorOf("#endif"), At(1, 1, "#endif without matching #ifdef or #ifndef"));
-  EXPECT_EQ(ErrorOf("#ifdef ver200\n#endif\nname #endif"), At(3, 6, "#endif without matching #ifdef or #ifndef"));
+  EXPECT_EQ(ErrorOf("#ifdef ver200\n#endif\nname #endif"),
+            At(3, 6, "#endif without matching #ifdef or #ifndef"));
   EXPECT_EQ(ErrorOf("#ifdef UNDEFINED\n#endif\n#else"), At(3, 1, "#else without matching #ifdef or #ifndef"));
 }
 
@@ -257,8 +259,10 @@ TEST(KivCompilerPreprocessor, AMissingIncludeFileIsReportedWithTheNameTried) {
   dir.Write("sub/x.inc", "");
   EXPECT_EQ(ErrorOf("#include <missing.inc>", dir.Path()),
             At(1, 23, "Unable to open #include file <" + dir.Path() + "/missing.inc>"));
-  EXPECT_EQ(ErrorOf("#include \"nope.inc\"", dir.Path()), At(1, 20, "Unable to open #include file \"nope.inc\""));
-  EXPECT_EQ(ErrorOf("#include <sub>", dir.Path()), At(1, 15, "Unable to open #include file <" + dir.Path() + "/sub>"));
+  EXPECT_EQ(ErrorOf("#include \"nope.inc\"", dir.Path()),
+            At(1, 20, "Unable to open #include file \"nope.inc\""));
+  EXPECT_EQ(ErrorOf("#include <sub>", dir.Path()),
+            At(1, 15, "Unable to open #include file <" + dir.Path() + "/sub>"));
   EXPECT_EQ(ErrorOf("#include \"\""), At(1, 12, "Unable to open #include file \"\""));
 }
 
@@ -271,7 +275,8 @@ TEST(KivCompilerPreprocessor, AnIncludeNameMustBeEnclosed) {
 TEST(KivCompilerPreprocessor, AnIncludeNameMustEndOnItsLine) {
   for (const std::string& eol : kLineEnds) {
     EXPECT_EQ(ErrorOf("#include <abc" + eol + "name>"), At(1, 14, "#include filename missing terminating >"));
-    EXPECT_EQ(ErrorOf("#include \"abc" + eol + "name\""), At(1, 14, "#include filename missing terminating \""));
+    EXPECT_EQ(ErrorOf("#include \"abc" + eol + "name\""),
+              At(1, 14, "#include filename missing terminating \""));
   }
   EXPECT_EQ(ErrorOf("#include <abc"), At(1, 14, "#include filename missing terminating >"));
 }
@@ -311,7 +316,8 @@ TEST(KivCompilerPreprocessor, AFileMayBeIncludedAgainOnceItHasBeenRead) {
   dir.Write("c.inc", "name");
   EXPECT_EQ(Lex("#include <c.inc>\n#include <c.inc>", dir.Path()), (V{"name", "name"}));
   std::string chain;
-  for (int i = 0; i < 40; ++i) dir.Write("f" + std::to_string(i) + ".inc", "#include <f" + std::to_string(i + 1) + ".inc> 1");
+  for (int i = 0; i < 40; ++i)
+    dir.Write("f" + std::to_string(i) + ".inc", "#include <f" + std::to_string(i + 1) + ".inc> 1");
   dir.Write("f40.inc", "2");
   V expected{"#2"};
   for (int i = 0; i < 40; ++i) expected.push_back("#1");

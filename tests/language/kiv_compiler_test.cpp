@@ -26,8 +26,8 @@ std::string Shown(const std::string& eol) { return eol == "\r\n" ? "CR LF" : eol
 
 TEST(KivCompiler, NumbersAndPunctuationLexSeparately) {
   EXPECT_EQ(Lex("1+2"), (V{"#1", "+", "#2"}));
-  EXPECT_EQ(Lex("(1-2)*3|4?5,6[7]=8"),
-            (V{"(", "#1", "-", "#2", ")", "*", "#3", "|", "#4", "?", "#5", ",", "#6", "[", "#7", "]", "=", "#8"}));
+  EXPECT_EQ(Lex("(1-2)*3|4?5,6[7]=8"), (V{"(", "#1", "-", "#2", ")", "*", "#3", "|", "#4", "?", "#5", ",",
+                                          "#6", "[", "#7", "]", "=", "#8"}));
 }
 
 TEST(KivCompiler, KeywordsMatchIgnoringCase) {
@@ -202,7 +202,8 @@ TEST(KivCompiler, AnUnterminatedLiteralEndsWithTheScript) {
 }
 
 TEST(KivCompiler, LiteralsHideCommentsAndDirectives) {
-  EXPECT_EQ(Lex("'//x' '/*' '#define X 1' '\xE9\xFF'name"), (V{"'//x'", "'/*'", "'#define X 1'", "'\xE9\xFF'", "name"}));
+  EXPECT_EQ(Lex("'//x' '/*' '#define X 1' '\xE9\xFF'name"),
+            (V{"'//x'", "'/*'", "'#define X 1'", "'\xE9\xFF'", "name"}));
   EXPECT_EQ(ErrorOf("'ab' @"), At(1, 7, "Unknown character in input stream: #$40"));
 }
 
@@ -221,13 +222,15 @@ TEST(KivCompiler, EscapeSequencesDecodeByTheTable) {
       {"\\t\\T", "\t\t"},
       {"\\x4a\\X4A", "JJ"},
       {"\\xfF", "\xff"},
-      {"\\x141", "A"},   // any number of hex digits, truncated to 8 bits
+      {"\\x141", "A"},  // any number of hex digits, truncated to 8 bits
       {"\\x41g", "Ag"},
-      {"a\\xg", "a"},    // no digit: byte 0, which ends the value
+      {"a\\xg", "a"},  // no digit: byte 0, which ends the value
       {"\\7", "\x07"},
       {"\\1011", "\t"},  // every following octal digit is taken, truncated to 8 bits
       {"\\777", "\xff"},
-      {"\\18", "\x01" "8"},
+      {"\\18",
+       "\x01"
+       "8"},
       {"ab\\0cd", "ab"},
       {"\\\\", "\\"},
       {"\\q\\Z\\%", "qZ%"},
@@ -361,11 +364,11 @@ std::string Replaced(std::string s, const std::string& eol) {
 // script error), and give the same tokens and the same error, at the same line and column,
 // whichever line end they are written with.
 TEST(KivCompiler, RandomScriptsLexAlikeUnderEveryLineEnd) {
-  const char* pieces[] = {"name", "case", " ",      "\t",      "\n",        "\n",   "'",     "\\",   "/",
-                          "*",    "#define ", "#ifdef ", "#ifndef ", "#else", "#endif", "#include ", "<",
-                          ">",    "A",    "B",      "ver200",  "clRed",     "1",    "23",    "+",    "(",
-                          ")",    "=",    "x",      "_",       "%%words",   "@",    "\xA0",  "\xE9", "//",
-                          "/*",   "*/",   "\\n",    "\\x4",    "\\101"};
+  const char* pieces[] = {"name", "case", " ",        "\t",      "\n",       "\n",    "'",       "\\",
+                          "/",    "*",    "#define ", "#ifdef ", "#ifndef ", "#else", "#endif",  "#include ",
+                          "<",    ">",    "A",        "B",       "ver200",   "clRed", "1",       "23",
+                          "+",    "(",    ")",        "=",       "x",        "_",     "%%words", "@",
+                          "\xA0", "\xE9", "//",       "/*",      "*/",       "\\n",   "\\x4",    "\\101"};
   testing::ScratchDir dir;  // empty: every #include <...> fails the same way
   const unsigned seed = 20261222;
   std::mt19937 rng(seed);
@@ -374,8 +377,10 @@ TEST(KivCompiler, RandomScriptsLexAlikeUnderEveryLineEnd) {
     const int n = static_cast<int>(rng() % 40);
     for (int i = 0; i < n; ++i) script += pieces[rng() % std::size(pieces)];
     const std::string lf = Outcome(script, dir.Path());
-    ASSERT_EQ(Outcome(Replaced(script, "\r\n"), dir.Path()), lf) << "seed " << seed << " round " << round << ": " << script;
-    ASSERT_EQ(Outcome(Replaced(script, "\r"), dir.Path()), lf) << "seed " << seed << " round " << round << ": " << script;
+    ASSERT_EQ(Outcome(Replaced(script, "\r\n"), dir.Path()), lf)
+        << "seed " << seed << " round " << round << ": " << script;
+    ASSERT_EQ(Outcome(Replaced(script, "\r"), dir.Path()), lf)
+        << "seed " << seed << " round " << round << ": " << script;
   }
 }
 

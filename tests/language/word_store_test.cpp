@@ -17,7 +17,7 @@ TEST(WordStore, AddTextIsFoundIgnoringCase) {
   EXPECT_TRUE(store.IsDefined("clred"));
   EXPECT_TRUE(store.IsDefined("CLRED"));
   EXPECT_STREQ(store.FindText("ClReD"), "255");
-  EXPECT_FALSE(store.IsDefined("clRe"));   // a prefix is not a stored word
+  EXPECT_FALSE(store.IsDefined("clRe"));  // a prefix is not a stored word
   EXPECT_FALSE(store.IsDefined("clRedX"));
   EXPECT_EQ(store.FindText("cl"), nullptr);
   EXPECT_FALSE(store.IsDefined(""));
@@ -76,10 +76,20 @@ TEST(WordStore, MatchLongestTakesTheLongestWordAtABoundary) {
     int advance;
   };
   const Case cases[] = {
-      {"%%handlers x", 1, 10}, {"%%HANDLER(", 1, 9},  {"%%handlersx", -1, 0}, {"or(", 2, 2},
-      {"order", -1, 0},        {"or_", -1, 0},         {"or1", -1, 0},         {"==", 3, 1},
-      {"=x", 3, 1},            {"NAME", 4, 4},         {"nam", -1, 0},         {"", -1, 0},
-      {"x", -1, 0},            {"name\xE9", 4, 4},
+      {"%%handlers x", 1, 10},
+      {"%%HANDLER(", 1, 9},
+      {"%%handlersx", -1, 0},
+      {"or(", 2, 2},
+      {"order", -1, 0},
+      {"or_", -1, 0},
+      {"or1", -1, 0},
+      {"==", 3, 1},
+      {"=x", 3, 1},
+      {"NAME", 4, 4},
+      {"nam", -1, 0},
+      {"", -1, 0},
+      {"x", -1, 0},
+      {"name\xE9", 4, 4},
   };
   for (const Case& c : cases) {
     const Byte* pos = B(c.text);
