@@ -20,6 +20,7 @@ constexpr Entry kTable[] = {
     {4124, "Unable to open #include file %s%s%s"},
     {4125, "Identifier"},
     {4126, "Unknown"},
+    {4127, "Unknown character in input stream: #$%.2x"},
     {4132, "Invalid data in registry entry"},
     {4133, "Invalid data in style string"},
     {4134, "Macro name expected after #ifdef"},

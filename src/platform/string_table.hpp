@@ -18,6 +18,7 @@ enum StrId : int {
   SIncludeOpenFailed = 4124,
   SIdentifier = 4125,
   SUnknown = 4126,
+  SUnknownCharacter = 4127,
   SInvalidRegistryData = 4132,
   SInvalidStyleString = 4133,
   SMacroNameAfterIfdef = 4134,
