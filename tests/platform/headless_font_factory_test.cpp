@@ -132,5 +132,15 @@ TEST(HeadlessFontFactory, ListsFacesPerCharacterSet) {
   EXPECT_TRUE(THeadlessFontFactory::IsMonospacedFace("LUCIDA CONSOLE"));
 }
 
+TEST(HeadlessFontFactory, ScreenResolutionIsSettable) {
+  THeadlessFontFactory f;
+  EXPECT_EQ(f.ScreenPixelsPerInch(), 96);
+  f.SetScreenPixelsPerInch(120);
+  EXPECT_EQ(f.ScreenPixelsPerInch(), 120);
+  TFontDesc d;
+  d.PixelsPerInch = f.ScreenPixelsPerInch();
+  EXPECT_EQ(f.CreateFont(d)->Metrics().Height, 22);  // em 17 at 120 dpi
+}
+
 }  // namespace
 }  // namespace kiv
