@@ -46,7 +46,9 @@ TEST_F(RecordingCanvasTest, OpaqueClippedTextNamesBackgroundAndCell) {
   canvas.TextOut(2, 0, etoOpaque | etoClipped, &cell, "abc", nullptr);
   canvas.TextOut(2, 0, etoOpaque, &cell, "abc", nullptr);
   EXPECT_EQ(canvas.Lines()[0], "text 2,0 \"abc\" Courier New 10 italic #000000 on #ffff00 clip 2,0 24x17");
-  EXPECT_EQ(canvas.Lines()[1], "text 2,0 \"abc\" Courier New 10 italic #000000 on #ffff00");
+  EXPECT_EQ(canvas.Lines()[1], "text 2,0 \"abc\" Courier New 10 italic #000000 on #ffff00 rect 2,0 24x17");
+  canvas.TextOut(2, 0, 0, &cell, "abc", nullptr);  // neither filled nor clipped: the rectangle does nothing
+  EXPECT_EQ(canvas.Lines()[2], "text 2,0 \"abc\" Courier New 10 italic #000000");
 }
 
 TEST_F(RecordingCanvasTest, AdvancesAppearOnlyWhenTheyDifferFromTheFont) {
