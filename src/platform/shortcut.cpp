@@ -156,40 +156,4 @@ TStroke TextToShortCut(const std::string& text) {
   return 0;
 }
 
-std::int16_t VkKeyScan(Byte ch) {
-  constexpr std::int16_t kShifted = 0x100;
-  // The punctuation keys of the US layout: the character typed without and with Shift.
-  struct PunctuationKey {
-    Byte key;
-    char plain;
-    char shifted;
-  };
-  static constexpr PunctuationKey kPunctuation[] = {
-      {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
-      {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
-      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
-  };
-  // Shift with the digit keys 0..9.
-  static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-
-  if (ch >= 'a' && ch <= 'z') return static_cast<std::int16_t>(VK_A + (ch - 'a'));
-  if (ch >= 'A' && ch <= 'Z') return static_cast<std::int16_t>(kShifted | (VK_A + (ch - 'A')));
-  if (ch >= '0' && ch <= '9') return static_cast<std::int16_t>(VK_0 + (ch - '0'));
-  for (int d = 0; d <= 9; ++d) {
-    if (ch == static_cast<Byte>(kShiftedDigits[d])) return static_cast<std::int16_t>(kShifted | (VK_0 + d));
-  }
-  for (const auto& p : kPunctuation) {
-    if (ch == static_cast<Byte>(p.plain)) return p.key;
-    if (ch == static_cast<Byte>(p.shifted)) return static_cast<std::int16_t>(kShifted | p.key);
-  }
-  switch (ch) {
-    case ' ': return VK_SPACE;
-    case 8: return VK_BACK;
-    case 9: return VK_TAB;
-    case 13: return VK_RETURN;
-    case 27: return VK_ESCAPE;
-    default: return -1;
-  }
-}
-
 }  // namespace kiv

@@ -29,9 +29,4 @@ std::string ShortCutToText(TStroke shortCut);
 // (case-insensitive). Text that names no key gives 0.
 TStroke TextToShortCut(const std::string& text);
 
-// Character-to-key translation for the US English layout: the virtual key in the low byte, and in
-// the high byte 1 for Shift, 2 for Ctrl, 4 for Alt; -1 when no key types the character. Covers the
-// printable ASCII characters and Backspace, Tab, Return and Escape.
-std::int16_t VkKeyScan(Byte ch);
-
 }  // namespace kiv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/virtual_keys.hpp"
 
 namespace kiv {
@@ -34,6 +36,31 @@ TEST(KeyboardLayout, EveryLowCharacterHasAKeyWithoutAlt) {
     const std::int16_t k = CharToKey(static_cast<Byte>(c));
     EXPECT_GT(k, 0) << c;
     EXPECT_EQ(k & kcAlt, 0) << c;
+  }
+}
+
+TEST(CharToKey, TranslatesCharactersOfTheUsLayout) {
+  struct Case {
+    Byte ch;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {'a', 0x41},  {'z', 0x5A},  {'A', 0x141}, {'Z', 0x15A}, {'0', 0x30},  {'9', 0x39},  {'!', 0x131},
+      {')', 0x130}, {'(', 0x139}, {';', 0xBA},  {':', 0x1BA}, {'=', 0xBB},  {'+', 0x1BB}, {',', 0xBC},
+      {'<', 0x1BC}, {'.', 0xBE},  {'?', 0x1BF}, {'[', 0xDB},  {'{', 0x1DB}, {'\\', 0xDC}, {'|', 0x1DC},
+      {'"', 0x1DE}, {' ', 0x20},  {13, 0x0D},   {9, 0x09},    {8, 0x08},    {27, 0x1B},   {0, 0x332},
+      {10, 0x20D},  {127, 0x208},    {128, -1},    {200, -1},    {255, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CharToKey(c.ch), c.expected) << int(c.ch);
+}
+
+TEST(CharToKey, EveryPrintableCharacterHasItsOwnKey) {
+  std::set<std::int16_t> seen;
+  for (int ch = 32; ch < 127; ++ch) {
+    const std::int16_t k = CharToKey(static_cast<Byte>(ch));
+    ASSERT_NE(k, -1) << ch;
+    EXPECT_TRUE(seen.insert(k).second) << ch;
+    EXPECT_LE(k >> 8, 1) << ch;  // at most Shift
   }
 }
 
