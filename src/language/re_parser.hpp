@@ -127,6 +127,7 @@ class TREParser {
   bool Match(int scan);
   bool MatchChain(int scan);
   int CountRepeat(int operand);
+  bool SkipToStart();
   void Record(CharIndex pos);
   void StepCheck() {
     if (Steps > stepBudget_) Error(4250);

@@ -42,8 +42,7 @@ bool TREParser::Execute(TEdStream* stream, bool forward) {
   for (;;) {
     if (hasStartSet_) {
       if (forward) {
-        while (!s.yyeof() && !startSet_[s.GetYYchar()]) s.yyadvance();
-        if (s.yyeof()) return false;
+        if (!SkipToStart()) return false;
       } else {
         while (s.yyeof() || !startSet_[s.GetYYchar()]) {
           if (s.Position == 0) return false;
@@ -66,6 +65,26 @@ bool TREParser::Execute(TEdStream* stream, bool forward) {
       s.yyretard();
     }
   }
+}
+
+// Moves the stream forwards to the next character that can start a match, reading the stored
+// lines directly; false at the end of the text, where the stream then stands.
+bool TREParser::SkipToStart() {
+  TEdStream& s = *Stream;
+  while (s.Line != nullptr) {
+    TLine* line = s.Line;
+    const Byte* text = line->Text;
+    const std::int32_t length = line->Length;
+    std::int32_t offset = s.LineOffset;
+    while (offset < length && !startSet_[text[offset]]) ++offset;
+    s.Position += offset - s.LineOffset;
+    s.LineOffset = offset;
+    if (offset < length) return true;
+    if (line->Next == nullptr) return false;  // at the end of the text, as yyadvance leaves it
+    s.Line = line->Next;
+    s.LineOffset = 0;
+  }
+  return false;
 }
 
 void TREParser::Record(CharIndex pos) {

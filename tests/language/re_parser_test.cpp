@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,18 @@ struct MatchCase {
   int end;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << "pattern " << c.pattern << " text ";
+  for (const char ch : c.text) {
+    if (static_cast<Byte>(ch) < 32) {
+      *os << "\\" << static_cast<int>(static_cast<Byte>(ch));
+    } else {
+      *os << ch;
+    }
+  }
+  *os << " from " << c.from << (c.forward ? " forward" : " backward");
+}
+
 class REMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(REMatch, FindsTheExpectedMatch) {
@@ -336,6 +349,8 @@ struct ErrorCase {
   int id;
   int pos;  // -1: not checked
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "pattern " << c.pattern << " raises " << c.id; }
 
 class RECompileError : public ::testing::TestWithParam<ErrorCase> {};
 
