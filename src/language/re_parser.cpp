@@ -169,6 +169,8 @@ int TREParser::Reg(bool paren, int& flags) {
   } else {
     ret = first;
   }
+  // Branches are linked from the last one, so that a long alternation is linked in linear time.
+  int last = first;
   while (!AtEnd() && Peek() == '|') {
     if (Sizing && PeekAt(ParsePos + 1) == '|') {
       RewriteEitherOrder(branchStart, branchParens, branchFlags, oneGroup);
@@ -178,11 +180,13 @@ int TREParser::Reg(bool paren, int& flags) {
     ++ParsePos;
     branchStart = ParsePos;
     branchParens = ParenCount;
-    Tail(ret, Branch(branchFlags, oneGroup));
+    const int br = Branch(branchFlags, oneGroup);
+    Tail(last, br);
+    last = br;
   }
   if ((branchFlags & kHasWidth) == 0) flags &= ~kHasWidth;
   const int ender = Node(paren ? static_cast<Byte>(opClose + parno) : static_cast<Byte>(opEnd));
-  Tail(ret, ender);
+  Tail(last, ender);
   if (!Sizing) {
     for (int br = ret; br != 0; br = NextOf(br)) OpTail(br, ender);
   }
@@ -450,9 +454,9 @@ int TREParser::NewCounter() {
   return CounterCount++;
 }
 
-int TREParser::ClassAtom(bool negate, const Byte* members, int count) {
+int TREParser::ClassAtom(bool negate, const Byte* table) {
   const int ret = Node(negate ? opAnyBut : opAnyOf);
-  for (int i = 0; i < count; ++i) Emit(members[i]);
+  for (int i = 0; i < 256; ++i) Emit(table[i]);
   return ret;
 }
 
@@ -491,7 +495,7 @@ int TREParser::Atom(int& flags, bool& group) {
       if (AtEnd() || members == 0) Error(SREUnmatchedBracket);
       ++ParsePos;
       flags = kHasWidth | kSimple;
-      return ClassAtom(negate, table, 256);
+      return ClassAtom(negate, table);
     }
     case '(': {
       ++ParsePos;
@@ -544,7 +548,7 @@ int TREParser::Atom(int& flags, bool& group) {
         Byte table[256] = {};
         FillClassTable(table, set);
         flags = kHasWidth | kSimple;
-        return ClassAtom(e >= 'A' && e <= 'Z', table, 256);
+        return ClassAtom(e >= 'A' && e <= 'Z', table);
       }
       break;
     }

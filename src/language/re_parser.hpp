@@ -107,7 +107,7 @@ class TREParser {
   int Branch(int& flags, bool& oneGroup);
   int Piece(int& flags, bool& bareGroup);
   int Atom(int& flags, bool& group);
-  int ClassAtom(bool negate, const Byte* members, int count);
+  int ClassAtom(bool negate, const Byte* table);  // table: 256 membership bytes
   void CountedRepeat(int atom, int& flags);
   void RewriteEitherOrder(int aStart, int aParens, int& aFlags, bool& aIsGroup);
   int NewCounter();
@@ -129,9 +129,6 @@ class TREParser {
   int CountRepeat(int operand);
   bool SkipToStart();
   void Record(CharIndex pos);
-  void StepCheck() {
-    if (Steps > stepBudget_) Error(4250);
-  }
   TSnapshot Save() const { return {Stream->Line, Stream->LineOffset, Stream->Position}; }
   void Restore(const TSnapshot& s) {
     Stream->Line = s.Line;

@@ -266,7 +266,7 @@ int TREParser::CountRepeat(int operand) {
     default: Error(SREInternalError);
   }
   Steps += n;
-  StepCheck();
+  if (Steps > stepBudget_) Error(SRETooComplex);
   return n;
 }
 

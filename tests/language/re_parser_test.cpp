@@ -625,3 +625,61 @@ TEST(REParser, MatchesAcrossStoredLinesAndContinuations) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(REParser, DeepChainOfOptionalsStaysWithinTheDepthLimit) {
+  // Each optional that takes its empty alternative keeps one level of recursion open.
+  std::string pattern;
+  for (int i = 0; i < 3500; ++i) pattern += "$?";
+  TREParser re;
+  Found r = Search(re, pattern + "b", "ab");
+  ASSERT_TRUE(r.found) << r.error;
+  EXPECT_EQ(r.end, 2);
+  pattern.clear();
+  for (int i = 0; i < 5000; ++i) pattern += "$?";
+  r = Search(re, pattern + "b", "ab");
+  EXPECT_EQ(r.error, "Expression is too complex");
+}
+
+TEST(REParser, UnknownOpcodeIsRefused) {
+  TREParser re;
+  ASSERT_TRUE(re.Compile("ab"));
+  re.Program[4] = 77;  // the first literal node
+  TTextStore store;
+  SetText(store, "xab");
+  TEdStream s(&store);
+  s.PlaceAt(0);
+  try {
+    re.Execute(&s, true);
+    FAIL() << "ran an unknown opcode";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid parameter");
+  }
+  // A repeat over a node that is not a single-character node.
+  ASSERT_TRUE(re.Compile("xa*"));
+  const auto nodes = Nodes(re);
+  ASSERT_EQ(nodes[2].first, opStar);
+  re.Program[static_cast<std::size_t>(nodes[2].second) + 3] = opNothing;
+  s.PlaceAt(0);
+  EXPECT_THROW(re.Execute(&s, true), Exception);
+  EXPECT_EQ(re.ErrorId, SREInternalError);
+}
+
+TEST(REParser, VeryLongAlternationIsRefusedNotHung) {
+  std::string pattern = "a";
+  for (int i = 0; i < 30000; ++i) pattern += "|b";
+  TREParser re;
+  EXPECT_FALSE(re.Compile(pattern));
+  EXPECT_EQ(re.ErrorId, SRETooComplex);
+  pattern = "a";
+  for (int i = 0; i < 5000; ++i) pattern += "|b";
+  ASSERT_TRUE(re.Compile(pattern + "|c"));
+  const Found r = Search(re, pattern + "|c", "xxc");
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.start, 2);
+}
+
+}  // namespace
+}  // namespace kiv
