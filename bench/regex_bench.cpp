@@ -15,8 +15,9 @@ using kiv::Byte;
 // Lines of lower-case words and numbers, CR-terminated, about 70 characters each.
 const std::string& Text() {
   static const std::string text = [] {
-    static const char* const kWords[] = {"the", "needs", "of", "editing", "in", "nested", "scope", "value",
-                                         "return", "int", "node", "count", "width", "table", "line", "next"};
+    static const char* const kWords[] = {"the",   "needs", "of",     "editing", "in",   "nested",
+                                         "scope", "value", "return", "int",     "node", "count",
+                                         "width", "table", "line",   "next"};
     std::mt19937 rng(7);
     std::string t;
     t.reserve(10u << 20);
@@ -55,7 +56,8 @@ void SearchWholeText(benchmark::State& state, const char* pattern) {
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("unexpected match");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
   state.counters["steps"] = static_cast<double>(re.Steps);
 }
 

@@ -32,7 +32,8 @@ bool TREParser::Execute(TEdStream* stream, bool forward) {
   if (s.Line == nullptr && !s.yyeof()) Error(SREInvalidParameter);
   Steps = 0;
   depth_ = 0;
-  stepBudget_ = StepLimit > 0 ? StepLimit : kREBaseSteps + kREStepsPerChar * static_cast<std::int64_t>(s.Size);
+  stepBudget_ =
+      StepLimit > 0 ? StepLimit : kREBaseSteps + kREStepsPerChar * static_cast<std::int64_t>(s.Size);
 
   if (!forward && s.yyeof()) {
     if (s.Position == 0) return false;

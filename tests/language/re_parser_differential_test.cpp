@@ -168,7 +168,8 @@ TEST(REParserDifferential, AgreesWithStdRegexOnGeneratedPatterns) {
       const bool eFound = EcmaSearch(ecma, text, from, forward, eStart, eEnd);
 
       TTextStore store;
-      store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
+      store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                              static_cast<std::int64_t>(text.size()));
       TEdStream s(&store);
       s.PlaceAt(from);
       bool found = false;
@@ -181,8 +182,9 @@ TEST(REParserDifferential, AgreesWithStdRegexOnGeneratedPatterns) {
       }
       ++compared;
       const std::string where = "seed " + std::to_string(kSeed) + " case " + std::to_string(i) + " pattern " +
-                                Printable(g.ours) + " (ecma " + Printable(g.ecma) + ") text \"" + Printable(text) +
-                                "\" from " + std::to_string(from) + (forward ? " forward" : " backward");
+                                Printable(g.ours) + " (ecma " + Printable(g.ecma) + ") text \"" +
+                                Printable(text) + "\" from " + std::to_string(from) +
+                                (forward ? " forward" : " backward");
       ASSERT_EQ(found, eFound) << where;
       if (!found) continue;
       ++matched;

@@ -76,7 +76,9 @@ std::vector<std::pair<int, int>> Nodes(const TREParser& re) {
     out.emplace_back(op, p);
     int size = 3;
     if (op == opExactly) {
-      size += static_cast<int>(std::strlen(reinterpret_cast<const char*>(&re.Program[static_cast<std::size_t>(p) + 3]))) + 1;
+      size += static_cast<int>(
+                  std::strlen(reinterpret_cast<const char*>(&re.Program[static_cast<std::size_t>(p) + 3]))) +
+              1;
     } else if (op == opAnyOf || op == opAnyBut) {
       size += 256;
     } else if (op >= opSetCount) {
@@ -90,8 +92,8 @@ std::vector<std::pair<int, int>> Nodes(const TREParser& re) {
 TEST(REParser, TwoLiteralsCompileToBranchExactlyExactlyEnd) {
   TREParser re;
   ASSERT_TRUE(re.Compile("ab"));
-  const std::vector<Byte> expected = {0x9C, opBranch, 0, 13, opExactly, 0, 5, 'a', 0, opExactly, 0, 5, 'b', 0,
-                                      opEnd, 0, 0};
+  const std::vector<Byte> expected = {0x9C,      opBranch, 0, 13,  opExactly, 0,     5, 'a', 0,
+                                      opExactly, 0,        5, 'b', 0,         opEnd, 0, 0};
   ASSERT_EQ(re.CodePos, static_cast<int>(expected.size()));
   EXPECT_EQ(std::vector<Byte>(re.Program.begin(), re.Program.begin() + re.CodePos), expected);
   EXPECT_EQ(re.CodeSize, re.CodePos - 1);
@@ -217,63 +219,44 @@ INSTANTIATE_TEST_SUITE_P(
         // $ stands before a CR, never at the end of the text.
         MatchCase{"abc$", "abc" + CR + "x", 0, true, true, 0, 3},
         MatchCase{"abc$", "xabc", 0, true, false, 0, 0},
-        MatchCase{".*", "ab" + CR + "cd", 0, true, true, 0, 2},
-        MatchCase{".", "", 0, true, false, 0, 0},
-        MatchCase{"a.", "a", 0, true, false, 0, 0},
-        MatchCase{"a.", "a" + CR, 0, true, false, 0, 0},
-        MatchCase{"a{3}", "aaaa", 0, true, true, 0, 3},
-        MatchCase{"a{3}", "aa", 0, true, false, 0, 0},
-        MatchCase{"a{2,}", "aaaab", 0, true, true, 0, 4},
-        MatchCase{"a{2,}", "ab", 0, true, false, 0, 0},
-        MatchCase{"a{,2}", "aaaa", 0, true, true, 0, 2},
-        MatchCase{"a{,2}b", "aaab", 0, true, true, 1, 4},
-        MatchCase{"a{2,3}", "aaaa", 0, true, true, 0, 3},
-        MatchCase{"ba{2,3}", "baab", 0, true, true, 0, 3},
+        MatchCase{".*", "ab" + CR + "cd", 0, true, true, 0, 2}, MatchCase{".", "", 0, true, false, 0, 0},
+        MatchCase{"a.", "a", 0, true, false, 0, 0}, MatchCase{"a.", "a" + CR, 0, true, false, 0, 0},
+        MatchCase{"a{3}", "aaaa", 0, true, true, 0, 3}, MatchCase{"a{3}", "aa", 0, true, false, 0, 0},
+        MatchCase{"a{2,}", "aaaab", 0, true, true, 0, 4}, MatchCase{"a{2,}", "ab", 0, true, false, 0, 0},
+        MatchCase{"a{,2}", "aaaa", 0, true, true, 0, 2}, MatchCase{"a{,2}b", "aaab", 0, true, true, 1, 4},
+        MatchCase{"a{2,3}", "aaaa", 0, true, true, 0, 3}, MatchCase{"ba{2,3}", "baab", 0, true, true, 0, 3},
         MatchCase{"ba{2,3}", "bab", 0, true, false, 0, 0},
         // {0}, {1} and {0,} leave the atom to occur once.
-        MatchCase{"ba{0}", "b", 0, true, false, 0, 0},
-        MatchCase{"ba{0}", "baa", 0, true, true, 0, 2},
-        MatchCase{"ba{1}", "baa", 0, true, true, 0, 2},
-        MatchCase{"ba{0,}", "baa", 0, true, true, 0, 2},
+        MatchCase{"ba{0}", "b", 0, true, false, 0, 0}, MatchCase{"ba{0}", "baa", 0, true, true, 0, 2},
+        MatchCase{"ba{1}", "baa", 0, true, true, 0, 2}, MatchCase{"ba{0,}", "baa", 0, true, true, 0, 2},
         MatchCase{"\"a.b\"", "axb a.b", 0, true, true, 4, 7},
-        MatchCase{"\"\\\"q\"", "x\"q", 0, true, true, 1, 3},
-        MatchCase{"\\x41B", "xAB", 0, true, true, 1, 3},
+        MatchCase{"\"\\\"q\"", "x\"q", 0, true, true, 1, 3}, MatchCase{"\\x41B", "xAB", 0, true, true, 1, 3},
         MatchCase{"\\101", "A", 0, true, true, 0, 1},
         MatchCase{"\\x4g", std::string("\x04g", 2), 0, true, true, 0, 2},
         MatchCase{"\\t\\f\\b\\ ", std::string("\t\f\b ", 4), 0, true, true, 0, 4},
         MatchCase{"\\.\\\\", "a.\\", 0, true, true, 1, 3},
         MatchCase{"a\\D\\W\\S", "a+-x", 0, true, true, 0, 4},
-        MatchCase{"\\d+", "ab123c", 0, true, true, 2, 5},
-        MatchCase{"\\w+", "  foo_1 ", 0, true, true, 2, 7},
+        MatchCase{"\\d+", "ab123c", 0, true, true, 2, 5}, MatchCase{"\\w+", "  foo_1 ", 0, true, true, 2, 7},
         MatchCase{"\\s", "ab" + CR, 0, true, true, 2, 3},
         MatchCase{"[\\d]", "d1", 0, true, true, 0, 1},  // \d in a class is the letter
-        MatchCase{"[-a]+", "x-a-", 0, true, true, 1, 4},
-        MatchCase{"[\\]]", "a]", 0, true, true, 1, 2},
-        MatchCase{"[^a-c]", "abcd", 0, true, true, 3, 4},
-        MatchCase{"[^x]", "x" + CR, 0, true, true, 1, 2},
-        MatchCase{"{a}", "{a}", 0, true, true, 0, 3},
-        MatchCase{"ab||cd", "abcd", 0, true, true, 0, 4},
-        MatchCase{"ab||cd", "cdab", 0, true, true, 0, 4},
-        MatchCase{"ab||cd", "xab", 0, true, true, 1, 3},
-        MatchCase{"ab||cd", "xcd", 0, true, true, 1, 3},
-        MatchCase{"a|", "b", 0, true, true, 0, 0},
+        MatchCase{"[-a]+", "x-a-", 0, true, true, 1, 4}, MatchCase{"[\\]]", "a]", 0, true, true, 1, 2},
+        MatchCase{"[^a-c]", "abcd", 0, true, true, 3, 4}, MatchCase{"[^x]", "x" + CR, 0, true, true, 1, 2},
+        MatchCase{"{a}", "{a}", 0, true, true, 0, 3}, MatchCase{"ab||cd", "abcd", 0, true, true, 0, 4},
+        MatchCase{"ab||cd", "cdab", 0, true, true, 0, 4}, MatchCase{"ab||cd", "xab", 0, true, true, 1, 3},
+        MatchCase{"ab||cd", "xcd", 0, true, true, 1, 3}, MatchCase{"a|", "b", 0, true, true, 0, 0},
         MatchCase{"x()y", "xy", 0, true, true, 0, 2},
         MatchCase{"(a|ab)(c|bcd)(d*)", "abcd", 0, true, true, 0, 4},
         MatchCase{"a[bc]*c", "abcbcbx", 0, true, true, 0, 5},
-        MatchCase{"(ab)+c", "xababc", 0, true, true, 1, 6},
-        MatchCase{"(a|b)?c", "bc", 0, true, true, 0, 2},
+        MatchCase{"(ab)+c", "xababc", 0, true, true, 1, 6}, MatchCase{"(a|b)?c", "bc", 0, true, true, 0, 2},
         // Counters put back on backtracking: the second try of the first occurrence.
         MatchCase{"(a|ab){2}c", "ababc", 0, true, true, 0, 5},
         MatchCase{"(a|ab){2,3}c", "abababc", 0, true, true, 0, 7},
         MatchCase{"((a|ab){2}b){2}", "aabababab", 0, true, true, 0, 7},
         MatchCase{"(a{2}|b)*c", "aabaabc", 0, true, true, 0, 7},
         // Searching from a position, forwards and backwards.
-        MatchCase{"b", "abab", 2, true, true, 3, 4},
-        MatchCase{"b", "abab", 4, false, true, 3, 4},
-        MatchCase{"b", "abab", 3, false, true, 3, 4},
-        MatchCase{"b", "abab", 2, false, true, 1, 2},
-        MatchCase{"a", "ab", 0, false, true, 0, 1},
-        MatchCase{"b", "ab", 0, false, false, 0, 0},
+        MatchCase{"b", "abab", 2, true, true, 3, 4}, MatchCase{"b", "abab", 4, false, true, 3, 4},
+        MatchCase{"b", "abab", 3, false, true, 3, 4}, MatchCase{"b", "abab", 2, false, true, 1, 2},
+        MatchCase{"a", "ab", 0, false, true, 0, 1}, MatchCase{"b", "ab", 0, false, false, 0, 0},
         MatchCase{"b.", "ab" + CR + "bc", 5, false, true, 3, 5},
         MatchCase{"[0-9]+", "a12b345", 7, false, true, 6, 7}));
 
@@ -370,17 +353,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"", SREInvalidParameter, 0},
                       ErrorCase{"(((((((((((a))))))))))", SRETooManySubExpressions, 10},
                       ErrorCase{"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", SRETooManySubExpressions, -1},
-                      ErrorCase{"(a", SREUnmatchedParenthesis, 2}, ErrorCase{"a)", SREUnmatchedParenthesis, 1},
-                      ErrorCase{"*a", SREInvalidRepeat, 0}, ErrorCase{"a|+", SREInvalidRepeat, 2},
-                      ErrorCase{"?", SREInvalidRepeat, 0}, ErrorCase{"^*", SREInvalidRepeat, 1},
-                      ErrorCase{"(a?)+", SREInvalidRepeat, 4}, ErrorCase{"$+", SREInvalidRepeat, 1},
-                      ErrorCase{"^{2}", SREInvalidRepeat, 1}, ErrorCase{"a**", SRENestedRepeat, 2},
-                      ErrorCase{"a*?", SRENestedRepeat, 2}, ErrorCase{"a{2}+", SRENestedRepeat, 4},
-                      ErrorCase{"[z-a]", SREInvalidRange, -1}, ErrorCase{"[a-]", SREInvalidRange, -1},
-                      ErrorCase{"[a-", SREInvalidRange, -1}, ErrorCase{"a{3,2}", SREInvalidRange, -1},
-                      ErrorCase{"a{}", SREInvalidRange, -1}, ErrorCase{"a{,}", SREInvalidRange, -1},
-                      ErrorCase{"a{2", SREInvalidRange, -1}, ErrorCase{"a{2x}", SREInvalidRange, -1},
-                      ErrorCase{"a{65536}", SREInvalidRange, -1},
+                      ErrorCase{"(a", SREUnmatchedParenthesis, 2},
+                      ErrorCase{"a)", SREUnmatchedParenthesis, 1}, ErrorCase{"*a", SREInvalidRepeat, 0},
+                      ErrorCase{"a|+", SREInvalidRepeat, 2}, ErrorCase{"?", SREInvalidRepeat, 0},
+                      ErrorCase{"^*", SREInvalidRepeat, 1}, ErrorCase{"(a?)+", SREInvalidRepeat, 4},
+                      ErrorCase{"$+", SREInvalidRepeat, 1}, ErrorCase{"^{2}", SREInvalidRepeat, 1},
+                      ErrorCase{"a**", SRENestedRepeat, 2}, ErrorCase{"a*?", SRENestedRepeat, 2},
+                      ErrorCase{"a{2}+", SRENestedRepeat, 4}, ErrorCase{"[z-a]", SREInvalidRange, -1},
+                      ErrorCase{"[a-]", SREInvalidRange, -1}, ErrorCase{"[a-", SREInvalidRange, -1},
+                      ErrorCase{"a{3,2}", SREInvalidRange, -1}, ErrorCase{"a{}", SREInvalidRange, -1},
+                      ErrorCase{"a{,}", SREInvalidRange, -1}, ErrorCase{"a{2", SREInvalidRange, -1},
+                      ErrorCase{"a{2x}", SREInvalidRange, -1}, ErrorCase{"a{65536}", SREInvalidRange, -1},
                       ErrorCase{"a{1,99999999999999}", SREInvalidRange, -1},
                       ErrorCase{"\\400", SREInvalidRange, -1}, ErrorCase{"[\\777]", SREInvalidRange, -1},
                       ErrorCase{"\"\\777\"", SREInvalidRange, -1}, ErrorCase{"[]", SREUnmatchedBracket, -1},
@@ -396,11 +379,11 @@ TEST(REParser, ErrorTextsComeFromTheStringTable) {
   const struct {
     const char* pattern;
     const char* text;
-  } cases[] = {{"", "Invalid parameter"},        {"(a", "Unmatched parenthesis"},
-               {"*", "Invalid repeat"},           {"a+*", "Nested repeat"},
-               {"a{}", "Invalid range"},          {"[]", "Unmatched bracket"},
-               {"\\x", "Hex digit expected"},     {"[\\", "Unexpected end of input"},
-               {"\"", "' expected"},              {"(((((((((((a))))))))))", "Too many sub-expressions"}};
+  } cases[] = {{"", "Invalid parameter"},     {"(a", "Unmatched parenthesis"},
+               {"*", "Invalid repeat"},       {"a+*", "Nested repeat"},
+               {"a{}", "Invalid range"},      {"[]", "Unmatched bracket"},
+               {"\\x", "Hex digit expected"}, {"[\\", "Unexpected end of input"},
+               {"\"", "' expected"},          {"(((((((((((a))))))))))", "Too many sub-expressions"}};
   for (const auto& c : cases) {
     TREParser re;
     EXPECT_FALSE(re.Compile(c.pattern));
@@ -530,7 +513,8 @@ TEST(REParser, EachCountedRepeatHasItsOwnCounters) {
   EXPECT_EQ(re.ErrorId, SRETooComplex);
   // 100 alternatives, each with its own counter; the last one matches.
   pattern.clear();
-  for (int i = 0; i < 100; ++i) pattern += std::string(i == 0 ? "" : "|") + "x" + std::to_string(i % 10) + "{2}";
+  for (int i = 0; i < 100; ++i)
+    pattern += std::string(i == 0 ? "" : "|") + "x" + std::to_string(i % 10) + "{2}";
   const Found r = Search(pattern, "x99");
   ASSERT_TRUE(r.found) << r.error;
   EXPECT_EQ(r.end, 3);
