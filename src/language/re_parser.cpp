@@ -67,6 +67,7 @@ bool TREParser::Compile(const std::string& pattern) {
     CodeSize = 0;
     CodePos = 0;
     hasStartSet_ = false;
+    startChar_ = -1;
     return false;
   }
 }
@@ -652,6 +653,7 @@ void TREParser::OpTail(int p, int val) {
 // the search then skips other positions without running the program.
 void TREParser::ComputeStartSet() {
   hasStartSet_ = false;
+  startChar_ = -1;
   startSet_.fill(false);
   const Byte* p = Program.data();
   int scan = 1;
@@ -688,6 +690,9 @@ void TREParser::ComputeStartSet() {
     default: return;
   }
   hasStartSet_ = true;
+  const auto members = std::count(startSet_.begin(), startSet_.end(), true);
+  if (members == 1)
+    startChar_ = static_cast<int>(std::find(startSet_.begin(), startSet_.end(), true) - startSet_.begin());
 }
 
 }  // namespace kiv

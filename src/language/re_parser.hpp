@@ -138,6 +138,7 @@ class TREParser {
 
   bool hasStartSet_ = false;
   std::array<bool, 256> startSet_{};
+  int startChar_ = -1;  // the one member of the start set, -1 when it has several or none
   bool rewritten_ = false;
   std::int32_t piecesHigh_ = 0;  // entries of Pieces written since the last reset
   std::int32_t depth_ = 0;

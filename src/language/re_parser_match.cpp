@@ -2,6 +2,7 @@
 // program at each by recursive backtracking over the character stream. Choice points put back
 // the stream, the piece count and the group-1 mark; counter nodes put back their counter.
 #include <algorithm>
+#include <cstring>
 
 #include "language/re_parser.hpp"
 #include "platform/exceptions.hpp"
@@ -77,7 +78,14 @@ bool TREParser::SkipToStart() {
     const Byte* text = line->Text;
     const std::int32_t length = line->Length;
     std::int32_t offset = s.LineOffset;
-    while (offset < length && !startSet_[text[offset]]) ++offset;
+    if (startChar_ >= 0) {
+      const void* hit =
+          offset < length ? std::memchr(text + offset, startChar_, static_cast<std::size_t>(length - offset))
+                          : nullptr;
+      offset = hit != nullptr ? static_cast<std::int32_t>(static_cast<const Byte*>(hit) - text) : length;
+    } else {
+      while (offset < length && !startSet_[text[offset]]) ++offset;
+    }
     s.Position += offset - s.LineOffset;
     s.LineOffset = offset;
     if (offset < length) return true;
@@ -226,6 +234,32 @@ bool TREParser::MatchChain(int scan) {
   Error(SREInternalError);  // every chain ends in the end node
 }
 
+namespace {
+
+// Moves the stream over the run of characters that satisfy `take`, reading the stored lines
+// directly; returns the run's length.
+template <typename Take>
+int ScanRun(TEdStream& s, Take take) {
+  int n = 0;
+  while (s.Line != nullptr) {
+    TLine* line = s.Line;
+    const Byte* text = line->Text;
+    const std::int32_t length = line->Length;
+    const std::int32_t begin = s.LineOffset;
+    std::int32_t offset = begin;
+    while (offset < length && take(text[offset])) ++offset;
+    n += offset - begin;
+    s.Position += offset - begin;
+    s.LineOffset = offset;
+    if (offset < length || line->Next == nullptr) break;
+    s.Line = line->Next;
+    s.LineOffset = 0;
+  }
+  return n;
+}
+
+}  // namespace
+
 // How many times in a row the single-character node at `operand` matches; the stream moves
 // over them.
 int TREParser::CountRepeat(int operand) {
@@ -233,35 +267,20 @@ int TREParser::CountRepeat(int operand) {
   const Byte* p = Program.data();
   int n = 0;
   switch (p[operand]) {
-    case opAny:
-      while (!s.yyeof() && s.GetYYchar() != kCR) {
-        s.yyadvance();
-        ++n;
-      }
-      break;
+    case opAny: n = ScanRun(s, [](Byte c) { return c != kCR; }); break;
     case opAnyOf: {
       const Byte* table = p + operand + 3;
-      while (!s.yyeof() && table[s.GetYYchar()] != 0) {
-        s.yyadvance();
-        ++n;
-      }
+      n = ScanRun(s, [table](Byte c) { return table[c] != 0; });
       break;
     }
     case opAnyBut: {
       const Byte* table = p + operand + 3;
-      while (!s.yyeof() && table[s.GetYYchar()] == 0) {
-        s.yyadvance();
-        ++n;
-      }
+      n = ScanRun(s, [table](Byte c) { return table[c] == 0; });
       break;
     }
     case opExactly: {
-      const Byte c = p[operand + 3];
-      if (c == 0) break;
-      while (!s.yyeof() && s.GetYYchar() == c) {
-        s.yyadvance();
-        ++n;
-      }
+      const Byte want = p[operand + 3];
+      if (want != 0) n = ScanRun(s, [want](Byte c) { return c == want; });
       break;
     }
     default: Error(SREInternalError);

@@ -25,6 +25,15 @@ class PatternGenerator {
  public:
   explicit PatternGenerator(std::uint32_t seed) : rng_(seed) {}
 
+  // Now and then A||B, which must match as A optionally followed by B, or B optionally by A.
+  Generated Top() {
+    if (Pick(6) != 0) return Alternation(2);
+    const Generated a = Sequence(1);
+    const Generated b = Sequence(1);
+    return {a.ours + "||" + b.ours,
+            "(?:(?:" + a.ecma + ")(?:" + b.ecma + ")?|(?:" + b.ecma + ")(?:" + a.ecma + ")?)", a.width && b.width};
+  }
+
   Generated Alternation(int depth) {
     Generated g = Sequence(depth);
     const int extra = Pick(4) == 0 ? 1 + Pick(2) : 0;
@@ -155,7 +164,7 @@ TEST(REParserDifferential, AgreesWithStdRegexOnGeneratedPatterns) {
   int compared = 0;
   int matched = 0;
   for (int i = 0; i < 3000; ++i) {
-    const Generated g = gen.Alternation(2);
+    const Generated g = gen.Top();
     TREParser ours;
     if (!ours.Compile(g.ours)) continue;  // more than nine groups
     const std::regex ecma(g.ecma, std::regex::ECMAScript);

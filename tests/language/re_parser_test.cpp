@@ -451,6 +451,11 @@ TEST(REParser, NulInAPatternNeverMatches) {
     EXPECT_FALSE(Search(p, "ab" + nul).found) << p;
   }
   EXPECT_FALSE(Search("b" + nul, "ab").found);
+  // The empty quoted text is a literal that matches nothing, too.
+  EXPECT_FALSE(Search("\"\"", "ab").found);
+  Found e = Search("a(\"\")*b", "ab");
+  ASSERT_TRUE(e.found);
+  EXPECT_EQ(e.end, 2);
   // Zero occurrences of a literal NUL are still fine.
   Found r = Search("b\\0*", "ab");
   ASSERT_TRUE(r.found);
