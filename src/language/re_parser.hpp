@@ -1,0 +1,148 @@
+// The regular-expression engine behind find and replace: a two-pass compiler from the editor's
+// pattern dialect to a byte program, and a backtracking matcher that runs the program over the
+// text through a character stream and records a piece log for the replace text's %1, %2, ...
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.hpp"
+#include "text/ed_stream.hpp"
+
+namespace kiv {
+
+// Opcodes of the program. A node is the opcode, a 16-bit next offset (high byte first) and its
+// operand; counter nodes carry a 3-byte operand laid out like a second header.
+enum TREOpcode : Byte {
+  opEnd = 0,
+  opLineStart = 1,
+  opLineEnd = 2,
+  opAny = 3,
+  opAnyOf = 4,
+  opAnyBut = 5,
+  opBranch = 6,
+  opBack = 7,
+  opExactly = 8,
+  opNothing = 9,
+  opStar = 10,
+  opPlus = 11,
+  opOpen = 20,   // opOpen + n opens group n (1..9)
+  opClose = 40,  // opClose + n closes group n
+  opSetCount = 150,
+  opDecCount = 152,
+  opTestCount = 153,
+  opIfCount = 154,
+  opIfNoCount = 155,
+};
+
+constexpr Byte kREMagic = 0x9C;      // byte 0 of a compiled program
+constexpr Byte kRENoProgram = 157;   // byte 0 before anything was compiled
+constexpr int kREMaxPieces = 256;    // entries of the piece log a caller can read
+constexpr int kREMaxRepeat = 65535;  // counted repeats load a 16-bit counter
+
+class TREParser {
+ public:
+  TREParser();
+  virtual ~TREParser();
+  TREParser(const TREParser&) = delete;
+  TREParser& operator=(const TREParser&) = delete;
+
+  // Compiles `pattern`; true on success. An unchanged pattern is not compiled again. On failure
+  // ErrorId and ErrorPos describe the error and nothing is left that Execute could run.
+  bool Compile(const std::string& pattern);
+  // Searches from the stream's position forwards or backwards; on success the stream stands at
+  // the end of the match, which runs from PiecePos(0) to PiecePos(PieceCount). Errors raised
+  // while matching (kiv::Exception) propagate.
+  bool Execute(TEdStream* stream, bool forward);
+  // Entry `index` (0..255) of the piece log of the last match.
+  std::int32_t PiecePos(std::int32_t index) const;
+
+  std::int32_t ParsePos = 0;
+  std::int32_t PatternLen = 0;
+  std::string Pattern;  // working copy; the either-order rewrite edits it
+  std::string LastPattern;
+  bool Sizing = false;
+  std::vector<Byte> Program;
+  // Two spare entries past the readable 256: the end node writes two entries beyond the count.
+  std::array<std::int32_t, kREMaxPieces + 2> Pieces{};
+  std::array<std::int32_t, 256> Counters{};
+  std::int32_t CounterCount = 0;
+  std::int32_t Group1Mark = -1;
+  std::int32_t SearchStart = 0;
+  std::int32_t ParenCount = 1;
+  std::int32_t CodeSize = 0;
+  std::int32_t CodePos = 0;
+  std::int32_t PieceCount = 0;
+  std::int32_t ErrorId = 0;
+  std::int32_t ErrorPos = 0;
+  TEdStream* Stream = nullptr;
+
+  // Bounds on the work of one Execute, so that a pattern typed into a find box can neither
+  // exhaust the stack nor run for minutes: past either limit the search raises "Expression is
+  // too complex". StepLimit 0 means kREBaseSteps + kREStepsPerChar * the text's length.
+  static constexpr std::int64_t kREBaseSteps = 10'000'000;
+  static constexpr std::int64_t kREStepsPerChar = 256;
+  std::int64_t StepLimit = 0;
+  std::int32_t MaxDepth = 4000;
+  std::int64_t Steps = 0;  // work done by the last Execute (nodes run and characters counted)
+
+ private:
+  struct TSnapshot {
+    TLine* Line;
+    std::int32_t LineOffset;
+    CharIndex Position;
+  };
+
+  // Compiler.
+  [[noreturn]] void Error(int id);
+  void CompilePasses();
+  bool SizingPass();
+  bool AtEnd() const { return ParsePos >= PatternLen; }
+  Byte Peek() const { return ParsePos < PatternLen ? static_cast<Byte>(Pattern[ParsePos]) : 0; }
+  Byte PeekAt(std::int32_t i) const { return i < PatternLen ? static_cast<Byte>(Pattern[i]) : 0; }
+  Byte DecodeChar(bool inner);
+  int Reg(bool paren, int& flags);
+  int Branch(int& flags, bool& oneGroup);
+  int Piece(int& flags, bool& bareGroup);
+  int Atom(int& flags, bool& group);
+  int ClassAtom(bool negate, const Byte* table);  // table: 256 membership bytes
+  void CountedRepeat(int atom, int& flags);
+  void RewriteEitherOrder(int aStart, int aParens, int& aFlags, bool& aIsGroup);
+  int NewCounter();
+  int Node(Byte op);
+  int CounterNode(Byte op, int counter, int value);
+  void Emit(Byte b);
+  void EnsureRoom(int count);
+  void InsertGap(int at, int count);
+  void WriteNode(int at, Byte op);
+  void WriteCounterNode(int at, Byte op, int counter, int value);
+  void Tail(int p, int val);
+  void OpTail(int p, int val);
+  void ComputeStartSet();
+
+  // Matcher.
+  int NextOf(int p) const;
+  bool Match(int scan);
+  bool MatchChain(int scan);
+  int CountRepeat(int operand);
+  bool SkipToStart();
+  void Record(CharIndex pos);
+  TSnapshot Save() const { return {Stream->Line, Stream->LineOffset, Stream->Position}; }
+  void Restore(const TSnapshot& s) {
+    Stream->Line = s.Line;
+    Stream->LineOffset = s.LineOffset;
+    Stream->Position = s.Position;
+  }
+
+  bool hasStartSet_ = false;
+  std::array<bool, 256> startSet_{};
+  int startChar_ = -1;  // the one member of the start set, -1 when it has several or none
+  bool rewritten_ = false;
+  std::int32_t piecesHigh_ = 0;  // entries of Pieces written since the last reset
+  std::int32_t depth_ = 0;
+  std::int64_t stepBudget_ = 0;
+};
+
+}  // namespace kiv
