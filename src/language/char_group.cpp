@@ -55,7 +55,14 @@ TSpecChar ReadSpecChar(const std::string& s, std::int32_t& pos, bool uIsHex) {
   const Byte e = Ch(s, static_cast<std::size_t>(pos - 1));
   ++pos;
   switch (e) {
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7': {
       unsigned v = e - '0';
       while (pos <= len) {
         const Byte d = Ch(s, static_cast<std::size_t>(pos - 1));
@@ -65,16 +72,24 @@ TSpecChar ReadSpecChar(const std::string& s, std::int32_t& pos, bool uIsHex) {
       }
       return {static_cast<Byte>(v), true};
     }
-    case 'b': case 'B': return {8, true};
-    case 'e': case 'E': return {27, true};
-    case 'n': case 'N': return {13, true};  // the line end of the text store
-    case 'r': case 'R': return {10, true};
-    case 's': case 'S': return {32, true};
-    case 't': case 'T': return {9, true};
-    case 'u': case 'U':
+    case 'b':
+    case 'B': return {8, true};
+    case 'e':
+    case 'E': return {27, true};
+    case 'n':
+    case 'N': return {13, true};  // the line end of the text store
+    case 'r':
+    case 'R': return {10, true};
+    case 's':
+    case 'S': return {32, true};
+    case 't':
+    case 'T': return {9, true};
+    case 'u':
+    case 'U':
       if (!uIsHex) return {e, true};
       [[fallthrough]];
-    case 'x': case 'X': {
+    case 'x':
+    case 'X': {
       unsigned v = 0;
       while (pos <= len) {
         const int d = HexDigit(Ch(s, static_cast<std::size_t>(pos - 1)));
@@ -84,14 +99,14 @@ TSpecChar ReadSpecChar(const std::string& s, std::int32_t& pos, bool uIsHex) {
       }
       return {static_cast<Byte>(v), true};
     }
-    default:
-      return {e, true};
+    default: return {e, true};
   }
 }
 
 // The grammar shared by both readers; `sink` receives Negate(), Add(c) and AddRange(lo, hi).
 template <class Sink>
-void ParseSpecifier(const std::string& s, std::int32_t& pos, bool uIsHex, const char* rangeError, Sink& sink) {
+void ParseSpecifier(const std::string& s, std::int32_t& pos, bool uIsHex, const char* rangeError,
+                    Sink& sink) {
   const auto len = static_cast<std::int32_t>(s.size());
   if (pos < 1) pos = 1;
   bool inside = false;

@@ -38,7 +38,9 @@ class TKiv_CharGroupManager : public TKiv_Base {
   void LoadFromStream(TStream& stream) override;
 
  protected:
-  std::unique_ptr<TKiv_Base> NewInstance() const override { return std::make_unique<TKiv_CharGroupManager>(); }
+  std::unique_ptr<TKiv_Base> NewInstance() const override {
+    return std::make_unique<TKiv_CharGroupManager>();
+  }
 
  private:
   [[noreturn]] static void ThrowInvalidId(std::int32_t id);

@@ -19,6 +19,22 @@ inline Byte Fold(Byte c, bool caseSensitive) { return caseSensitive ? c : lower(
 inline std::int32_t LineOffsetOf(TEdStream& s) { return s.LineOffset; }
 inline std::int32_t LineOffsetOf(TCustomEdStream& s) { return s.GetYYpos(); }
 
+// A place in the stream to come back to. For a TEdStream it is the cursor itself, so going back
+// costs three stores instead of a walk along the lines; any other stream keeps the position.
+struct TEdMark {
+  TLine* line;
+  std::int32_t offset;
+  CharIndex position;
+};
+inline TEdMark MarkOf(TEdStream& s) { return {s.Line, s.LineOffset, s.Position}; }
+inline void ReturnTo(TEdStream& s, const TEdMark& m) {
+  s.Line = m.line;
+  s.LineOffset = m.offset;
+  s.Position = m.position;
+}
+inline CharIndex MarkOf(TCustomEdStream& s) { return s.GetYYpos(); }
+inline void ReturnTo(TCustomEdStream& s, CharIndex position) { s.SetYYpos(position); }
+
 }  // namespace
 
 TKeywords::TKeywords() {
@@ -88,15 +104,15 @@ const TKeywordNode* TKeywords::FindNode(const std::string& key) const {
 
 void TKeywords::CheckAdd(const std::string& word, const std::string& key, const TByteSet& states) const {
   if (word.size() > kMaxWordLength)
-    throw EKeywords(Format("Keyword too long - '%s...' (%zu characters, at most %zu)", word.substr(0, 32).c_str(),
-                           word.size(), kMaxWordLength));
+    throw EKeywords(Format("Keyword too long - '%s...' (%zu characters, at most %zu)",
+                           word.substr(0, 32).c_str(), word.size(), kMaxWordLength));
   if (const TKeywordNode* n = FindNode(key))
     for (const TKeywordEnd* e = n->Ends; e != nullptr; e = e->Next)
       if (e->States.Intersects(states)) throw EKeywords(Format("Duplicate keyword - '%s'", word.c_str()));
 }
 
-void TKeywords::Add(const std::string& word, bool caseSensitive, const TKiv_CharGroup& group, const TByteSet& states,
-                    std::int32_t value) {
+void TKeywords::Add(const std::string& word, bool caseSensitive, const TKiv_CharGroup& group,
+                    const TByteSet& states, std::int32_t value) {
   const std::string key = caseSensitive ? word : LowerCase(word);
   // Checked before anything changes, so that a refused word leaves no trace in the trie.
   CheckAdd(word, key, states);
@@ -126,9 +142,10 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
                                       std::int32_t& startPos, std::int32_t& startOffset) const {
   startPos = s.GetYYpos();
   startOffset = LineOffsetOf(s);
+  const auto start = MarkOf(s);
+  auto wordEdge = start;  // forward: just after the word; backward: the word's first character
   const TKeywordEnd* result = nullptr;
   std::int32_t resultLength = 0;
-  CharIndex endPos = startPos;
   std::int32_t walked = 0;
 
   Byte c = Fold(s.GetYYchar(), caseSensitive);
@@ -138,6 +155,7 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
     if (forward && s.yyeof()) break;  // the NUL past the end is not a character of the text
     // Backwards, the first character of the text is the last one a word can take.
     const bool atTextStart = !forward && s.GetYYpos() == 0;
+    const auto here = MarkOf(s);
     if (forward)
       s.yyadvance();
     else if (!atTextStart)
@@ -150,7 +168,7 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
       if (atTextStart || g.IsEmpty() || g.ContainsChar(next)) {
         result = e;
         resultLength = walked;
-        endPos = s.GetYYpos();
+        wordEdge = forward ? MarkOf(s) : here;
         break;
       }
     }
@@ -161,35 +179,34 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
   }
 
   if (result == nullptr) {
-    if (walked != 0) s.SetYYpos(startPos);
+    if (walked != 0) ReturnTo(s, start);
     s.yyadvance();
     count = 1;
     return nullptr;
   }
-  if (forward) {
-    if (walked != resultLength) s.SetYYpos(endPos);
-    count = endPos - startPos;
-  } else {
-    // The word's first character in text order, however far the walk went past the word.
-    count = resultLength;
-    s.SetYYpos(startPos - resultLength + 1);
-  }
+  // Forward the stream goes to just after the longest valid word; backward to the word's first
+  // character in text order, however far the walk went past the word.
+  if (walked != resultLength || !forward) ReturnTo(s, wordEdge);
+  count = resultLength;
   return result;
 }
 
-const TKeywordEnd* TKeywords::MatchStream(TEdStream& stream, bool caseSensitive, bool forward, std::int32_t& count,
-                                          std::int32_t& startPos, std::int32_t& startOffset) {
+const TKeywordEnd* TKeywords::MatchStream(TEdStream& stream, bool caseSensitive, bool forward,
+                                          std::int32_t& count, std::int32_t& startPos,
+                                          std::int32_t& startOffset) {
   return MatchOn(stream, caseSensitive, forward, count, startPos, startOffset);
 }
 
 const TKeywordEnd* TKeywords::MatchStream(TCustomEdStream& stream, bool caseSensitive, bool forward,
-                                          std::int32_t& count, std::int32_t& startPos, std::int32_t& startOffset) {
+                                          std::int32_t& count, std::int32_t& startPos,
+                                          std::int32_t& startOffset) {
   if (auto* ed = dynamic_cast<TEdStream*>(&stream))
     return MatchStream(*ed, caseSensitive, forward, count, startPos, startOffset);
   return MatchOn(stream, caseSensitive, forward, count, startPos, startOffset);
 }
 
-const TKeywordNode* TKeywords::MatchKeyword(const std::string& word, std::int32_t& length, bool caseSensitive) const {
+const TKeywordNode* TKeywords::MatchKeyword(const std::string& word, std::int32_t& length,
+                                            bool caseSensitive) const {
   length = 0;
   if (word.empty()) return nullptr;
   const TKeywordNode* node = firstIndex_[Fold(Ch(word, 0), caseSensitive)];

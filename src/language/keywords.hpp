@@ -66,10 +66,12 @@ class TKeywords : public TKiv_Base {
   // The TEdStream form is the one the scanner calls: its per-character steps are inline. The other
   // form takes any stream and hands a TEdStream to the first, so an override of the TEdStream form
   // serves both. (A descendant that overrides one form should bring in the other with `using`.)
-  virtual const TKeywordEnd* MatchStream(TEdStream& stream, bool caseSensitive, bool forward, std::int32_t& count,
-                                         std::int32_t& startPos, std::int32_t& startOffset);
+  virtual const TKeywordEnd* MatchStream(TEdStream& stream, bool caseSensitive, bool forward,
+                                         std::int32_t& count, std::int32_t& startPos,
+                                         std::int32_t& startOffset);
   virtual const TKeywordEnd* MatchStream(TCustomEdStream& stream, bool caseSensitive, bool forward,
-                                         std::int32_t& count, std::int32_t& startPos, std::int32_t& startOffset);
+                                         std::int32_t& count, std::int32_t& startPos,
+                                         std::int32_t& startOffset);
 
   // Looks a whole word up without states or groups: the node of the word when the table holds
   // it, otherwise the node of the longest leading part of it that the trie holds, or null when no

@@ -56,7 +56,8 @@ void TSyntaxKeywords::LoadFromStream(TStream& stream) {
       const std::int32_t value = SReadLongint(stream);
       TSyntaxKeywords::Add(word, caseSensitive, group, states, value);
     }
-    if (SReadByte(stream) != 0) throw EKeywords(Format("Keyword list not terminated after %d words", count));
+    if (SReadByte(stream) != 0)
+      throw EKeywords(Format("Keyword list holds more words than its count (%d)", count));
     CaseSensitive = caseSensitive;
   } catch (...) {
     Clear();

@@ -111,7 +111,8 @@ TEST(CharGroupManager, SaveThenLoadKeepsIdsAndBytes) {
   loaded.LoadFromStream(s);
   ASSERT_EQ(loaded.Count(), m.Count());
   EXPECT_EQ(loaded.Capacity(), 16);
-  for (std::int32_t id = 0; id < m.Count(); ++id) EXPECT_TRUE(loaded.GetCharSet(id).EqualTo(m.GetCharSet(id))) << id;
+  for (std::int32_t id = 0; id < m.Count(); ++id)
+    EXPECT_TRUE(loaded.GetCharSet(id).EqualTo(m.GetCharSet(id))) << id;
   EXPECT_EQ(Saved(loaded), first);
   auto clone = m.Clone();
   EXPECT_EQ(Saved(dynamic_cast<TKiv_CharGroupManager&>(*clone)), first);
@@ -127,7 +128,7 @@ TEST(CharGroupManager, LoadRefusesBadCountsAndLeavesTheManagerUnchanged) {
   const std::vector<Case> cases = {
       {Le32(-1), "Invalid character group count (-1)"},
       {Le32(-2147483647 - 1) + a, "Invalid character group count (-2147483648)"},
-      {Le32(2) + a, "Invalid character group count (2)"},                 // one group short
+      {Le32(2) + a, "Invalid character group count (2)"},                // one group short
       {Le32(1) + a.substr(0, 36), "Invalid character group count (1)"},  // cut inside a group
       {Le32(0x7FFFFFFF) + a + b, "Invalid character group count (2147483647)"},
       {Le32(2) + a + a, "Duplicate character group in stream (id 1)"},

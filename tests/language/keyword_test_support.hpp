@@ -16,7 +16,8 @@ namespace kiv::testing {
 // A text store holding `text` (CR-only line ends) and a TEdStream over it.
 struct TStoreText {
   explicit TStoreText(const std::string& text) : stream(&store) {
-    store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
+    store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                            static_cast<std::int64_t>(text.size()));
     stream.UseBuffer(store.Buffer, 0, 0);
   }
   TEdStream& At(CharIndex index) {
@@ -33,7 +34,9 @@ class TStringEdStream final : public TCustomEdStream {
  public:
   explicit TStringEdStream(std::string text) : text_(std::move(text)) {}
 
-  Byte GetYYchar() override { return pos_ < Size() ? static_cast<Byte>(text_[static_cast<std::size_t>(pos_)]) : 0; }
+  Byte GetYYchar() override {
+    return pos_ < Size() ? static_cast<Byte>(text_[static_cast<std::size_t>(pos_)]) : 0;
+  }
   CharIndex GetYYpos() override { return pos_; }
   void SetYYpos(CharIndex index) override { pos_ = index < 0 ? 0 : (index > Size() ? Size() : index); }
   bool yyeof() override { return pos_ >= Size(); }
@@ -44,7 +47,9 @@ class TStringEdStream final : public TCustomEdStream {
     if (pos_ > 0) --pos_;
   }
   std::int32_t Read(void*, std::int32_t) override { return 0; }
-  std::int32_t Write(const void*, std::int32_t) override { throw EStreamError("Cannot write to a read-only stream"); }
+  std::int32_t Write(const void*, std::int32_t) override {
+    throw EStreamError("Cannot write to a read-only stream");
+  }
   std::int64_t Seek(std::int64_t offset, int origin) override {
     if (origin == 0) SetYYpos(static_cast<CharIndex>(offset));
     if (origin == 1 && offset != 0) SetYYpos(static_cast<CharIndex>(pos_ + offset));

@@ -38,7 +38,8 @@ Match MatchWith(TKeywords& kw, S& s, bool caseSensitive = false, bool forward = 
   return m;
 }
 
-Match MatchAt(TKeywords& kw, const std::string& text, CharIndex at, bool caseSensitive = false, bool forward = true) {
+Match MatchAt(TKeywords& kw, const std::string& text, CharIndex at, bool caseSensitive = false,
+              bool forward = true) {
   TStoreText t(text);
   return MatchWith(kw, t.At(at), caseSensitive, forward);
 }
@@ -152,7 +153,8 @@ TEST(Keywords, OverlongWordIsRefused) {
     kw.Add(tooLong, false, TKiv_CharGroup(), kState0, 2);
     ADD_FAILURE() << "no error";
   } catch (const EKeywords& e) {
-    EXPECT_EQ(e.Message(), "Keyword too long - '" + std::string(32, 'v') + "...' (256 characters, at most 255)");
+    EXPECT_EQ(e.Message(),
+              "Keyword too long - '" + std::string(32, 'v') + "...' (256 characters, at most 255)");
   }
   EXPECT_EQ(kw.GetFirstIndex('v'), nullptr);
   kw.ActiveStates = kState0;
@@ -219,7 +221,8 @@ TEST(Keywords, StartOffsetIsTheOffsetInTheLine) {
 }
 
 // Tables that match backwards hold their words reversed.
-void AddReversed(TKeywords& kw, std::string word, std::int32_t value, const TKiv_CharGroup& group = TKiv_CharGroup()) {
+void AddReversed(TKeywords& kw, std::string word, std::int32_t value,
+                 const TKiv_CharGroup& group = TKiv_CharGroup()) {
   std::reverse(word.begin(), word.end());
   kw.Add(word, false, group, kState0, value);
 }
@@ -311,9 +314,9 @@ TEST(Keywords, MatchKeywordFindsTheLongestLeadingPart) {
     bool hasEnds;
   };
   const std::vector<Case> cases = {
-      {"beg", true, 'g', 3, false},      {"begin", true, 'n', 5, true},  {"BEGIN", true, 'n', 5, true},
-      {"begins", true, 'n', 5, true},    {"be", true, 'e', 2, true},     {"bx", true, 'b', 1, false},
-      {"b", true, 'b', 1, false},        {"xyz", false, 0, 0, false},    {"", false, 0, 0, false},
+      {"beg", true, 'g', 3, false},   {"begin", true, 'n', 5, true}, {"BEGIN", true, 'n', 5, true},
+      {"begins", true, 'n', 5, true}, {"be", true, 'e', 2, true},    {"bx", true, 'b', 1, false},
+      {"b", true, 'b', 1, false},     {"xyz", false, 0, 0, false},   {"", false, 0, 0, false},
   };
   for (const auto& c : cases) {
     std::int32_t length = -1;
@@ -333,9 +336,11 @@ TEST(Keywords, MatchKeywordFindsTheLongestLeadingPart) {
 
 TEST(Keywords, NodesOfALevelAreInAscendingOrder) {
   TKeywords kw;
-  for (const std::string w : {"m", "c", "x", "a", "ma", "mz", "mb"}) kw.Add(w, true, TKiv_CharGroup(), kState0, 0);
+  for (const std::string w : {"m", "c", "x", "a", "ma", "mz", "mb"})
+    kw.Add(w, true, TKiv_CharGroup(), kState0, 0);
   std::string first;
-  for (const TKeywordNode* n = kw.GetRoot(); n != nullptr; n = n->NextSibling) first += static_cast<char>(n->Ch);
+  for (const TKeywordNode* n = kw.GetRoot(); n != nullptr; n = n->NextSibling)
+    first += static_cast<char>(n->Ch);
   EXPECT_EQ(first, "acmx");
   std::string second;
   for (const TKeywordNode* n = kw.GetFirstIndex('m')->Child; n != nullptr; n = n->NextSibling)
@@ -411,14 +416,17 @@ struct RefMatch {
   CharIndex after = 0;
 };
 
-RefMatch Reference(const std::vector<RefWord>& words, const std::string& text, CharIndex at, bool cs, bool forward,
-                   const TByteSet& active) {
+RefMatch Reference(const std::vector<RefWord>& words, const std::string& text, CharIndex at, bool cs,
+                   bool forward, const TByteSet& active) {
   const auto n = static_cast<CharIndex>(text.size());
-  auto folded = [&](CharIndex i) { return cs ? Ch(text, static_cast<std::size_t>(i)) : lower(Ch(text, static_cast<std::size_t>(i))); };
+  auto folded = [&](CharIndex i) {
+    return cs ? Ch(text, static_cast<std::size_t>(i)) : lower(Ch(text, static_cast<std::size_t>(i)));
+  };
   RefMatch best;
   std::size_t bestLen = 0;
   for (const auto& w : words) {
-    if (!w.states.Intersects(active) || w.key.size() < bestLen || (w.key.size() == bestLen && best.found)) continue;
+    if (!w.states.Intersects(active) || w.key.size() < bestLen || (w.key.size() == bestLen && best.found))
+      continue;
     const auto len = static_cast<CharIndex>(w.key.size());
     bool ok = true;
     for (CharIndex i = 0; ok && i < len; ++i) {
@@ -432,7 +440,8 @@ RefMatch Reference(const std::vector<RefWord>& words, const std::string& text, C
       groupOk = w.group.IsEmpty() || w.group.ContainsChar(next);
     } else {
       const CharIndex before = at - len;
-      groupOk = before < 0 || w.group.IsEmpty() || w.group.ContainsChar(Ch(text, static_cast<std::size_t>(before)));
+      groupOk =
+          before < 0 || w.group.IsEmpty() || w.group.ContainsChar(Ch(text, static_cast<std::size_t>(before)));
     }
     if (!groupOk) continue;
     best.found = true;
@@ -473,7 +482,8 @@ TEST(Keywords, AgreesWithAReferenceMatcherOnRandomTables) {
     }
     std::string text;
     const int textLen = 1 + pick(40);
-    for (int k = 0; k < textLen; ++k) text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+    for (int k = 0; k < textLen; ++k)
+      text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
     TStoreText store(text);
     for (int trial = 0; trial < 4; ++trial) {
       TByteSet active;
@@ -488,8 +498,8 @@ TEST(Keywords, AgreesWithAReferenceMatcherOnRandomTables) {
           TStringEdStream plain(text);
           plain.SetYYpos(at);
           const Match viaBase = MatchWith(kw, plain, cs, forward);
-          ASSERT_EQ(got.end != nullptr, want.found)
-              << "seed " << seed << " round " << round << " text '" << text << "' at " << at << " forward " << forward;
+          ASSERT_EQ(got.end != nullptr, want.found) << "seed " << seed << " round " << round << " text '"
+                                                    << text << "' at " << at << " forward " << forward;
           found[forward ? 1 : 0] += want.found ? 1 : 0;
           if (want.found) {
             EXPECT_EQ(got.end->Value, want.value) << "seed " << seed << " round " << round << " at " << at;
