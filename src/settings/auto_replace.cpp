@@ -7,6 +7,7 @@
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
 #include "platform/stream_io.hpp"
+#include "settings/key_name_table.hpp"
 
 namespace kiv {
 
@@ -60,7 +61,7 @@ void TAutoReplace::ReadActivateKeys(const std::string& specification,
           if (IsLetterOrDigit(k)) name += ToChar(lower(k));
         }
         if (!closed) throw EKiv("Bad key specifier");
-        add(TKiv_ShortCut(keys_interim::KeyNameToVirtualKey(name), 0));
+        add(TKiv_ShortCut(KeyNameToVirtualKey(name), 0));
         break;
       }
       default: {
@@ -94,7 +95,7 @@ void TAutoReplace::Clear() {
 }
 
 void TAutoReplace::SetCharToKey(TCharToKey charToKey) {
-  charToKey_ = charToKey != nullptr ? charToKey : keys_interim::VkKeyScanUS;
+  charToKey_ = charToKey != nullptr ? charToKey : CharToKey;
   std::vector<std::uint16_t> codes;
   ReadActivateKeys(activateKeys_, codes);
   activateKeyCodes_ = std::move(codes);

@@ -60,7 +60,7 @@ class TAutoReplace : public TCodeTemplates {
 
   std::string activateKeys_;
   std::vector<std::uint16_t> activateKeyCodes_;
-  TCharToKey charToKey_ = keys_interim::VkKeyScanUS;
+  TCharToKey charToKey_ = CharToKey;
 };
 
 }  // namespace kiv

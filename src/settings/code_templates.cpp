@@ -7,6 +7,7 @@
 #include "platform/file_stream.hpp"
 #include "platform/format.hpp"
 #include "platform/memory_stream.hpp"
+#include "platform/shortcut.hpp"
 #include "platform/stream_io.hpp"
 
 namespace kiv {
@@ -195,7 +196,7 @@ void TCodeTemplates::WriteTemplates(TStream& stream) const {
     SWriteShortString(stream, entry.Description);
     SWriteString(stream, entry.Body);
   }
-  SWriteString(stream, keys_interim::ShortCutToText(ActivationKey));
+  SWriteString(stream, ShortCutToText(ActivationKey));
   SWriteBoolean(stream, Stored);
 }
 
@@ -212,7 +213,7 @@ TCodeTemplates::TStoredTemplates TCodeTemplates::ReadTemplates(TStream& stream) 
     entry.Body = SReadString(stream);
     stored.Entries.push_back(std::move(entry));
   }
-  stored.ActivationKey = keys_interim::TextToShortCut(SReadString(stream));
+  stored.ActivationKey = TextToShortCut(SReadString(stream));
   stored.Stored = SReadBoolean(stream);
   return stored;
 }

@@ -6,6 +6,7 @@
 #include "platform/char_case.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
+#include "platform/shortcut.hpp"
 #include "text/line_breaks.hpp"
 
 namespace kiv {
@@ -140,7 +141,7 @@ void TMacroKeywords::DeleteEntry(int index) {
 void TMacroKeywords::ResetSeed(const std::string&) { SeedBuffer.clear(); }
 
 bool TMacroKeywords::IsActivateKey(std::uint16_t key, TShiftState shift) const {
-  return ActivationKey != 0 && keys_interim::ShortCut(key, shift) == ActivationKey;
+  return ActivationKey != 0 && ShortCut(key, shift) == ActivationKey;
 }
 
 }  // namespace kiv

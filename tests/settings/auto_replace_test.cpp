@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "platform/exceptions.hpp"
+#include "platform/keyboard_layout.hpp"
+#include "platform/shortcut.hpp"
 #include "platform/virtual_keys.hpp"
+#include "settings/key_name_table.hpp"
 #include "settings/template_test_support.hpp"
 
 namespace kiv {
 namespace {
 
-using keys_interim::ssAlt;
-using keys_interim::ssCtrl;
-using keys_interim::ssShift;
 using testing::Le32;
 using testing::Long;
 using testing::MatchBeforeCaret;
@@ -31,7 +31,7 @@ constexpr std::uint16_t kF5 = VK_F1 + 4;
 std::int16_t AltGrBrackets(Byte ch) {
   if (ch == '[') return 0x0638;
   if (ch == ']') return 0x0639;
-  return keys_interim::VkKeyScanUS(ch);
+  return CharToKey(ch);
 }
 
 TEST(AutoReplace, StartsWithTheDefaultKeysAndEveryBehaviourOff) {

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard_layout.hpp"
+#include "platform/shortcut.hpp"
 #include "platform/virtual_keys.hpp"
+#include "settings/key_name_table.hpp"
 
 namespace kiv {
 namespace {
-
-using namespace keys_interim;
 
 constexpr std::uint16_t kF5 = VK_F1 + 4;
 
@@ -93,9 +94,9 @@ TEST(KivShortCut, UsLayoutTranslatesCharactersToKeys) {
   const Case cases[] = {
       {'a', 0x41}, {'A', 0x141}, {'7', 0x37}, {'(', 0x139}, {')', 0x130}, {';', 0xBA},  {':', 0x1BA},
       {',', 0xBC}, {'.', 0xBE},  {'=', 0xBB}, {'[', 0xDB},  {']', 0xDD},  {'\\', 0xDC}, {'|', 0x1DC},
-      {' ', 0x20}, {9, 0x09},    {13, 0x0D},  {0xE9, -1},   {0, -1},
+      {' ', 0x20}, {9, 0x09},    {13, 0x0D},  {0xE9, -1},   {0, 0x332},
   };
-  for (const Case& c : cases) EXPECT_EQ(VkKeyScanUS(c.ch), c.expected) << "character " << int(c.ch);
+  for (const Case& c : cases) EXPECT_EQ(CharToKey(c.ch), c.expected) << "character " << int(c.ch);
 }
 
 }  // namespace

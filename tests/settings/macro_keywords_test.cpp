@@ -9,6 +9,9 @@
 
 #include "platform/char_case.hpp"
 #include "platform/exceptions.hpp"
+#include "platform/keyboard_layout.hpp"
+#include "platform/shortcut.hpp"
+#include "settings/key_name_table.hpp"
 #include "settings/template_test_support.hpp"
 
 namespace kiv {
@@ -153,7 +156,6 @@ TEST(MacroKeywords, ValuesThatReferToNoEntryGiveNull) {
 }
 
 TEST(MacroKeywords, ActivationKeyIsAStrokeValue) {
-  using namespace keys_interim;
   TMacroKeywords m;
   EXPECT_TRUE(m.IsActivateKey('J', ssCtrl));
   EXPECT_FALSE(m.IsActivateKey('J', 0));
