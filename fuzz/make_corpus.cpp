@@ -6,6 +6,8 @@
 #include "compress/compressor.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
+#include "settings/auto_replace.hpp"
+#include "settings/code_templates.hpp"
 #include "settings/keyboard_action_controller.hpp"
 
 namespace {
@@ -43,6 +45,27 @@ void KeyMapSeeds(const std::string& dir) {
   none.SaveToFile(dir + "/empty_map.bin");
 }
 
+void TemplateSeeds(const std::string& streamDir, const std::string& fileDir) {
+  TCodeTemplates t;
+  t.Define("fori", "for loop", "for (int i = 0; i < n; ++i) {\r  |\r}");
+  t.Define("if", "if statement", "if (|) {\r}");
+  TMemoryStream ts;
+  ts.WriteBuffer("\0", 1);  // first byte even: the fuzzer reads templates
+  t.SaveToStream(ts);
+  ts.SaveToFile(streamDir + "/templates.bin");
+  TAutoReplace a;
+  a.AddEntry("teh", "the");
+  a.AddEntry("adn", "and");
+  TMemoryStream as;
+  as.WriteBuffer("\1", 1);  // odd: auto-replace
+  a.SaveToStream(as);
+  as.SaveToFile(streamDir + "/auto_replace.bin");
+  const std::string file = t.FileText();
+  TMemoryStream fs;
+  fs.WriteBuffer(file.data(), static_cast<std::int32_t>(file.size()));
+  fs.SaveToFile(fileDir + "/templates.txt");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +77,7 @@ int main(int argc, char** argv) {
   try {
     CompressedSeeds(root + "/decompress");
     KeyMapSeeds(root + "/keymap_stream");
+    TemplateSeeds(root + "/templates_stream", root + "/template_file");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
