@@ -50,4 +50,48 @@ inline void LoadBytes(TKiv_Base& object, const std::string& bytes) {
   object.LoadFromStream(ms);
 }
 
+// Gives every stored value of the object a value other than its default.
+inline void ChangeEverything(TKiv_Settings& s) {
+  s.SampleText = "sample";
+  s.LanguageName = "Pascal";
+  s.WrapOverrideMarks = "#";
+  s.FontCharSet = 0;
+  s.OptionFlags = 0x1;
+  s.SetDefTabStop(8);
+  s.Margin = 5;
+  s.RightMargin = 100;
+  s.WrapAtColumn = 60;
+  s.Gutter = 40;
+  s.IndentStep = 3;
+  s.MarginColor = clRed;
+  s.GutterColor = clGreen;
+  s.SelTextColor = clBlue;
+  s.SelTextBack = clYellow;
+  s.SetTabStop(0, 4);
+  s.SetTabStop(1, 9);
+  TFormatEntry e = fmt_DEFAULT_ON;
+  e.Style = fbBold | fbItalic;
+  e.Foreground = clNavy;
+  e.Background = clSilver;
+  e.DefaultBackground = true;
+  e.ActiveSite = true;
+  s.SetFormatEntry(7, e);
+  e.DefaultForeground = true;
+  e.InUse = 3;
+  s.SetFormatEntry(0, e);
+  s.SetMapEntry(12, 7);
+  s.SetMapEntry(255, 1);
+  s.SetEditableEntry(1, TEditableEntry{"Comment", 7});
+  s.SetEditableEntry(2, TEditableEntry{"Keyword", 3});
+  s.FontName = "Consolas";
+  s.FontSize = 12;
+  s.MarginColorDefault = s.SelTextColorDefault = s.SelTextBackDefault = s.GutterColorDefault = true;
+  TStringList words;
+  words.AddObject("begin", TokenValueObject(5));
+  s.DefineKeywordTable(TByteSet{1, 2}, "[ ;]", words, true);
+  s.KeyController().Clear();
+  s.AutoReplace().AddEntry("teh", "the");
+  s.Templates().Define("fori", "for loop", "for i := 0 to | do");
+}
+
 }  // namespace kiv::settings_test
