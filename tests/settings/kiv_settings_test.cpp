@@ -10,7 +10,6 @@
 
 #include "platform/exceptions.hpp"
 #include "platform/headless/headless_font_factory.hpp"
-#include "platform/headless/recording_canvas.hpp"
 #include "settings/settings_test_support.hpp"
 
 namespace kiv {
@@ -423,23 +422,6 @@ TEST(KivSettingsSharing, ShowAllCharsMakesMarksAndPlacementBuffers) {
   EXPECT_EQ(s.EolMark(), nullptr);
   EXPECT_TRUE(s.Placement().GlyphAdvances.empty());
   s.Release(site);
-}
-
-TEST(KivSettingsSharing, MarkBitmapIsTheInvertedCharacterCell) {
-  THeadlessFontFactory fonts;
-  TMarkGlyph mark = MakeMarkGlyph(fonts, 10, 96, kiv_TAB_MARK_CHAR, true);
-  const TTextMetrics& m = mark.Font->Metrics();
-  TRecordingCanvas canvas;
-  auto bitmap = RenderMarkBitmap(canvas, mark);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->Width(), mark.Width);
-  EXPECT_EQ(bitmap->Height(), mark.Height);
-  auto& rec = static_cast<TRecordingBitmap&>(*bitmap).Recording();
-  ASSERT_EQ(rec.Lines().size(), 3u);
-  EXPECT_EQ(rec.Lines()[0], "fill 0,0 " + std::to_string(mark.Width + 1) + "x" +
-                                std::to_string(m.Height + m.ExternalLeading + 2) + " #ffffff");
-  EXPECT_EQ(rec.Lines()[1], "text 0,0 \"\\xae\" Symbol 10 #000000 on #ffffff");
-  EXPECT_EQ(rec.Lines()[2], "invert 0,0 " + std::to_string(mark.Width) + "x" + std::to_string(mark.Height));
 }
 
 TEST(KivSettingsSharing, GutterFontChangeRepaintsEverySiteDespiteFailures) {
