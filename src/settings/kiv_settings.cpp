@@ -89,6 +89,8 @@ void TKiv_Settings::SetFormatEntry(Byte index, const TFormatEntry& entry) {
   const TPlatformFont* own = target.FontHandle;
   target = entry;
   target.FontHandle = own;
+  // The default style is the font of plain text and of every fill: it must always get one.
+  if (index == 0 && target.InUse == 0) target.InUse = 1;
 }
 
 bool TKiv_Settings::GetHasActiveSites() const {

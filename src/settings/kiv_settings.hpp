@@ -146,7 +146,7 @@ class TKiv_Settings : public TKiv_Base {
   // ---- Style table and token map.
   const TFormatEntry& GetFormatEntry(Byte index) const { return formats_[index]; }
   // Copies every field except FontHandle, which stays the font this object made for the index
-  // (the new style shows after RefreshResources).
+  // (the new style shows after RefreshResources). Entry 0, the default style, stays in use.
   void SetFormatEntry(Byte index, const TFormatEntry& entry);
   Byte GetMapEntry(Byte tokenValue) const { return styleMap_[tokenValue]; }
   void SetMapEntry(Byte tokenValue, Byte styleIndex) { styleMap_[tokenValue] = styleIndex; }

@@ -149,7 +149,7 @@ bool TKiv_Settings::ReadStream(TStream& s, TKiv_Settings& t) {
     e.DefaultBackground = ReadFlag(s);
     e.ActiveSite = ReadFlag(s);
     e.InUse = SReadLongint(s);
-    t.formats_[index] = e;
+    t.SetFormatEntry(index, e);
   }
 
   const std::int32_t mapped = SReadLongint(s);

@@ -275,6 +275,19 @@ TEST(KivSettingsStream, LongEditableNameIsCutToItsField) {
   EXPECT_EQ(s.GetEditableEntry(1), (TEditableEntry{std::string(25, 'a'), 3}));
 }
 
+TEST(KivSettingsStream, StoredDefaultStyleOutOfUseLoadsInUse) {
+  TParts p;
+  p.formats = Le32(1) + B(0) + B(fbBold) + Le32(clRed) + Le32(0xFFFFFF) + B(0) + B(0) + B(0) + Le32(0);
+  TKiv_Settings s;
+  LoadBytes(s, p.Bytes());
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 1);
+  EXPECT_EQ(s.GetFormatEntry(0).Foreground, clRed);
+  const std::string once = Saved(s);
+  TKiv_Settings again;
+  LoadBytes(again, once);
+  EXPECT_EQ(Saved(again), once);
+}
+
 TEST(KivSettingsStream, HostileStreamsRaiseAndChangeNothing) {
   struct Case {
     const char* what;

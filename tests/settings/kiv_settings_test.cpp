@@ -188,6 +188,20 @@ TEST(KivSettings, HasActiveSitesIgnoresUnusedEntries) {
   EXPECT_TRUE(s.GetHasActiveSites());
 }
 
+TEST(KivSettings, DefaultStyleStaysInUse) {
+  TKiv_Settings s;
+  TFormatEntry e = fmt_DEFAULT;
+  e.Foreground = clRed;
+  s.SetFormatEntry(0, e);
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 1);
+  EXPECT_EQ(s.GetFormatEntry(0).Foreground, clRed);
+  e.InUse = 7;
+  s.SetFormatEntry(0, e);
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 7);
+  s.SetFormatEntry(1, fmt_DEFAULT);
+  EXPECT_EQ(s.GetFormatEntry(1).InUse, 0);
+}
+
 TEST(KivSettings, MapEntriesAndTokenFormats) {
   TKiv_Settings s;
   TFormatEntry e = fmt_DEFAULT_ON;
