@@ -18,6 +18,11 @@ for target in build-fuzz/fuzz/*_fuzz; do
   seeds=fuzz/corpus/$name
   work=build-fuzz/corpus-$name
   mkdir -p "$work"
+  if [ ! -d "$seeds" ]; then
+    echo "fuzz $name: FAILED (no seed corpus at $seeds)"
+    status=1
+    continue
+  fi
   echo "== fuzz $name (${seconds}s)"
   # New inputs go to the work folder; the checked-in seeds are only read.
   if ! (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 "../$target" -max_total_time="$seconds" -timeout=10 \
