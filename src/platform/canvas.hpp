@@ -1,0 +1,112 @@
+// The drawing surface: a screen window, an off-screen bitmap, a printer page or a preview page.
+// The painter keeps the small state a device context has (font, text and background colour,
+// pen, current point) and calls a handful of output operations; every size is in the device's
+// pixels and every colour may be a system colour, resolved through the fixed colour table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/colors.hpp"
+#include "platform/font.hpp"
+#include "platform/geometry.hpp"
+
+namespace kiv {
+
+enum class TPenStyle : std::uint8_t { psSolid, psDot };
+
+struct TPen {
+  TColor Color = clBlack;
+  std::int32_t Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+  friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+// Options of a text output.
+constexpr unsigned etoOpaque = 1;   // the background colour fills the rectangle (or the text cells)
+constexpr unsigned etoClipped = 2;  // nothing is drawn outside the rectangle
+
+// How a bitmap is combined with the surface.
+enum class TRasterOp : std::uint8_t {
+  ropCopy,         // plain copy
+  ropInvert,       // exclusive-or with the surface (the show-all-characters marks)
+  ropTransparent,  // copy, except pixels of the source's bottom-left colour (glyphs)
+};
+
+enum class TTextAlign : std::uint8_t { taLeft, taRight, taCenter };
+
+class TCanvas;
+
+// An off-screen surface, made by a canvas for its own device (so its fonts and resolution match).
+class TBitmap {
+ public:
+  virtual ~TBitmap() = default;
+  virtual std::int32_t Width() const = 0;
+  virtual std::int32_t Height() const = 0;
+  virtual TCanvas& Canvas() = 0;
+};
+
+class TCanvas {
+ public:
+  virtual ~TCanvas() = default;
+
+  // Vertical resolution of the device; fonts made for this canvas use it.
+  virtual std::int32_t PixelsPerInch() const = 0;
+
+  // State. The font is used, never owned: its owner keeps it alive while it is selected.
+  const TPlatformFont* Font() const { return font_; }
+  // Selects a font and returns the one that was selected before.
+  const TPlatformFont* SelectFont(const TPlatformFont* font) {
+    const TPlatformFont* old = font_;
+    font_ = font;
+    return old;
+  }
+  TColor TextColor() const { return textColor_; }
+  void SetTextColor(TColor c) { textColor_ = c; }
+  TColor BkColor() const { return bkColor_; }
+  void SetBkColor(TColor c) { bkColor_ = c; }
+  const TPen& Pen() const { return pen_; }
+  void SetPen(const TPen& pen) { pen_ = pen; }
+  TPoint PenPos() const { return penPos_; }
+  void MoveTo(std::int32_t x, std::int32_t y) { penPos_ = TPoint{x, y}; }
+  // Draws a line with the pen from the current point to (x, y), which becomes the current point.
+  void LineTo(std::int32_t x, std::int32_t y);
+
+  // Output.
+  virtual void FillRect(const TRect& rect, TColor color) = 0;
+  // Text at (x, y) in the selected font and text colour. `rect` (may be null) is the cell
+  // rectangle that etoOpaque fills with the background colour and etoClipped clips to;
+  // `advances` (may be null) gives one advance per character instead of the font's own.
+  // Raises Exception when no font is selected and there is text to draw.
+  virtual void TextOut(std::int32_t x, std::int32_t y, unsigned options, const TRect* rect, std::string_view text,
+                       const std::int32_t* advances) = 0;
+  // Inverts every pixel of the rectangle (the dragged margin marker).
+  virtual void InvertRect(const TRect& rect) = 0;
+  // Copies `source` (the part `sourceRect` of `bitmap`) to (x, y).
+  virtual void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect, TRasterOp op) = 0;
+  // Restricts all later output to the rectangle; ClearClip lifts the restriction.
+  virtual void SetClipRect(const TRect& rect) = 0;
+  virtual void ClearClip() = 0;
+  virtual std::unique_ptr<TBitmap> CreateBitmap(std::int32_t width, std::int32_t height) = 0;
+
+  // Measuring in the selected font; raise Exception when no font is selected.
+  TSize TextExtent(std::string_view text) const;
+  const TTextMetrics& TextMetrics() const;
+  // Text in a rectangle, aligned horizontally, drawn from the rectangle's top (header, footer and
+  // line numbers); clipped to the rectangle, opaque when asked.
+  void DrawText(const TRect& rect, std::string_view text, TTextAlign align, bool opaque);
+
+ protected:
+  virtual void DrawLine(TPoint from, TPoint to) = 0;
+  const TPlatformFont& RequireFont() const;
+
+ private:
+  const TPlatformFont* font_ = nullptr;
+  TColor textColor_ = clBlack;
+  TColor bkColor_ = clWhite;
+  TPen pen_;
+  TPoint penPos_;
+};
+
+}  // namespace kiv
