@@ -83,7 +83,8 @@ class TCanvas {
                        const std::int32_t* advances) = 0;
   // Inverts every pixel of the rectangle (the dragged margin marker).
   virtual void InvertRect(const TRect& rect) = 0;
-  // Copies `source` (the part `sourceRect` of `bitmap`) to (x, y).
+  // Copies the part `sourceRect` of `bitmap` to (x, y). An image list is a bitmap strip of
+  // equal images: image k of width w is the part Bounds(k * w, 0, w, h).
   virtual void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect, TRasterOp op) = 0;
   // Restricts all later output to the rectangle; ClearClip lifts the restriction.
   virtual void SetClipRect(const TRect& rect) = 0;

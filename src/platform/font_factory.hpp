@@ -21,6 +21,8 @@ class TFontFactory {
   virtual std::vector<std::string> FontFaces(Byte charSet) = 0;
   // The platform's default variable-pitch face (used for the show-all-characters marks).
   virtual TFontDesc DefaultVariablePitchFont() = 0;
+  // Vertical resolution of the screen, the reference device of fonts made outside printing.
+  virtual std::int32_t ScreenPixelsPerInch() = 0;
 };
 
 }  // namespace kiv

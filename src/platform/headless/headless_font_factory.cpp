@@ -63,8 +63,17 @@ std::array<std::int32_t, 256> AdvancesFor(const TFontDesc& desc, std::int32_t em
 
 }  // namespace
 
-THeadlessFont::THeadlessFont(const TFontDesc& desc)
-    : TPlatformFont(desc, MetricsFor(desc, EmOf(desc), AdvancesFor(desc, EmOf(desc))), AdvancesFor(desc, EmOf(desc))) {}
+struct THeadlessFont::Tables {
+  explicit Tables(const TFontDesc& desc)
+      : Advances(AdvancesFor(desc, EmOf(desc))), Metrics(MetricsFor(desc, EmOf(desc), Advances)) {}
+  std::array<std::int32_t, 256> Advances;
+  TTextMetrics Metrics;
+};
+
+THeadlessFont::THeadlessFont(const TFontDesc& desc) : THeadlessFont(desc, Tables(desc)) {}
+
+THeadlessFont::THeadlessFont(const TFontDesc& desc, const Tables& tables)
+    : TPlatformFont(desc, tables.Metrics, tables.Advances) {}
 
 bool THeadlessFontFactory::IsMonospacedFace(const std::string& name) {
   return std::any_of(std::begin(kMonospaced), std::end(kMonospaced), [&](const char* f) { return SameText(name, f); });

@@ -17,6 +17,10 @@ namespace kiv {
 class THeadlessFont : public TPlatformFont {
  public:
   explicit THeadlessFont(const TFontDesc& desc);
+
+ private:
+  struct Tables;
+  THeadlessFont(const TFontDesc& desc, const Tables& tables);
 };
 
 class THeadlessFontFactory : public TFontFactory {
@@ -26,6 +30,8 @@ class THeadlessFontFactory : public TFontFactory {
   std::vector<std::string> FontFaces(Byte charSet) override;
   // "Arial" 8 points.
   TFontDesc DefaultVariablePitchFont() override;
+  std::int32_t ScreenPixelsPerInch() override { return screenPixelsPerInch_; }
+  void SetScreenPixelsPerInch(std::int32_t ppi) { screenPixelsPerInch_ = ppi; }
 
   // True for the monospaced faces of the fixed list (compared without regard to case).
   static bool IsMonospacedFace(const std::string& name);
@@ -34,6 +40,7 @@ class THeadlessFontFactory : public TFontFactory {
 
  private:
   int fontsMade_ = 0;
+  std::int32_t screenPixelsPerInch_ = kScreenPixelsPerInch;
 };
 
 }  // namespace kiv

@@ -259,6 +259,7 @@ std::string TMemoryRegistryStore::SaveToText() const {
 }
 
 void TMemoryRegistryStore::LoadFromText(const std::string& text) {
+  if (text.empty()) throw ERegistryException("Invalid registry data at line 1");
   TMemoryRegistryStore loaded;
   std::string currentKey;
   bool haveKey = false;
@@ -311,8 +312,6 @@ void TMemoryRegistryStore::LoadFromText(const std::string& text) {
     if (!r.AtEnd()) fail();
     loaded.SetValue(currentKey, name, value);
   }
-  if (lineNo == 0 && !text.empty()) throw ERegistryException("Invalid registry data at line 1");
-  if (text.empty()) throw ERegistryException("Invalid registry data at line 1");
   *this = std::move(loaded);
 }
 

@@ -75,7 +75,12 @@ void TRecordingCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options,
   std::string line = "text " + Pt(x, y) + " " + QuoteText(text) + " " + FontDescText(font.Desc()) + " " +
                      ColorText(TextColor());
   if (options & etoOpaque) line += " on " + ColorText(BkColor());
-  if ((options & etoClipped) && rect != nullptr) line += " clip " + RectText(*rect);
+  if (rect != nullptr) {
+    if (options & etoClipped)
+      line += " clip " + RectText(*rect);
+    else if (options & etoOpaque)
+      line += " rect " + RectText(*rect);
+  }
   if (advances != nullptr) {
     bool differs = false;
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -1,15 +1,15 @@
 // The headless drawing surface: every output becomes one readable line, so that tests compare
 // what was drawn. Formats (colours as #rrggbb after resolving system colours):
 //   fill 0,0 80x16 #ffffff
-//   text 2,0 "int" Courier New 10 bold #000080 [on #ffffff] [clip 2,0 24x17] [adv 8,8,8]
+//   text 2,0 "int" Courier New 10 bold #000080 [on #ffffff] [clip 2,0 24x17 | rect 2,0 24x17] [adv 8,8,8]
 //   line 10,0 10,17 #c0c0c0 [dot] [width 2]
 //   invert 40,0 1x300
 //   copy bitmap1 0,0 34x17 to 0,17 [invert|transparent]
 //   clip 0,0 80x16 / clip none
-// "on" names the background of an opaque output and "clip" its rectangle when clipped; an opaque
-// output of no characters is the same as a fill and is written as one. Advances are written only
-// when they differ from the font's own. Bytes outside printable ASCII, quotes and backslashes
-// appear as \xHH in the text.
+// "on" names the background of an opaque output, "clip" the rectangle of a clipped one and "rect"
+// the filled rectangle of an opaque one that is not clipped; an opaque output of no characters is
+// the same as a fill and is written as one. Advances are written only when they differ from the
+// font's own. Bytes outside printable ASCII, quotes and backslashes appear as \xHH in the text.
 #pragma once
 
 #include <memory>

@@ -13,6 +13,11 @@ const char* KindName(int k) {
   return names[k];
 }
 
+const char* KindWithArticle(int k) {
+  static const char* const names[] = {"a message box", "an open dialog", "a save dialog", "a colour dialog"};
+  return names[k];
+}
+
 const char* TypeName(TMsgDlgType t) {
   switch (t) {
     case TMsgDlgType::mtWarning:
@@ -106,9 +111,8 @@ TScriptedDialogs::Answer TScriptedDialogs::Take(Kind kind, const std::string& sh
   if (answers_.empty())
     Fail(std::string("Unscripted ") + KindName(static_cast<int>(kind)) + ": " + shown);
   if (answers_.front().kind != kind)
-    Fail(std::string("The next scripted answer is for a ") +
-                            KindName(static_cast<int>(answers_.front().kind)) + ", but a " +
-                            KindName(static_cast<int>(kind)) + " was shown: " + shown);
+    Fail(std::string("The next scripted answer is for ") + KindWithArticle(static_cast<int>(answers_.front().kind)) +
+         ", but " + KindWithArticle(static_cast<int>(kind)) + " was shown: " + shown);
   Answer a = answers_.front();
   answers_.pop_front();
   return a;
