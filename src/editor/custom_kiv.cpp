@@ -31,8 +31,7 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
   font_ = TFontDesc{};  // "Courier New", 10 points
   font_.PixelsPerInch = Host().PixelsPerInch();
   RecomputeMetrics();
-  TMessage size{WM_SIZE, 0, 0, 0};
-  WmSize(size);
+  RecomputeVisibleArea();
 }
 
 TCustomKiv::~TCustomKiv() {
@@ -273,7 +272,9 @@ void TCustomKiv::SetModified(bool) {}
 void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
   const TChRange old = Normalise(selection_);
   const CharIndex textLength = store_->NumChars;
-  TChRange sel = requested.Start == -1 ? TChRange{0, textLength} : requested;
+  // Start -1, or the edit control's (0, -1), selects the whole text.
+  const bool all = requested.Start == -1 || (requested.Start == 0 && requested.End == -1);
+  TChRange sel = all ? TChRange{0, textLength} : requested;
   sel.Start = std::clamp(sel.Start, 0, textLength);
   sel.End = std::clamp(sel.End, 0, textLength);
 

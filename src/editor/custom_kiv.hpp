@@ -326,6 +326,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void CmFontChanged(TMessage& m);
   void CmEnabledChanged(TMessage& m);
 
+  // Visible columns and rows from the client size and the metrics.
+  void RecomputeVisibleArea();
   // Applies a new selection: clamps, repaints the lines of both, notifies.
   void ApplySelection(TChRange requested, bool quiet);
   // Marks the lines holding [range.Start, range.End] for repaint.

@@ -70,6 +70,15 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_IDENTIFY:
       KmIdentify(m);
       break;
+    case EM_GETSEL:
+      if (auto* start = Param<CharIndex>(static_cast<std::intptr_t>(m.WParam))) *start = selection_.Start;
+      if (auto* end = Param<CharIndex>(m.LParam)) *end = selection_.End;
+      break;
+    case EM_SETSEL: {
+      TKivSelPair pair{static_cast<CharIndex>(static_cast<std::intptr_t>(m.WParam)), static_cast<CharIndex>(m.LParam)};
+      Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
+      break;
+    }
     case WM_SIZE:
       WmSize(m);
       break;
@@ -339,14 +348,18 @@ void TCustomKiv::KmSettingsChanged(TMessage&) {
 
 void TCustomKiv::WmSize(TMessage&) {
   if (loading_ || destroying_) return;
-  const TSize client = Host().ClientSize();
   const std::int32_t oldColumns = visibleColumns_;
-  visibleColumns_ = cellWidth_ > 0 ? std::max((client.cx - LeftRefPoint()) / cellWidth_, 0) : 80;
-  visibleRows_ = lineHeight_ > 0 ? std::max(client.cy / lineHeight_, 0) : 40;
+  RecomputeVisibleArea();
   if (GetWordWrap() && CurrentSettings().WrapAtColumn == 0 && visibleColumns_ != oldColumns) ReformatAllLines();
   MarkLinesChanged(store_->Buffer);
   AddChangeReason(kivrcUPDATE);
   FullRepaint();
+}
+
+void TCustomKiv::RecomputeVisibleArea() {
+  const TSize client = Host().ClientSize();
+  visibleColumns_ = cellWidth_ > 0 ? std::max((client.cx - LeftRefPoint()) / cellWidth_, 0) : 80;
+  visibleRows_ = lineHeight_ > 0 ? std::max(client.cy / lineHeight_, 0) : 40;
 }
 
 void TCustomKiv::WmSetFocus(TMessage&) {

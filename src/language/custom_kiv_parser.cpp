@@ -24,14 +24,25 @@ void Remove(std::vector<TCustomKiv*>& list, const TCustomKiv* editor) {
 TCustomKivParser::TCustomKivParser(std::string name)
     : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()) {}
 
-TCustomKivParser::~TCustomKivParser() {
-  // Each editor clears its slot, which detaches it and moves it off our settings object, so that
-  // no editor is left using the settings freed below. Work on a copy: the list shrinks meanwhile.
+TCustomKivParser::~TCustomKivParser() { ReleaseEditors(); }
+
+void TCustomKivParser::ReleaseEditors() {
+  // Each notification clears one slot of the editor, which detaches it and moves it off our
+  // settings object; an editor holding us in several slots is told once per slot, so that no
+  // slot is left pointing here. Work on a copy: the list shrinks meanwhile.
   const std::vector<TCustomKiv*> holders = freeNotifies_;
   for (TCustomKiv* editor : holders) {
-    if (Contains(freeNotifies_, editor)) editor->Notification(*this, opRemove);
+    for (int i = 0; i < kParserSlots && Contains(freeNotifies_, editor); ++i) {
+      // The editor refreshes itself and may run its change handler; a destructor cannot pass on
+      // what that raises. The slot is already clear when the refresh runs.
+      try {
+        editor->Notification(*this, opRemove);
+      } catch (...) {
+      }
+    }
+    RemoveFreeNotification(editor);
   }
-  // Anything still attached without holding us in a slot leaves the settings object now.
+  // Anything still attached leaves the settings object now.
   for (TCustomKiv* editor : std::vector<TCustomKiv*>(editors_)) DetachEditor(editor);
 }
 
@@ -40,14 +51,14 @@ bool TCustomKivParser::IsAttached(const TCustomKiv* editor) const { return Conta
 void TCustomKivParser::AttachEditor(TCustomKiv* editor) {
   if (editor == nullptr || IsAttached(editor)) return;
   editors_.push_back(editor);
-  settings_->AddRef(editor);
+  settings_->AddRef(*editor);
   FreeNotification(editor);
 }
 
 void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
   if (!IsAttached(editor)) return;
   Remove(editors_, editor);
-  settings_->Release(editor);
+  settings_->Release(*editor);
 }
 
 void TCustomKivParser::UpdateEditors() {

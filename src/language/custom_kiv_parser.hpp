@@ -73,6 +73,11 @@ class TCustomKivParser {
   // attached editors are updated.
   virtual void Loaded();
 
+ protected:
+  // Tells every editor holding this highlighter to let go of it. The destructor calls it; a
+  // descendant whose editors must not see it half destroyed calls it first in its own destructor.
+  void ReleaseEditors();
+
  private:
   std::string name_;
   std::unique_ptr<TKiv_Settings> settings_;
