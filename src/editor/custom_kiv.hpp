@@ -222,6 +222,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SetOptions(TKivOptions options);
   bool GetWordWrap() const;
   void SetWordWrap(bool value);
+  // True when stored line `line` (0-based) exists and the column of its last character is at
+  // least `column` (0-based).
+  bool IsCaretWithinLine(std::int32_t column, std::int32_t line) const;
   // True when the font is fixed-pitch and kivoCaretAfterEOL is set.
   bool CanProcessCaretAfterEOL() const;
 
@@ -267,6 +270,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Requests that every visible line be drawn again at the next paint.
   void FullRepaint();
   bool FullRepaintRequested() const { return fullRepaint_; }
+  // Asks the next selection change to keep the remembered caret column (vertical caret moves);
+  // the request holds for one change.
+  void KeepCaretColumn() { keepColumn_ = true; }
   // Paints what is invalid now (the "repaint" of the operations).
   void Repaint();
 
@@ -323,6 +329,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void WmSetFocus(TMessage& m);
   void WmKillFocus(TMessage& m);
   void WmSetRedraw(TMessage& m);
+  void WmGetDlgCode(TMessage& m);
   void CmFontChanged(TMessage& m);
   void CmEnabledChanged(TMessage& m);
 
@@ -364,7 +371,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t lineHeight_ = 0;
   std::int32_t visibleColumns_ = 1;
   std::int32_t visibleRows_ = 1;
-  // The column a vertical caret move keeps (see KM_SELECTION).
+  // The caret column remembered at the last selection change that did not keep it; vertical
+  // caret moves keep it (KeepCaretColumn).
   std::int32_t caretColumn_ = 0;
   bool keepColumn_ = false;
 

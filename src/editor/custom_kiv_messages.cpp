@@ -91,6 +91,9 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_SETREDRAW:
       WmSetRedraw(m);
       break;
+    case WM_GETDLGCODE:
+      WmGetDlgCode(m);
+      break;
     case CM_FONTCHANGED:
       CmFontChanged(m);
       break;
@@ -380,6 +383,14 @@ void TCustomKiv::WmSetRedraw(TMessage& m) {
   DoChange();
   Repaint();
   UpdateScrollBars();
+}
+
+void TCustomKiv::WmGetDlgCode(TMessage& m) {
+  // Without WantReturns the Return key (and the other dialog keys) is left to the dialog.
+  std::uint32_t code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (WantTab) code |= DLGC_WANTTAB;
+  if (WantReturns) code |= DLGC_WANTALLKEYS;
+  m.Result = static_cast<std::intptr_t>(code);
 }
 
 void TCustomKiv::CmFontChanged(TMessage&) {

@@ -203,6 +203,15 @@ TEST_F(EditorFixture, DestroyingAHighlighterClearsEverySlotAndFallsBackToOwnSett
   EXPECT_TRUE(editor->UsesOwnSettings());
 }
 
+TEST_F(EditorFixture, DestroyingAHighlighterSurvivesAThrowingChangeHandler) {
+  auto parser = std::make_unique<TTestParser>("Gone");
+  editor->SetParser1(parser.get());
+  editor->OnChange = [](TCustomKiv&) { throw EKiv("handler failed"); };
+  parser.reset();  // the editor's refresh raises inside the highlighter's destructor
+  EXPECT_EQ(editor->GetParser1(), nullptr);
+  EXPECT_TRUE(editor->UsesOwnSettings());
+}
+
 TEST(EditorLifetime, DestroyedEditorLeavesItsHighlighters) {
   THeadlessPlatform platform;
   TTestParser parser("Survivor");
@@ -502,6 +511,29 @@ TEST_F(EditorFixture, SettingsFontReachesTheEditorOnRefresh) {
   EXPECT_EQ(editor->GetFont().Name, "Fixedsys");
   EXPECT_EQ(editor->GetFont().Size, 9);
   EXPECT_NE(platform.Host.CallsText().find("invalidate\nupdate\n"), std::string::npos);
+}
+
+TEST_F(EditorFixture, GutterFontChangeRepaintsTheEditorsSharingTheSettings) {
+  TKivFont font(editor->GetGutterFont());
+  font.SetSize(font.Size() + 2);
+  platform.Host.ClearCalls();
+  editor->SetGutterFont(font);
+  EXPECT_EQ(editor->GetGutterFont().Size(), font.Size());
+  EXPECT_NE(platform.Host.CallsText().find("invalidate"), std::string::npos);
+}
+
+TEST_F(EditorFixture, TopLineAndLeftColumnMessages) {
+  SetText(*editor, "a\rb\rc\rd");
+  changes.clear();
+  editor->Int_Perform(KM_TOPLINE, kmSet, 2);
+  EXPECT_EQ(editor->Int_Perform(KM_TOPLINE), 2);
+  EXPECT_EQ(editor->RefPoint().TopCharIndex, 4);
+  EXPECT_TRUE(editor->PendingChangeReasons().Contains(kivrcSCROLL));
+  editor->Int_Perform(KM_TOPLINE, kmSet | kmQuiet, 99);  // clamped to the last line
+  EXPECT_EQ(editor->Int_Perform(KM_TOPLINE), 3);
+  editor->Int_Perform(KM_LEFTCOLUMN, kmSet, 7);
+  EXPECT_EQ(editor->Int_Perform(KM_LEFTCOLUMN), 7);
+  EXPECT_EQ(editor->LeftColumn(), 7);
 }
 
 TEST_F(EditorFixture, ShowFocusLineInvalidatesOnChange) {
