@@ -69,8 +69,6 @@ void TCustomKiv::StoreRepaint() { Host().Invalidate(); }
 
 void TCustomKiv::SiteInvalidate() { Host().Invalidate(); }
 
-std::int32_t TCustomKiv::SitePixelsPerInch() const { return Host().PixelsPerInch(); }
-
 void TCustomKiv::Loaded() {
   loading_ = false;
   FullRepaint();

@@ -79,7 +79,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Settings site: what the settings objects this editor registers with ask of it.
   void SiteInvalidate() override;
   TFontFactory* SiteFontFactory() override { return services_.Fonts; }
-  std::int32_t SitePixelsPerInch() const override;
 
   // ---- Component model ------------------------------------------------------------------------
   // Design mode, set by a design-time host before it sets properties.
@@ -233,6 +232,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SetFormatEntry(Byte index, const TFormatEntry& entry);
   Byte GetMapEntry(Byte tokenValue) const;
   void SetMapEntry(Byte tokenValue, Byte styleIndex);
+  // The current settings' auto-replace list and code templates; the setters copy into them.
+  TAutoReplace& GetAutoReplace() const { return CurrentSettings().AutoReplace(); }
+  void SetAutoReplace(const TAutoReplace& value) { CurrentSettings().AutoReplace().Assign(value); }
+  TCodeTemplates& GetTemplates() const { return CurrentSettings().Templates(); }
+  void SetTemplates(const TCodeTemplates& value) { CurrentSettings().Templates().Assign(value); }
   // The current settings' gutter font; setting copies the font and repaints.
   const TKivFont& GetGutterFont() const;
   void SetGutterFont(const TKivFont& font);

@@ -448,6 +448,19 @@ TEST_F(EditorFixture, MapEntryForwardsToTheCurrentSettings) {
   EXPECT_EQ(editor->CurrentSettings().GetMapEntry(7), 3);
 }
 
+TEST_F(EditorFixture, TemplatesSetterCopiesIntoTheCurrentSettings) {
+  TTestParser parser("P");
+  editor->SetParser1(&parser);
+  TCodeTemplates templates;
+  templates.Define("fori", "for loop", "for i := 0 to n do");
+  editor->SetTemplates(templates);
+  std::string body;
+  EXPECT_TRUE(parser.Settings().Templates().IsTemplateKnown("fori", body));
+  EXPECT_EQ(body, "for i := 0 to n do");
+  EXPECT_EQ(&editor->GetTemplates(), &parser.Settings().Templates());
+  EXPECT_EQ(&editor->GetAutoReplace(), &parser.Settings().AutoReplace());
+}
+
 TEST_F(EditorFixture, TabColumnsRoundTripAndErrorsKeepTheStops) {
   editor->SetTabColumns("5;9 13");
   EXPECT_EQ(editor->GetTabColumns(), "5 9 13");
