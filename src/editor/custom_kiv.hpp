@@ -107,8 +107,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TKiv_Settings& CurrentSettings() const { return *currentSettings_; }
   bool UsesOwnSettings() const { return currentSettings_ == ownSettings_.get(); }
 
-  // Binds the current settings' shared key map (and, later, templates and auto-replace) to this
-  // editor, so that a settings object shared by several editors reports to the focused one.
+  // Binds the current settings' shared key map, templates and auto-replace list to this editor
+  // (the latter two through BindTemplates), so that a settings object shared by several editors
+  // reports to the focused one.
   void SetUI();
   // Refreshes every editor that shares the current settings; with `rescan` the text is scanned
   // again, with `refreshFonts` the settings' fonts are remade first.
