@@ -26,6 +26,7 @@
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
 #include "text/index_walks.hpp"
+#include "text/object_list.hpp"
 #include "text/tab_columns.hpp"
 #include "text/text_store.hpp"
 #include "text/word_tests.hpp"
@@ -57,6 +58,11 @@ using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tok
                                            CharIndex extentEnd)>;
 using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
 using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
+// Range marks reach applications as opaque ids.
+using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
+using TMarkDrawEvent = std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
+using THeaderFooterEvent =
+    std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
 
 constexpr int kParserSlots = 6;
 
@@ -265,6 +271,10 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TLineTrackEvent OnTrackAdd;
   TLineTrackEvent OnTrackFree;
   TMultiClickEvent OnTripleClick;
+  TMarkChangeEvent OnMarkChange;
+  TMarkChangeEvent OnMarkFree;
+  TMarkDrawEvent OnDrawMark;
+  THeaderFooterEvent OnPrintHeaderFooter;
   TKiv_WordBreakProc OnWordBreakProc;
 
  protected:
@@ -376,6 +386,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t lineHeight_ = 0;
   std::int32_t visibleColumns_ = 1;
   std::int32_t visibleRows_ = 1;
+  std::int32_t clientWidth_ = 0;  // at the last size change, to tell when wrapping must follow it
   // The caret column remembered at the last selection change that did not keep it; vertical
   // caret moves keep it (KeepCaretColumn).
   std::int32_t caretColumn_ = 0;

@@ -351,9 +351,9 @@ void TCustomKiv::KmSettingsChanged(TMessage&) {
 
 void TCustomKiv::WmSize(TMessage&) {
   if (loading_ || destroying_) return;
-  const std::int32_t oldColumns = visibleColumns_;
+  const std::int32_t oldWidth = clientWidth_;
   RecomputeVisibleArea();
-  if (GetWordWrap() && CurrentSettings().WrapAtColumn == 0 && visibleColumns_ != oldColumns) ReformatAllLines();
+  if (GetWordWrap() && CurrentSettings().WrapAtColumn == 0 && clientWidth_ != oldWidth) ReformatAllLines();
   MarkLinesChanged(store_->Buffer);
   AddChangeReason(kivrcUPDATE);
   FullRepaint();
@@ -361,6 +361,7 @@ void TCustomKiv::WmSize(TMessage&) {
 
 void TCustomKiv::RecomputeVisibleArea() {
   const TSize client = Host().ClientSize();
+  clientWidth_ = client.cx;
   visibleColumns_ = cellWidth_ > 0 ? std::max((client.cx - LeftRefPoint()) / cellWidth_, 0) : 80;
   visibleRows_ = lineHeight_ > 0 ? std::max(client.cy / lineHeight_, 0) : 40;
 }

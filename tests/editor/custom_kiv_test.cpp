@@ -69,6 +69,21 @@ TEST_F(EditorFixture, VisibleColumnsAndRowsFollowTheClientSize) {
   EXPECT_TRUE(editor->PendingChangeReasons().Contains(kivrcUPDATE));
 }
 
+TEST_F(EditorFixture, WrappingAtTheWindowEdgeFollowsWidthChanges) {
+  platform.Host.Resize(TSize{300, 200});
+  EXPECT_EQ(editor->Reformats, 0);  // no word wrap
+  editor->SetWordWrap(true);
+  const int base = editor->Reformats;
+  platform.Host.Resize(TSize{300, 250});  // height only
+  EXPECT_EQ(editor->Reformats, base);
+  platform.Host.Resize(TSize{320, 250});
+  EXPECT_EQ(editor->Reformats, base + 1);
+  editor->SetWrapColumn(40);  // a fixed wrap column does not follow the window
+  const int fixed = editor->Reformats;
+  platform.Host.Resize(TSize{200, 250});
+  EXPECT_EQ(editor->Reformats, fixed);
+}
+
 TEST_F(EditorFixture, VersionCannotBeChangedAndIdentifiesTheControl) {
   editor->SetVersion("something else");
   EXPECT_FALSE(TCustomKiv::Version().empty());
