@@ -93,22 +93,22 @@ class TKiv_Settings : public TKiv_Base {
   void Reset();
 
   // ---- Plain values, read and written directly by editors, compiler, dialogs and styles.
-  std::string SampleText;               // preview text of the options dialog
-  std::string LanguageName;             // "<Custom language>"
-  std::string WrapOverrideMarks;        // ">|:"
-  Byte FontCharSet = DEFAULT_CHARSET;   // of the text font
+  std::string SampleText;              // preview text of the options dialog
+  std::string LanguageName;            // "<Custom language>"
+  std::string WrapOverrideMarks;       // ">|:"
+  Byte FontCharSet = DEFAULT_CHARSET;  // of the text font
   std::uint32_t OptionFlags = kDefaultOptionFlags;
-  std::int32_t Margin = 2;              // left margin inside the text area
-  std::int32_t RightMargin = 80;        // column of the visible right margin
-  std::int32_t WrapAtColumn = 0;        // 0 wraps at the window edge
-  std::int32_t Gutter = 34;             // gutter width
-  std::int32_t IndentStep = 1;          // block indent step
+  std::int32_t Margin = 2;        // left margin inside the text area
+  std::int32_t RightMargin = 80;  // column of the visible right margin
+  std::int32_t WrapAtColumn = 0;  // 0 wraps at the window edge
+  std::int32_t Gutter = 34;       // gutter width
+  std::int32_t IndentStep = 1;    // block indent step
   TColor MarginColor = clWhite;
   TColor GutterColor = clBtnFace;
   TColor SelTextColor = clHighlightText;
   TColor SelTextBack = clHighlight;
-  std::string FontName;                 // "Courier New"
-  std::int32_t FontSize = 10;           // points
+  std::string FontName;        // "Courier New"
+  std::int32_t FontSize = 10;  // points
   // The matching colour follows the system default instead of the stored one.
   bool MarginColorDefault = false;
   bool SelTextColorDefault = false;
@@ -146,7 +146,7 @@ class TKiv_Settings : public TKiv_Base {
   // ---- Style table and token map.
   const TFormatEntry& GetFormatEntry(Byte index) const { return formats_[index]; }
   // Copies every field except FontHandle, which stays the font this object made for the index
-  // (the new style shows after RefreshResources).
+  // (the new style shows after RefreshResources). Entry 0, the default style, stays in use.
   void SetFormatEntry(Byte index, const TFormatEntry& entry);
   Byte GetMapEntry(Byte tokenValue) const { return styleMap_[tokenValue]; }
   void SetMapEntry(Byte tokenValue, Byte styleIndex) { styleMap_[tokenValue] = styleIndex; }
