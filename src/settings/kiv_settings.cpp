@@ -19,7 +19,10 @@ std::unique_ptr<TPlatformFont> MakeFont(TFontFactory& factory, const std::string
   return factory.CreateFont(desc);
 }
 
-TKiv_Settings::TKiv_Settings() : keyController_(std::make_unique<TKeyboardActionContoller>()) {
+TKiv_Settings::TKiv_Settings()
+    : keyController_(std::make_unique<TKeyboardActionContoller>()),
+      autoReplace_(std::make_unique<TAutoReplace>()),
+      templates_(std::make_unique<TCodeTemplates>()) {
   gutterFont_.SetOnChange([this](TKivFont& sender) { GutterFontChange(sender); });
   Reset();
 }
@@ -61,6 +64,8 @@ void TKiv_Settings::Reset() {
   tabStops_.fill(-1);
   defTabStop_ = 4;
   keyController_->Assign(defKeyController());
+  autoReplace_->Clear();
+  templates_->Reset();
 }
 
 void TKiv_Settings::SetOptions(TKivOptions options) {
@@ -177,8 +182,8 @@ TFontFactory* TKiv_Settings::CurrentFactory() const {
 std::int32_t TKiv_Settings::ReferencePixelsPerInch() const {
   if (OutputPixelsPerInch > 0) return OutputPixelsPerInch;
   if (Printing && PrinterPixelsPerInch > 0) return PrinterPixelsPerInch;
-  TSettingsSite* site = FontSite();
-  const std::int32_t ppi = site ? site->SitePixelsPerInch() : kScreenPixelsPerInch;
+  TFontFactory* factory = CurrentFactory();
+  const std::int32_t ppi = factory ? factory->ScreenPixelsPerInch() : kScreenPixelsPerInch;
   return ppi > 0 ? ppi : kScreenPixelsPerInch;
 }
 

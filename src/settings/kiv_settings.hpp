@@ -8,8 +8,9 @@
 // editor a highlighter scans for — registers with AddRef(site) and leaves with Release(site).
 // Registrations are counted per site; RefCount is their sum. The platform resources (one font
 // per defined style, the show-all-characters marks) exist only while somebody is registered and
-// are made by the font factory of the earliest registered site that offers one, at the screen
-// resolution that site reports (or the printer's while Printing). An owner must see that every
+// are made by the font factory of the earliest registered site that offers one, at that
+// factory's screen resolution (or the printer's while Printing). When that site leaves, the
+// fonts are remade by the next one's factory, so headless and desktop editors can share. An owner must see that every
 // site has released before it destroys the object; nothing here keeps the object alive.
 #pragma once
 
@@ -25,6 +26,8 @@
 #include "platform/font.hpp"
 #include "platform/font_factory.hpp"
 #include "platform/string_list.hpp"
+#include "settings/auto_replace.hpp"
+#include "settings/code_templates.hpp"
 #include "settings/format_entry.hpp"
 #include "settings/keyboard_action_controller.hpp"
 #include "settings/keyword_definitions.hpp"
@@ -37,7 +40,7 @@
 namespace kiv {
 
 // A party registered with a settings object (an editor). The object calls it back to repaint
-// and asks it for the services its fonts are made with.
+// and asks it for the font service of its host.
 class TSettingsSite {
  public:
   virtual ~TSettingsSite() = default;
@@ -45,8 +48,6 @@ class TSettingsSite {
   virtual void SiteInvalidate() = 0;
   // The factory fonts for this site are made with; null when the site makes no fonts.
   virtual TFontFactory* SiteFontFactory() = 0;
-  // Vertical resolution of the site's screen.
-  virtual std::int32_t SitePixelsPerInch() const { return kScreenPixelsPerInch; }
 };
 
 // A new font of `faceName` at `size` points with the style bits (bold, italic, underline,
@@ -84,7 +85,8 @@ class TKiv_Settings : public TKiv_Base {
   // remade: the owner calls RefreshResources).
   void LoadFromStream(TStream& stream) override;
 
-  // Every stored value back to its default, the key map to a copy of the default map. Frees the
+  // Every stored value back to its default, the key map to a copy of the default map, the
+  // auto-replace list cleared and the templates emptied. Frees the
   // style fonts, the keyword tables and the trie; the registrations, Printing, StreamVersion and
   // the gutter font stay; fonts are not remade.
   void Reset();
@@ -172,6 +174,10 @@ class TKiv_Settings : public TKiv_Base {
   TKeywords* KeywordTrie() const { return keywordTrie_.get(); }
 
   // ---- Owned sub-objects.
+  TAutoReplace& AutoReplace() { return *autoReplace_; }
+  const TAutoReplace& AutoReplace() const { return *autoReplace_; }
+  TCodeTemplates& Templates() { return *templates_; }
+  const TCodeTemplates& Templates() const { return *templates_; }
   TKeyboardActionContoller& KeyController() { return *keyController_; }
   const TKeyboardActionContoller& KeyController() const { return *keyController_; }
 
@@ -199,7 +205,7 @@ class TKiv_Settings : public TKiv_Base {
   // Frees the style fonts; marks and placement buffers stay until the next MakeResources.
   void FreeResources();
   // The resolution fonts are made for: the published output canvas, else the printer while
-  // Printing, else the first font-making site's screen.
+  // Printing, else the screen of the factory fonts are made with.
   std::int32_t ReferencePixelsPerInch() const;
 
   const TMarkGlyph* EolMark() const { return eolMark_.get(); }
@@ -229,6 +235,8 @@ class TKiv_Settings : public TKiv_Base {
   std::int32_t defTabStop_ = 4;
   TTabStops tabStops_;
   std::unique_ptr<TKeyboardActionContoller> keyController_;
+  std::unique_ptr<TAutoReplace> autoReplace_;
+  std::unique_ptr<TCodeTemplates> templates_;
   std::array<Byte, kStyleCount> styleMap_{};
   std::array<TFormatEntry, kStyleCount> formats_;
   // The fonts behind formats_[i].FontHandle.

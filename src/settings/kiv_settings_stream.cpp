@@ -107,6 +107,8 @@ void TKiv_Settings::SaveToStream(TStream& s) const {
     }
   }
 
+  autoReplace_->SaveToStream(s);
+  templates_->SaveToStream(s);
   keyController_->SaveToStream(s);
 
   if (StreamVersion > kLastVersionWithoutGutterFont) {
@@ -194,6 +196,8 @@ bool TKiv_Settings::ReadStream(TStream& s, TKiv_Settings& t) {
     t.DefineKeywordTable(states, charSet, words, caseSensitive);
   }
 
+  t.autoReplace_->LoadFromStream(s);
+  t.templates_->LoadFromStream(s);
   t.keyController_->LoadFromStream(s);
 
   if (t.StreamVersion <= kLastVersionWithoutGutterFont) return false;
@@ -250,6 +254,8 @@ void TKiv_Settings::AdoptLoaded(TKiv_Settings& loaded, bool gutterRead) {
   keywordTables_ = std::move(loaded.keywordTables_);
   keywordTrie_ = std::move(loaded.keywordTrie_);
   // Loaded in place, the sub-objects keep the editor bindings they were given.
+  autoReplace_->Assign(*loaded.autoReplace_);
+  templates_->Assign(*loaded.templates_);
   keyController_->Assign(*loaded.keyController_);
   if (gutterRead) gutterFont_.Assign(loaded.gutterFont_);
 }

@@ -79,6 +79,8 @@ class TMacroKeywords : public TKeywords {
   bool ShowPopup = false;           // show the pop-up list when no name matches
 
  protected:
+  std::unique_ptr<TKiv_Base> NewInstance() const override { return std::make_unique<TMacroKeywords>(); }
+
   // Raises EKiv when an entry could not be held; changes nothing.
   static void CheckMacro(const std::string& name, const std::string& description);
   // Frees the entry at `index` and rebuilds the trie.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/stream.hpp"
@@ -11,6 +12,8 @@
 #include "text/line.hpp"
 
 namespace kiv {
+
+class TUndoStack;
 
 // A pair of character indexes: start (anchor) then end (caret side), in either order.
 struct TChRange {
@@ -55,6 +58,9 @@ class TTextStore {
   std::int32_t MaxLength = 1;
   std::int16_t BookmarkCol[10] = {};
   TSelLineStyle SelLineStyle = lsCRLF;
+  // The undo log. Shared ownership: editors sharing this store share its log, and an application
+  // may give several stores one log; the log lives while anyone holds it.
+  std::shared_ptr<TUndoStack> UndoStack;
 
   void SetBuffer(TLine* line) { Buffer = line; }
   void SetTopLine(TLine* line) { TopLine = line; }
@@ -62,6 +68,7 @@ class TTextStore {
   void SetNumChars(std::int32_t n) { NumChars = n; }
   void SetMaxLength(std::int32_t n) { MaxLength = n; }
   void SetSelLineStyle(TSelLineStyle s) { SelLineStyle = s; }
+  void SetUndoStack(std::shared_ptr<TUndoStack> stack) { UndoStack = std::move(stack); }
   void SetBookmarkCol(Byte index, std::int16_t column);
   std::int16_t GetBookmarkCol(Byte index) const;
 

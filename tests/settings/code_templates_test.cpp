@@ -454,3 +454,86 @@ TEST(CodeTemplatesFile, LoadingReplacesAllTemplatesButNotKeyOrFlags) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(CodeTemplatesFile, LineEndStylesReadAlikeFromFiles) {
+  TScratchDir dir;
+  const char* const texts[] = {"[a | x]\r\n\r\none\r\n[b]\r\ntwo\r\n", "[a | x]\n\none\n[b]\ntwo\n",
+                               "[a | x]\r\rone\r[b]\rtwo\r"};
+  std::string expected;
+  for (const char* text : texts) {
+    const std::string path = dir.File("style.tpl");
+    testing::WriteFileBytes(path, text);
+    TCodeTemplates t;
+    t.LoadFromFile(path);
+    ASSERT_EQ(t.Count(), 2);
+    EXPECT_EQ(t.EntryAt(0).Body, "\rone");
+    if (expected.empty()) expected = testing::StreamBytes(t);
+    EXPECT_EQ(testing::StreamBytes(t), expected);
+    // Written back, every style gives the CR LF form.
+    t.SaveToFile(path);
+    EXPECT_EQ(testing::ReadFileBytes(path), "[a | x]\r\n\r\none\r\n[b | ]\r\ntwo\r\n");
+  }
+}
+
+// Arbitrary bytes never upset the reader, and whatever it makes of them writes a file that reads
+// back to the same templates.
+TEST(CodeTemplatesFile, ArbitraryTextReadsSafely) {
+  const unsigned seed = 99;
+  std::mt19937 rng(seed);
+  const char alphabet[] = "[]| \r\n\tab\x01\x80";
+  int checked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (unsigned k = rng() % 40; k > 0; --k) text += alphabet[rng() % (sizeof alphabet - 1)];
+    TCodeTemplates t;
+    t.SetFileText(text);
+    std::string written;
+    try {
+      written = t.FileText();
+    } catch (const EFileSaveError&) {
+      continue;  // for instance a body line that starts with "[" after a header cut short
+    }
+    TCodeTemplates back;
+    back.SetFileText(written);
+    ASSERT_EQ(testing::StreamBytes(back), testing::StreamBytes(t)) << "seed " << seed << " round " << round;
+    ASSERT_EQ(back.FileText(), written) << "seed " << seed << " round " << round;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1500);
+}
+
+TEST(CodeTemplates, ArbitraryStreamsLoadOrFailCleanly) {
+  const unsigned seed = 5150;
+  std::mt19937 rng(seed);
+  TCodeTemplates sample;
+  FillSample(sample);
+  const std::string good = testing::StreamBytes(sample);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes = good;
+    for (unsigned k = 1 + rng() % 3; k > 0; --k) bytes[rng() % bytes.size()] = static_cast<char>(rng() % 256);
+    testing::TBytesStream s(bytes);
+    TCodeTemplates t;
+    t.Define("keep", "", "kept");
+    const std::string before = testing::StreamBytes(t);
+    try {
+      t.LoadFromStream(s);
+    } catch (const Exception&) {
+      ASSERT_EQ(testing::StreamBytes(t), before) << "seed " << seed << " round " << round;
+      continue;
+    }
+    // What loaded is a consistent list: every name leads to its own body.
+    for (int i = 0; i < t.Count(); ++i) {
+      std::string body;
+      ASSERT_TRUE(t.IsTemplateKnown(t.NameAt(i), body) || t.NameAt(i).empty()) << "seed " << seed;
+      if (!t.NameAt(i).empty()) {
+        ASSERT_EQ(body, t.EntryAt(i).Body) << "seed " << seed << " round " << round;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,88 @@
+// The abstract highlighter's bookkeeping: its settings object, the editors attached to it and
+// the editors to tell when it goes.
+#include "language/custom_kiv_parser.hpp"
+
+#include <algorithm>
+
+#include "editor/custom_kiv.hpp"
+#include "platform/exceptions.hpp"
+#include "settings/kiv_settings.hpp"
+
+namespace kiv {
+namespace {
+
+bool Contains(const std::vector<TCustomKiv*>& list, const TCustomKiv* editor) {
+  return std::find(list.begin(), list.end(), editor) != list.end();
+}
+
+void Remove(std::vector<TCustomKiv*>& list, const TCustomKiv* editor) {
+  list.erase(std::remove(list.begin(), list.end(), editor), list.end());
+}
+
+}  // namespace
+
+TCustomKivParser::TCustomKivParser(std::string name)
+    : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()) {}
+
+TCustomKivParser::~TCustomKivParser() { ReleaseEditors(); }
+
+void TCustomKivParser::ReleaseEditors() {
+  // Each notification clears one slot of the editor, which detaches it and moves it off our
+  // settings object; an editor holding us in several slots is told once per slot, so that no
+  // slot is left pointing here. Work on a copy: the list shrinks meanwhile.
+  const std::vector<TCustomKiv*> holders = freeNotifies_;
+  for (TCustomKiv* editor : holders) {
+    for (int i = 0; i < kParserSlots && Contains(freeNotifies_, editor); ++i) {
+      // The editor refreshes itself and may run its change handler; a destructor cannot pass on
+      // what that raises. The slot is already clear when the refresh runs.
+      try {
+        editor->Notification(*this, opRemove);
+      } catch (...) {
+      }
+    }
+    RemoveFreeNotification(editor);
+  }
+  // Anything still attached leaves the settings object now.
+  for (TCustomKiv* editor : std::vector<TCustomKiv*>(editors_)) DetachEditor(editor);
+}
+
+bool TCustomKivParser::IsAttached(const TCustomKiv* editor) const { return Contains(editors_, editor); }
+
+void TCustomKivParser::AttachEditor(TCustomKiv* editor) {
+  if (editor == nullptr || IsAttached(editor)) return;
+  editors_.push_back(editor);
+  settings_->AddRef(*editor);
+  FreeNotification(editor);
+}
+
+void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
+  if (!IsAttached(editor)) return;
+  Remove(editors_, editor);
+  settings_->Release(*editor);
+}
+
+void TCustomKivParser::UpdateEditors() {
+  if (editors_.empty() || reading_) return;
+  editorsUpdated_ = true;
+  for (TCustomKiv* editor : std::vector<TCustomKiv*>(editors_)) {
+    if (!IsAttached(editor)) continue;  // detached by an earlier editor's handler
+    try {
+      editor->SetActiveParser(editor->GetActiveParser());
+    } catch (const Exception&) {
+      editorsUpdated_ = false;
+    }
+  }
+}
+
+void TCustomKivParser::FreeNotification(TCustomKiv* editor) {
+  if (editor != nullptr && !Contains(freeNotifies_, editor)) freeNotifies_.push_back(editor);
+}
+
+void TCustomKivParser::RemoveFreeNotification(TCustomKiv* editor) { Remove(freeNotifies_, editor); }
+
+void TCustomKivParser::Loaded() {
+  reading_ = false;
+  UpdateEditors();
+}
+
+}  // namespace kiv
