@@ -79,7 +79,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Settings site: what the settings objects this editor registers with ask of it.
   void SiteInvalidate() override;
   TFontFactory* SiteFontFactory() override { return services_.Fonts; }
-  std::int32_t SitePixelsPerInch() const override;
+  std::int32_t SitePixelsPerInch() const;
 
   // ---- Component model ------------------------------------------------------------------------
   // Design mode, set by a design-time host before it sets properties.
