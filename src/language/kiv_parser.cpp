@@ -20,14 +20,15 @@ int TTokenTable::OccupiedCount() const {
   return n;
 }
 
-TKivParser::TKivParser() : Settings(std::make_unique<TKiv_Settings>()) {
+TKivParser::TKivParser(std::string name) : TCustomKivParser(std::move(name)) {
   Reset();
   Compressor = std::make_unique<TCompressor>();
   Compressor->UseStreams = true;
   Compressor->Method = 1;
 }
 
-TKivParser::~TKivParser() = default;
+// Editors holding the highlighter let go of it before its tables go.
+TKivParser::~TKivParser() { ReleaseEditors(); }
 
 void TKivParser::Reset() {
   for (auto& h : Handlers) h.reset();
@@ -44,7 +45,7 @@ void TKivParser::Reset() {
   Anchor = TByteSet{0};
   MatchCase = false;
   StateStack = std::make_unique<TRTStack>();
-  Settings->Reset();
+  Settings().Reset();
   UsesCustomParse = false;
 }
 
@@ -52,7 +53,7 @@ void TKivParser::SetScript(const std::string& value) {
   Script = value;
   // A script named while the component is edited is compiled at once; one read with stored form
   // data is not (the stored tables are already there).
-  if (!Script.empty() && Designing && !Loading) CompileScript();
+  if (!Script.empty() && Designing && !Reading()) CompileScript();
 }
 
 void TKivParser::CompileScript() {
@@ -61,6 +62,46 @@ void TKivParser::CompileScript() {
   text.LoadFromFile(Script);
   text.Seek(0, 0);
   CompileFromStream(text);
+  UpdateEditors();
+}
+
+void TKivParser::Loaded() {
+  SetReading(false);
+  if (AutoScriptUpdate) CompileScript();
+  UpdateEditors();
+}
+
+bool TKivParser::ModifyProperties() {
+  if (OnModifyProperties) OnModifyProperties(*this);
+  return false;
+}
+
+void TKivParser::GetLowestState() {
+  CurrentTable = &DefaultTable;
+  if (NoStateTables) return;
+  const int lowest = (TableStates & Keywords->ActiveStates).First();
+  if (lowest >= 0 && StateTables[static_cast<std::size_t>(lowest)]) CurrentTable = StateTables[static_cast<std::size_t>(lowest)].get();
+}
+
+void TKivParser::ParseInit(std::int32_t value) {
+  const TByteSet& context = ContextStates[static_cast<Byte>(value)];
+  Keywords->ActiveStates = context.Empty() ? StartStates : context;
+  InContainer = false;
+  ContainerEnd = 0;
+  WasInContainer = false;
+  StateStack = std::make_unique<TRTStack>();
+  GetLowestState();
+  if (TKeywords* trie = Settings().KeywordTrie()) trie->ActiveStates = Keywords->ActiveStates;
+}
+
+std::int32_t TKivParser::ParseStream(TCustomKiv*, TEdStream& stream, std::int32_t& length) {
+  // Plain text until the scanner over the compiled tables is built: one character, value 0.
+  length = 0;
+  if (!stream.yyeof()) {
+    stream.yyadvance();
+    length = 1;
+  }
+  return 0;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "compress/compressor.hpp"
+#include "language/custom_kiv_parser.hpp"
 #include "language/kiv_compiler.hpp"
 #include "language/rt_stack.hpp"
 #include "language/std_token_data.hpp"
@@ -112,14 +113,29 @@ class TKivParser;
 using TCustomParseEvent = std::function<bool(TKivParser& sender, std::int32_t parseId, TEdStream& stream,
                                              std::int32_t& kLength, std::int32_t& kValue)>;
 
-class TKivParser {
+class TKivParser : public TCustomKivParser {
  public:
-  TKivParser();
-  ~TKivParser();
+  explicit TKivParser(std::string name = {});
+  ~TKivParser() override;
   TKivParser(const TKivParser&) = delete;
   TKivParser& operator=(const TKivParser&) = delete;
 
   const char* ClassName() const { return "TKivParser"; }
+
+  // Reads one token. The table-driven scanner that walks the compiled tables is not part of this
+  // build yet: every character is plain text (value 0, one character).
+  std::int32_t ParseStream(TCustomKiv* sender, TEdStream& stream, std::int32_t& length) override;
+  // Active states := the context states of `value` (StartStates when none), container state
+  // cleared, a new empty state stack, the token table chosen.
+  void ParseInit(std::int32_t value) override;
+  // Calls OnModifyProperties when assigned (and answers false); the options dialog that would
+  // otherwise open is not part of this build, so nothing is changed and the answer is false.
+  bool ModifyProperties() override;
+  // After the stored properties are read: recompiles the script when AutoScriptUpdate is set,
+  // then updates the attached editors.
+  void Loaded() override;
+  // CurrentTable := the table of the lowest active state that has one, else DefaultTable.
+  void GetLowestState();
 
   // Frees every compiled table and resets the settings: the empty highlighter.
   void Reset();
@@ -141,8 +157,8 @@ class TKivParser {
   // The token table the rules of state `state` went to, or null.
   const TTokenTable* StateTable(Byte state) const { return StateTables[state].get(); }
 
-  // ---- Fields, in the order the component keeps them.
-  std::unique_ptr<TKiv_Settings> Settings;
+  // ---- Fields, in the order the component keeps them (the settings object and the attached
+  // editors belong to the base).
   std::string Script;
   std::string Compile;  // status text of the design-time compile editor
   std::string RegistryKey;
@@ -153,7 +169,6 @@ class TKivParser {
   std::int32_t ErrorLine = 0;
   std::int32_t ErrorColumn = 0;
   bool NoStateTables = true;
-  bool EditorsUpdated = false;
   bool InContainer = false;
   bool WasInContainer = false;
   bool AutoScriptUpdate = false;
@@ -175,10 +190,9 @@ class TKivParser {
   std::array<std::unique_ptr<TTokenStateRec>, 256> TokenStates;
   std::array<TByteSet, 256> ContextStates;
   std::unique_ptr<TRTStack> StateStack;
-  // Set by the host while the component is edited at design time; custom parsing is then off.
+  // Set by the host while the component is edited at design time: naming a script compiles it,
+  // and custom parsing is off.
   bool Designing = false;
-  // Set by the host while the component is read from stored form data.
-  bool Loading = false;
 
   // ---- Parsing primitives; every script error goes through Error.
   void Fetch();

@@ -22,7 +22,7 @@ bool TokenBodyId(std::int32_t id) { return IsCharHandlerId(id); }
 // ---- %%Language
 
 void TKivParser::CompileLanguageSection() {
-  TKiv_Settings& s = *Settings;
+  TKiv_Settings& s = Settings();
   for (;;) {
     const std::int32_t entry = Token;
     switch (entry) {
@@ -270,7 +270,7 @@ void TKivParser::CompileKwTablesSection() {
     }
     Accept(kivtkRPAREN, SRParenExpected);
     try {
-      Settings->DefineKeywordTable(states, follow, words, MatchCase);
+      Settings().DefineKeywordTable(states, follow, words, MatchCase);
     } catch (const EKeywords& e) {
       // The table's own refusals (overlapping states, a duplicate word, too many tables) are
       // reported where the entry ends.
@@ -377,7 +377,7 @@ void TKivParser::CompileMapSection() {
     if (!AtExpression()) return;
     const Byte value = static_cast<Byte>(ReadByteValue());
     const Byte style = static_cast<Byte>(ReadByteValue());
-    Settings->SetMapEntry(value, style);
+    Settings().SetMapEntry(value, style);
   }
 }
 

@@ -38,8 +38,8 @@ void TKivParser::CompileEffectsSection() {
       Fetch();
     }
     entry.InUse = 1;
-    if (index != 0 && Settings->GetFormatEntry(index).InUse != 0) Error(SDuplicateEffect);
-    Settings->SetFormatEntry(index, entry);
+    if (index != 0 && Settings().GetFormatEntry(index).InUse != 0) Error(SDuplicateEffect);
+    Settings().SetFormatEntry(index, entry);
   }
 }
 
@@ -94,7 +94,7 @@ void TKivParser::CompileContainersSection() {
 // ---- %%Keys
 
 void TKivParser::CompileKeysSection() {
-  TKeyboardActionContoller& keys = Settings->KeyController();
+  TKeyboardActionContoller& keys = Settings().KeyController();
   // The highlighter's map holds only what the script defines: the default map goes once, when
   // the first key section starts; further key sections add to the map.
   if (!keysCleared_) {
@@ -132,6 +132,81 @@ void TKivParser::CompileKeysSection() {
       CheckShortString(name);
       Fetch();
       keys.SetActionCodeName(code, name);
+    }
+  }
+}
+
+// ---- %%AutoReplace
+
+void TKivParser::CompileAutoReplaceSection() {
+  TAutoReplace& list = Settings().AutoReplace();
+  // As with the key map, the list holds only what the script defines.
+  if (!autoReplaceCleared_) {
+    list.Clear();
+    autoReplaceCleared_ = true;
+  }
+  for (;;) {
+    if (Token == kivtkAUTOREPLACE) {
+      Fetch();
+    } else if (Token == kivtkSTRING) {
+      const std::string word = Reader->GetStrLiteral();
+      CheckShortString(word);
+      FetchAccept(kivtkEQUAL, SEqualExpected);
+      const std::string replacement = ReadString(true);
+      list.AddEntry(word, replacement);
+    } else if (Token == kivtkACTIONKEYS) {
+      FetchAccept(kivtkEQUAL, SEqualExpected);
+      Check(kivtkSTRING, SStringExpected);
+      const std::string keys = Reader->LiteralText;
+      CheckShortString(keys);
+      try {
+        list.SetActivateKeys(keys);
+      } catch (const EKiv& e) {
+        ErrorText(e.Message());  // a bad key specifier, reported at the literal
+      }
+      Fetch();
+    } else {
+      return;
+    }
+  }
+}
+
+// ---- %%Templates
+
+void TKivParser::CompileTemplatesSection() {
+  TCodeTemplates& templates = Settings().Templates();
+  if (!templatesReset_) {
+    templates.Reset();
+    templatesReset_ = true;
+  }
+  for (;;) {
+    if (Token == kivtkTEMPLATES) {
+      Fetch();
+    } else if (Token == kivtkSTRING) {
+      const std::string name = Reader->GetStrLiteral();
+      CheckShortString(name);
+      Fetch();
+      std::string description;
+      if (Token == kivtkLPAREN) {
+        Fetch();
+        Check(kivtkSTRING, SStringExpected);
+        description = Reader->GetStrLiteral();
+        CheckShortString(description);
+        Fetch();
+        Accept(kivtkRPAREN, SRParenExpected);
+      }
+      Accept(kivtkEQUAL, SEqualExpected);
+      const std::string body = ReadString(true);
+      templates.AddMacro(name, description, false, body);
+    } else if (Token == kivtkHOTKEY) {
+      FetchAccept(kivtkEQUAL, SEqualExpected);
+      Accept(kivtkLPAREN, SLParenExpected);
+      const TStroke modifiers = ReadModifiers();
+      const auto stroke = static_cast<TStroke>(ReadKey() | modifiers);
+      Accept(kivtkRPAREN, SRParenExpected);
+      templates.ActivationKey = stroke;
+    } else {
+      return;
     }
   }
 }
