@@ -185,6 +185,16 @@ TEST(HandlersSection, EndHoldsAtMostFourSpecifiers) {
   EXPECT_EQ(CompileError("%%handlers 1 'a' 'abcde' 1"), At(1, 25, "Maximum of 4 character specifier allowed"));
 }
 
+TEST(HandlersSection, AMinusBetweenTwoCharactersMakesARange) {
+  TKivParser p;
+  CompileText(p, "%%handlers 1 'a' '-->' 1 2 'a' '\\-\\->' 1");
+  ASSERT_EQ(p.Handlers[1]->End.Count, 1);
+  EXPECT_TRUE(Group(p, p.Handlers[1]->End.GroupIds[0]).EqualTo(GroupOf(TByteSet::Range('-', '>'))));
+  ASSERT_EQ(p.Handlers[2]->End.Count, 3);
+  EXPECT_TRUE(Group(p, p.Handlers[2]->End.GroupIds[1]).EqualTo(GroupOf(TByteSet{'-'})));
+  EXPECT_TRUE(Group(p, p.Handlers[2]->End.GroupIds[2]).EqualTo(GroupOf(TByteSet{'>'})));
+}
+
 TEST(HandlersSection, Errors) {
   EXPECT_EQ(CompileError("%%handlers 1 'a'\n1 'b'"), At(2, 6, "Duplicate entry in %%handler table"));
   EXPECT_EQ(CompileError("%%handlers 1 'ab'"), At(1, 18, "Single character specifier expected"));
