@@ -7,6 +7,7 @@
 #include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
 #include "settings/keyboard_action_controller.hpp"
+#include "settings/kiv_settings.hpp"
 
 namespace {
 
@@ -43,6 +44,38 @@ void KeyMapSeeds(const std::string& dir) {
   none.SaveToFile(dir + "/empty_map.bin");
 }
 
+void SettingsSeeds(const std::string& dir) {
+  TKiv_Settings fresh;
+  TMemoryStream plain;
+  fresh.SaveToStream(plain);
+  plain.SaveToFile(dir + "/fresh.bin");
+
+  TKiv_Settings s;
+  s.LanguageName = "Sample";
+  s.SetDefTabStop(8);
+  s.SetTabStop(0, 4);
+  TFormatEntry e = fmt_DEFAULT_ON;
+  e.Style = fbBold;
+  e.Foreground = clNavy;
+  e.ActiveSite = true;
+  s.SetFormatEntry(5, e);
+  s.SetMapEntry(12, 5);
+  s.SetEditableEntry(1, TEditableEntry{"Keyword", 5});
+  TStringList words;
+  words.AddObject("begin", reinterpret_cast<void*>(std::intptr_t{12}));
+  words.AddObject("end", reinterpret_cast<void*>(std::intptr_t{12}));
+  s.DefineKeywordTable(TByteSet{1}, "[ ;]", words, false);
+  s.AutoReplace().AddEntry("teh", "the");
+  s.Templates().Define("fori", "for loop", "for i := 0 to | do");
+  TMemoryStream filled;
+  s.SaveToStream(filled);
+  filled.SaveToFile(dir + "/filled.bin");
+  s.StreamVersion = 50;
+  TMemoryStream old;
+  s.SaveToStream(old);
+  old.SaveToFile(dir + "/version50.bin");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +87,7 @@ int main(int argc, char** argv) {
   try {
     CompressedSeeds(root + "/decompress");
     KeyMapSeeds(root + "/keymap_stream");
+    SettingsSeeds(root + "/settings_stream");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -69,8 +69,6 @@ void TCustomKiv::StoreRepaint() { Host().Invalidate(); }
 
 void TCustomKiv::SiteInvalidate() { Host().Invalidate(); }
 
-std::int32_t TCustomKiv::SitePixelsPerInch() const { return Host().PixelsPerInch(); }
-
 void TCustomKiv::Loaded() {
   loading_ = false;
   FullRepaint();
@@ -281,14 +279,14 @@ void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
   if (!CurrentSettings().HasOption(kivoCaretAfterEOL)) {
     const TTabSettings tabs = CurrentSettings().TabSettings();
     const TLineInfo info = InfoFromIndex(*store_, refPoint_, sel.End);
+    // The empty line after a final CR has no stored line to look a column up in: column 0.
+    const bool virtualLine =
+        info.Line != nullptr && info.Line->EndsWithCR() && sel.End >= info.LineStart + info.Line->Length;
     if (keepColumn_ && CurrentSettings().HasOption(kivoColumnTrack)) {
-      // On the virtual line after a final CR there is no line to look the column up in.
-      if (info.Line != nullptr && info.LineStart + info.Line->Length > sel.End) {
+      if (info.Line != nullptr && !virtualLine)
         sel.End = std::min(info.LineStart + ColumnToCharOffset(tabs, info.Line, caretColumn_), textLength);
-      }
       sel.Start = sel.End;
     } else {
-      const bool virtualLine = info.Line != nullptr && sel.End >= info.LineStart + info.Line->Length;
       caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(tabs, info.Line, sel.End - info.LineStart);
     }
   }
@@ -340,6 +338,15 @@ void TCustomKiv::SetWordWrap(bool value) {
   if (value == GetWordWrap()) return;
   const std::uint32_t word = CurrentSettings().OptionFlags ^ kWordWrapFlag;
   Int_Perform(KM_OPTIONS, kmSet, static_cast<std::intptr_t>(word));
+}
+
+bool TCustomKiv::IsCaretWithinLine(std::int32_t column, std::int32_t line) const {
+  if (line < 0 || line >= store_->NumLines) return false;
+  CharIndex start = 0;
+  std::int32_t steps = 0;
+  const TLine* l = LineFromLineIndex(*store_, line, start, steps);
+  if (l == nullptr) return false;
+  return CharOffsetToColumn(CurrentSettings().TabSettings(), l, l->Length - 1) >= column;
 }
 
 bool TCustomKiv::CanProcessCaretAfterEOL() const {

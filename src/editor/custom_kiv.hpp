@@ -26,6 +26,7 @@
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
 #include "text/index_walks.hpp"
+#include "text/object_list.hpp"
 #include "text/tab_columns.hpp"
 #include "text/text_store.hpp"
 #include "text/word_tests.hpp"
@@ -57,6 +58,11 @@ using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tok
                                            CharIndex extentEnd)>;
 using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
 using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
+// Range marks reach applications as opaque ids.
+using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
+using TMarkDrawEvent = std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
+using THeaderFooterEvent =
+    std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
 
 constexpr int kParserSlots = 6;
 
@@ -79,7 +85,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Settings site: what the settings objects this editor registers with ask of it.
   void SiteInvalidate() override;
   TFontFactory* SiteFontFactory() override { return services_.Fonts; }
-  std::int32_t SitePixelsPerInch() const;
 
   // ---- Component model ------------------------------------------------------------------------
   // Design mode, set by a design-time host before it sets properties.
@@ -108,8 +113,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TKiv_Settings& CurrentSettings() const { return *currentSettings_; }
   bool UsesOwnSettings() const { return currentSettings_ == ownSettings_.get(); }
 
-  // Binds the current settings' shared key map (and, later, templates and auto-replace) to this
-  // editor, so that a settings object shared by several editors reports to the focused one.
+  // Binds the current settings' shared key map, templates and auto-replace list to this editor
+  // (the latter two through BindTemplates), so that a settings object shared by several editors
+  // reports to the focused one.
   void SetUI();
   // Refreshes every editor that shares the current settings; with `rescan` the text is scanned
   // again, with `refreshFonts` the settings' fonts are remade first.
@@ -222,6 +228,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SetOptions(TKivOptions options);
   bool GetWordWrap() const;
   void SetWordWrap(bool value);
+  // True when stored line `line` (0-based) exists and the column of its last character is at
+  // least `column` (0-based).
+  bool IsCaretWithinLine(std::int32_t column, std::int32_t line) const;
   // True when the font is fixed-pitch and kivoCaretAfterEOL is set.
   bool CanProcessCaretAfterEOL() const;
 
@@ -230,6 +239,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SetFormatEntry(Byte index, const TFormatEntry& entry);
   Byte GetMapEntry(Byte tokenValue) const;
   void SetMapEntry(Byte tokenValue, Byte styleIndex);
+  // The current settings' auto-replace list and code templates; the setters copy into them.
+  TAutoReplace& GetAutoReplace() const { return CurrentSettings().AutoReplace(); }
+  void SetAutoReplace(const TAutoReplace& value) { CurrentSettings().AutoReplace().Assign(value); }
+  TCodeTemplates& GetTemplates() const { return CurrentSettings().Templates(); }
+  void SetTemplates(const TCodeTemplates& value) { CurrentSettings().Templates().Assign(value); }
   // The current settings' gutter font; setting copies the font and repaints.
   const TKivFont& GetGutterFont() const;
   void SetGutterFont(const TKivFont& font);
@@ -257,6 +271,10 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TLineTrackEvent OnTrackAdd;
   TLineTrackEvent OnTrackFree;
   TMultiClickEvent OnTripleClick;
+  TMarkChangeEvent OnMarkChange;
+  TMarkChangeEvent OnMarkFree;
+  TMarkDrawEvent OnDrawMark;
+  THeaderFooterEvent OnPrintHeaderFooter;
   TKiv_WordBreakProc OnWordBreakProc;
 
  protected:
@@ -267,6 +285,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Requests that every visible line be drawn again at the next paint.
   void FullRepaint();
   bool FullRepaintRequested() const { return fullRepaint_; }
+  // Asks the next selection change to keep the remembered caret column (vertical caret moves);
+  // the request holds for one change.
+  void KeepCaretColumn() { keepColumn_ = true; }
   // Paints what is invalid now (the "repaint" of the operations).
   void Repaint();
 
@@ -323,6 +344,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void WmSetFocus(TMessage& m);
   void WmKillFocus(TMessage& m);
   void WmSetRedraw(TMessage& m);
+  void WmGetDlgCode(TMessage& m);
   void CmFontChanged(TMessage& m);
   void CmEnabledChanged(TMessage& m);
 
@@ -364,7 +386,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t lineHeight_ = 0;
   std::int32_t visibleColumns_ = 1;
   std::int32_t visibleRows_ = 1;
-  // The column a vertical caret move keeps (see KM_SELECTION).
+  std::int32_t clientWidth_ = 0;  // at the last size change, to tell when wrapping must follow it
+  // The caret column remembered at the last selection change that did not keep it; vertical
+  // caret moves keep it (KeepCaretColumn).
   std::int32_t caretColumn_ = 0;
   bool keepColumn_ = false;
 

@@ -91,6 +91,9 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_SETREDRAW:
       WmSetRedraw(m);
       break;
+    case WM_GETDLGCODE:
+      WmGetDlgCode(m);
+      break;
     case CM_FONTCHANGED:
       CmFontChanged(m);
       break;
@@ -348,9 +351,9 @@ void TCustomKiv::KmSettingsChanged(TMessage&) {
 
 void TCustomKiv::WmSize(TMessage&) {
   if (loading_ || destroying_) return;
-  const std::int32_t oldColumns = visibleColumns_;
+  const std::int32_t oldWidth = clientWidth_;
   RecomputeVisibleArea();
-  if (GetWordWrap() && CurrentSettings().WrapAtColumn == 0 && visibleColumns_ != oldColumns) ReformatAllLines();
+  if (GetWordWrap() && CurrentSettings().WrapAtColumn == 0 && clientWidth_ != oldWidth) ReformatAllLines();
   MarkLinesChanged(store_->Buffer);
   AddChangeReason(kivrcUPDATE);
   FullRepaint();
@@ -358,6 +361,7 @@ void TCustomKiv::WmSize(TMessage&) {
 
 void TCustomKiv::RecomputeVisibleArea() {
   const TSize client = Host().ClientSize();
+  clientWidth_ = client.cx;
   visibleColumns_ = cellWidth_ > 0 ? std::max((client.cx - LeftRefPoint()) / cellWidth_, 0) : 80;
   visibleRows_ = lineHeight_ > 0 ? std::max(client.cy / lineHeight_, 0) : 40;
 }
@@ -380,6 +384,14 @@ void TCustomKiv::WmSetRedraw(TMessage& m) {
   DoChange();
   Repaint();
   UpdateScrollBars();
+}
+
+void TCustomKiv::WmGetDlgCode(TMessage& m) {
+  // Without WantReturns the Return key (and the other dialog keys) is left to the dialog.
+  std::uint32_t code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (WantTab) code |= DLGC_WANTTAB;
+  if (WantReturns) code |= DLGC_WANTALLKEYS;
+  m.Result = static_cast<std::intptr_t>(code);
 }
 
 void TCustomKiv::CmFontChanged(TMessage&) {

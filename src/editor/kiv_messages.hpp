@@ -54,11 +54,22 @@ struct TKivLinePair {
 };
 
 // Messages that pass a byte buffer (KM_SETSTYLES, KM_GETSTYLES, KM_EXPORTBUFFER) pass a pointer
-// to this record, so the editor never reads or writes past the caller's buffer.
+// to this record, so the editor never reads or writes past the caller's buffer:
+// - KM_SETSTYLES takes whole lines only (a line is never left part old, part new) and returns the
+//   number of bytes it used;
+// - KM_GETSTYLES fills at most Size bytes and returns the number written;
+// - KM_EXPORTBUFFER writes at most Size - 1 bytes and a terminating zero, and returns the size of
+//   the whole export, so that a caller can tell that its copy was cut and ask again.
 struct TKivBuffer {
   Byte* Data = nullptr;
   std::size_t Size = 0;  // bytes available at Data
 };
+
+// KM_TEXTSTORE and KM_UNDOSTACK pass a pointer to a std::shared_ptr (of TTextStore, of
+// TUndoStack): a get fills it, a set shares the object it holds. Stores and stacks live while any
+// editor, store or caller holds them, so a store given away cannot be freed under its other
+// editors, and a set never leaves the previous one behind unowned. KM_PENDINGLINE set accepts
+// only a line of the editor's own store (or null) and answers 1, else 0 and changes nothing.
 
 // The text returned by KM_IDENTIFY starts with this.
 inline constexpr const char* kKivIdentifyPrefix = "<TKiv>:";

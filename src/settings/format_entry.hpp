@@ -35,8 +35,8 @@ inline constexpr TFormatEntry def_Format = fmt_DEFAULT_ON;
 // A style that end users may edit by name.
 struct TEditableEntry {
   static constexpr std::size_t kMaxNameLength = 25;
-  std::string Name;      // at most kMaxNameLength characters; empty ends the list
-  Byte StyleIndex = 0;   // the format entry edited under this name
+  std::string Name;     // at most kMaxNameLength characters; empty ends the list
+  Byte StyleIndex = 0;  // the format entry edited under this name
 
   friend bool operator==(const TEditableEntry&, const TEditableEntry&) = default;
 };

@@ -13,8 +13,8 @@ int KeywordTableCount(const TKeywordTables* tables) {
   return n;
 }
 
-void DefineKeywordTable(std::unique_ptr<TKeywordTables>& tables, const TByteSet& states, const std::string& charSet,
-                        const TStrings& words, bool caseSensitive) {
+void DefineKeywordTable(std::unique_ptr<TKeywordTables>& tables, const TByteSet& states,
+                        const std::string& charSet, const TStrings& words, bool caseSensitive) {
   TByteSet wanted = states;
   if (wanted.Empty()) wanted = TByteSet{0};
 

@@ -15,8 +15,8 @@
 namespace kiv {
 
 struct TKeywordDefinitions {
-  TByteSet States;            // the scanner states in which the words count
-  std::string CharSet;        // character-group notation; empty means all 256 characters
+  TByteSet States;      // the scanner states in which the words count
+  std::string CharSet;  // character-group notation; empty means all 256 characters
   bool CaseSensitive = false;
   std::unique_ptr<TStringList> Words = std::make_unique<TStringList>();  // objects: token values
 };
@@ -40,8 +40,8 @@ int KeywordTableCount(const TKeywordTables* tables);
 // first use. A table for equal states is replaced; states that overlap an existing table's
 // without being equal raise EKeywords "Ambigious key table state definition", and a 22nd table
 // "Too many keyword tables declared"; either leaves the tables unchanged. The trie is not touched.
-void DefineKeywordTable(std::unique_ptr<TKeywordTables>& tables, const TByteSet& states, const std::string& charSet,
-                        const TStrings& words, bool caseSensitive);
+void DefineKeywordTable(std::unique_ptr<TKeywordTables>& tables, const TByteSet& states,
+                        const std::string& charSet, const TStrings& words, bool caseSensitive);
 
 // Rebuilds `trie` from the tables: none when there are none, otherwise every non-empty word of
 // every table in slot order. A word already present for intersecting states raises EKeywords from

@@ -4,7 +4,11 @@
 namespace kiv {
 
 TKivFont::TKivFont(const TKivFont& other)
-    : name_(other.name_), size_(other.size_), charSet_(other.charSet_), color_(other.color_), style_(other.style_) {}
+    : name_(other.name_),
+      size_(other.size_),
+      charSet_(other.charSet_),
+      color_(other.color_),
+      style_(other.style_) {}
 
 void TKivFont::Changed() {
   if (onChange_) onChange_(*this);
@@ -60,8 +64,8 @@ TFontDesc TKivFont::Desc(std::int32_t pixelsPerInch) const {
 }
 
 bool TKivFont::SameAttributes(const TKivFont& other) const {
-  return name_ == other.name_ && size_ == other.size_ && charSet_ == other.charSet_ && color_ == other.color_ &&
-         style_ == other.style_;
+  return name_ == other.name_ && size_ == other.size_ && charSet_ == other.charSet_ &&
+         color_ == other.color_ && style_ == other.style_;
 }
 
 }  // namespace kiv

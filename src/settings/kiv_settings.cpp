@@ -89,6 +89,8 @@ void TKiv_Settings::SetFormatEntry(Byte index, const TFormatEntry& entry) {
   const TPlatformFont* own = target.FontHandle;
   target = entry;
   target.FontHandle = own;
+  // The default style is the font of plain text and of every fill: it must always get one.
+  if (index == 0 && target.InUse == 0) target.InUse = 1;
 }
 
 bool TKiv_Settings::GetHasActiveSites() const {
@@ -109,8 +111,8 @@ void TKiv_Settings::SetEditableEntry(int index, const TEditableEntry& entry) {
   target.StyleIndex = entry.StyleIndex;
 }
 
-void TKiv_Settings::DefineKeywordTable(const TByteSet& states, const std::string& charSet, const TStrings& words,
-                                       bool caseSensitive) {
+void TKiv_Settings::DefineKeywordTable(const TByteSet& states, const std::string& charSet,
+                                       const TStrings& words, bool caseSensitive) {
   kiv::DefineKeywordTable(keywordTables_, states, charSet, words, caseSensitive);
   InvalidateKeywordTrie();
 }
@@ -215,7 +217,8 @@ void TKiv_Settings::MakeResources() {
   if (!factory || !HasOption(kivoShowAllChars)) return;
   eolMark_ = std::make_unique<TMarkGlyph>(MakeMarkGlyph(*factory, FontSize, ppi, kiv_EOL_MARK_CHAR, false));
   tabMark_ = std::make_unique<TMarkGlyph>(MakeMarkGlyph(*factory, FontSize, ppi, kiv_TAB_MARK_CHAR, true));
-  returnMark_ = std::make_unique<TMarkGlyph>(MakeMarkGlyph(*factory, FontSize, ppi, kiv_RETURN_MARK_CHAR, true));
+  returnMark_ =
+      std::make_unique<TMarkGlyph>(MakeMarkGlyph(*factory, FontSize, ppi, kiv_RETURN_MARK_CHAR, true));
   placement_.GlyphAdvances.assign(TCharPlacement::kGlyphCapacity, 0);
   placement_.CaretPositions.assign(TCharPlacement::kGlyphCapacity, 0);
 }

@@ -4,14 +4,15 @@
 //
 // Sharing. This is the one object the editors share. Its owner (an editor for its private
 // settings, a highlighter for the settings its script fills) holds it by std::unique_ptr and
-// alone decides its lifetime. Every party that draws with it — each editor using it, and each
-// editor a highlighter scans for — registers with AddRef(site) and leaves with Release(site).
-// Registrations are counted per site; RefCount is their sum. The platform resources (one font
-// per defined style, the show-all-characters marks) exist only while somebody is registered and
-// are made by the font factory of the earliest registered site that offers one, at that
-// factory's screen resolution (or the printer's while Printing). When that site leaves, the
-// fonts are remade by the next one's factory, so headless and desktop editors can share. An owner must see that every
-// site has released before it destroys the object; nothing here keeps the object alive.
+// alone decides its lifetime. Every party that draws with it (each editor using it, and each
+// editor a highlighter scans for) registers with AddRef(site) and leaves with Release(site).
+// Registrations are counted per site; RefCount is their sum, so a site that leaves twice cannot
+// take another's fonts away. The platform resources (one font per defined style, the
+// show-all-characters marks) exist only while somebody is registered. They are made by the font
+// factory of the earliest registered site that offers one, for ReferencePixelsPerInch; when that
+// site leaves, the next site's factory remakes them, so editors of different hosts can share one
+// object. The owner must see every site released before it destroys the object: registrations
+// do not keep it alive.
 #pragma once
 
 #include <array>
@@ -86,28 +87,28 @@ class TKiv_Settings : public TKiv_Base {
   void LoadFromStream(TStream& stream) override;
 
   // Every stored value back to its default, the key map to a copy of the default map, the
-  // auto-replace list cleared and the templates emptied. Frees the
-  // style fonts, the keyword tables and the trie; the registrations, Printing, StreamVersion and
-  // the gutter font stay; fonts are not remade.
+  // auto-replace list cleared and the templates emptied. Frees the style fonts, the keyword
+  // tables and the trie; the registrations, Printing, StreamVersion and the gutter font stay.
+  // Fonts are not remade.
   void Reset();
 
   // ---- Plain values, read and written directly by editors, compiler, dialogs and styles.
-  std::string SampleText;               // preview text of the options dialog
-  std::string LanguageName;             // "<Custom language>"
-  std::string WrapOverrideMarks;        // ">|:"
-  Byte FontCharSet = DEFAULT_CHARSET;   // of the text font
+  std::string SampleText;              // preview text of the options dialog
+  std::string LanguageName;            // "<Custom language>"
+  std::string WrapOverrideMarks;       // ">|:"
+  Byte FontCharSet = DEFAULT_CHARSET;  // of the text font
   std::uint32_t OptionFlags = kDefaultOptionFlags;
-  std::int32_t Margin = 2;              // left margin inside the text area
-  std::int32_t RightMargin = 80;        // column of the visible right margin
-  std::int32_t WrapAtColumn = 0;        // 0 wraps at the window edge
-  std::int32_t Gutter = 34;             // gutter width
-  std::int32_t IndentStep = 1;          // block indent step
+  std::int32_t Margin = 2;        // left margin inside the text area
+  std::int32_t RightMargin = 80;  // column of the visible right margin
+  std::int32_t WrapAtColumn = 0;  // 0 wraps at the window edge
+  std::int32_t Gutter = 34;       // gutter width
+  std::int32_t IndentStep = 1;    // block indent step
   TColor MarginColor = clWhite;
   TColor GutterColor = clBtnFace;
   TColor SelTextColor = clHighlightText;
   TColor SelTextBack = clHighlight;
-  std::string FontName;                 // "Courier New"
-  std::int32_t FontSize = 10;           // points
+  std::string FontName;        // "Courier New"
+  std::int32_t FontSize = 10;  // points
   // The matching colour follows the system default instead of the stored one.
   bool MarginColorDefault = false;
   bool SelTextColorDefault = false;
@@ -119,7 +120,8 @@ class TKiv_Settings : public TKiv_Base {
   // Set by printing code while it has published an output canvas of this resolution (0: none);
   // it then wins over the printer and the screen.
   std::int32_t OutputPixelsPerInch = 0;
-  // Version of the enclosing stored form while one is saved or loaded (Gutter font only > 50).
+  // Version of the enclosing stored form while one is saved or loaded; the gutter font is
+  // stored only above 50.
   std::int32_t StreamVersion = kNoStreamVersion;
 
   // ---- Options.
@@ -144,7 +146,7 @@ class TKiv_Settings : public TKiv_Base {
   // ---- Style table and token map.
   const TFormatEntry& GetFormatEntry(Byte index) const { return formats_[index]; }
   // Copies every field except FontHandle, which stays the font this object made for the index
-  // (the new style shows after RefreshResources).
+  // (the new style shows after RefreshResources). Entry 0, the default style, stays in use.
   void SetFormatEntry(Byte index, const TFormatEntry& entry);
   Byte GetMapEntry(Byte tokenValue) const { return styleMap_[tokenValue]; }
   void SetMapEntry(Byte tokenValue, Byte styleIndex) { styleMap_[tokenValue] = styleIndex; }

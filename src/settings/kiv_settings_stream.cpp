@@ -19,7 +19,8 @@ void CheckCount(std::int32_t count, std::int32_t most, const char* what) {
 
 // A count of items of at least `bytesPerItem` bytes each must fit in what is left of the stream.
 void CheckFits(TStream& stream, std::int32_t count, std::int64_t bytesPerItem) {
-  if (count < 0 || count > (stream.Size() - stream.Position()) / bytesPerItem) throw EReadError("Stream read error");
+  if (count < 0 || count > (stream.Size() - stream.Position()) / bytesPerItem)
+    throw EReadError("Stream read error");
 }
 
 void WriteFlag(TStream& s, bool v) { SWriteByte(s, v ? 1 : 0); }
@@ -149,7 +150,7 @@ bool TKiv_Settings::ReadStream(TStream& s, TKiv_Settings& t) {
     e.DefaultBackground = ReadFlag(s);
     e.ActiveSite = ReadFlag(s);
     e.InUse = SReadLongint(s);
-    t.formats_[index] = e;
+    t.SetFormatEntry(index, e);
   }
 
   const std::int32_t mapped = SReadLongint(s);

@@ -86,6 +86,63 @@ TEST_F(EditorFixture, SelectionMarksTheLinesOfOldAndNewRangeForRepaint) {
   EXPECT_EQ(flagged, (std::vector<bool>{true, false, true, false}));
 }
 
+TEST_F(EditorFixture, VerticalMovesKeepTheCaretColumnAcrossShortLines) {
+  SetText(*editor, "abcdef\rab\rabcdef");  // lines start at 0, 7 and 10
+  editor->SetSelection(5, 5);                // column 5
+  editor->KeepCaretColumn();
+  editor->SetSelection(8, 8);  // down onto "ab": the caret stops at the line's last character
+  EXPECT_EQ(editor->Selection(), (TChRange{9, 9}));
+  editor->KeepCaretColumn();
+  editor->SetSelection(2, 11);  // down again: column 5 comes back, and the start collapses
+  EXPECT_EQ(editor->Selection(), (TChRange{15, 15}));
+  editor->SetSelection(11, 11);  // a plain change remembers the new column and keeps the offset
+  editor->KeepCaretColumn();
+  editor->SetSelection(3, 3);
+  EXPECT_EQ(editor->Selection(), (TChRange{1, 1}));
+}
+
+TEST_F(EditorFixture, ColumnIsNotKeptWithoutColumnTrackOrWithCaretAfterEOL) {
+  SetText(*editor, "abcdef\rab\rabcdef");
+  for (TKivOptions change : {TKivOptions{kivoColumnTrack}, TKivOptions{kivoCaretAfterEOL}}) {
+    TKivOptions options = editor->GetOptions();
+    options = change.Has(kivoColumnTrack) ? options.Exclude(kivoColumnTrack) : options.Include(kivoCaretAfterEOL);
+    editor->SetOptions(options);
+    editor->SetSelection(5, 5);
+    editor->KeepCaretColumn();
+    editor->SetSelection(8, 8);
+    EXPECT_EQ(editor->Selection(), (TChRange{8, 8}));
+  }
+}
+
+TEST_F(EditorFixture, DialogCodeAsksForTabAndReturnOnlyWhenWanted) {
+  struct Case {
+    bool wantTab, wantReturns;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {true, true, DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB | DLGC_WANTALLKEYS},
+      {true, false, DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB},
+      {false, true, DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS},
+      {false, false, DLGC_WANTARROWS | DLGC_WANTCHARS},
+  };
+  for (const Case& c : cases) {
+    editor->WantTab = c.wantTab;
+    editor->WantReturns = c.wantReturns;
+    EXPECT_EQ(static_cast<std::uint32_t>(platform.Host.Send(WM_GETDLGCODE)), c.expected)
+        << c.wantTab << c.wantReturns;
+  }
+}
+
+TEST_F(EditorFixture, CaretWithinLineComparesWithTheLastCharactersColumn) {
+  SetText(*editor, "ab\r\tx");  // "ab" CR, then TAB x: x stands in column 4
+  EXPECT_TRUE(editor->IsCaretWithinLine(2, 0));
+  EXPECT_FALSE(editor->IsCaretWithinLine(3, 0));
+  EXPECT_TRUE(editor->IsCaretWithinLine(4, 1));
+  EXPECT_FALSE(editor->IsCaretWithinLine(5, 1));
+  EXPECT_FALSE(editor->IsCaretWithinLine(0, 2));
+  EXPECT_FALSE(editor->IsCaretWithinLine(0, -1));
+}
+
 // ---- Buffers --------------------------------------------------------------------------------------
 
 TEST_F(EditorFixture, SetStylesCopiesWholeLinesThatFitTheBuffer) {

@@ -69,6 +69,21 @@ TEST_F(EditorFixture, VisibleColumnsAndRowsFollowTheClientSize) {
   EXPECT_TRUE(editor->PendingChangeReasons().Contains(kivrcUPDATE));
 }
 
+TEST_F(EditorFixture, WrappingAtTheWindowEdgeFollowsWidthChanges) {
+  platform.Host.Resize(TSize{300, 200});
+  EXPECT_EQ(editor->Reformats, 0);  // no word wrap
+  editor->SetWordWrap(true);
+  const int base = editor->Reformats;
+  platform.Host.Resize(TSize{300, 250});  // height only
+  EXPECT_EQ(editor->Reformats, base);
+  platform.Host.Resize(TSize{320, 250});
+  EXPECT_EQ(editor->Reformats, base + 1);
+  editor->SetWrapColumn(40);  // a fixed wrap column does not follow the window
+  const int fixed = editor->Reformats;
+  platform.Host.Resize(TSize{200, 250});
+  EXPECT_EQ(editor->Reformats, fixed);
+}
+
 TEST_F(EditorFixture, VersionCannotBeChangedAndIdentifiesTheControl) {
   editor->SetVersion("something else");
   EXPECT_FALSE(TCustomKiv::Version().empty());
@@ -200,6 +215,15 @@ TEST_F(EditorFixture, DestroyingAHighlighterClearsEverySlotAndFallsBackToOwnSett
   EXPECT_TRUE(editor->UsesOwnSettings());
   EXPECT_EQ(editor->CurrentSettings().RegistrationsOf(*editor), 1);
   editor->SetActiveParser(3);  // the slot is empty, not dangling
+  EXPECT_TRUE(editor->UsesOwnSettings());
+}
+
+TEST_F(EditorFixture, DestroyingAHighlighterSurvivesAThrowingChangeHandler) {
+  auto parser = std::make_unique<TTestParser>("Gone");
+  editor->SetParser1(parser.get());
+  editor->OnChange = [](TCustomKiv&) { throw EKiv("handler failed"); };
+  parser.reset();  // the editor's refresh raises inside the highlighter's destructor
+  EXPECT_EQ(editor->GetParser1(), nullptr);
   EXPECT_TRUE(editor->UsesOwnSettings());
 }
 
@@ -439,6 +463,19 @@ TEST_F(EditorFixture, MapEntryForwardsToTheCurrentSettings) {
   EXPECT_EQ(editor->CurrentSettings().GetMapEntry(7), 3);
 }
 
+TEST_F(EditorFixture, TemplatesSetterCopiesIntoTheCurrentSettings) {
+  TTestParser parser("P");
+  editor->SetParser1(&parser);
+  TCodeTemplates templates;
+  templates.Define("fori", "for loop", "for i := 0 to n do");
+  editor->SetTemplates(templates);
+  std::string body;
+  EXPECT_TRUE(parser.Settings().Templates().IsTemplateKnown("fori", body));
+  EXPECT_EQ(body, "for i := 0 to n do");
+  EXPECT_EQ(&editor->GetTemplates(), &parser.Settings().Templates());
+  EXPECT_EQ(&editor->GetAutoReplace(), &parser.Settings().AutoReplace());
+}
+
 TEST_F(EditorFixture, TabColumnsRoundTripAndErrorsKeepTheStops) {
   editor->SetTabColumns("5;9 13");
   EXPECT_EQ(editor->GetTabColumns(), "5 9 13");
@@ -502,6 +539,29 @@ TEST_F(EditorFixture, SettingsFontReachesTheEditorOnRefresh) {
   EXPECT_EQ(editor->GetFont().Name, "Fixedsys");
   EXPECT_EQ(editor->GetFont().Size, 9);
   EXPECT_NE(platform.Host.CallsText().find("invalidate\nupdate\n"), std::string::npos);
+}
+
+TEST_F(EditorFixture, GutterFontChangeRepaintsTheEditorsSharingTheSettings) {
+  TKivFont font(editor->GetGutterFont());
+  font.SetSize(font.Size() + 2);
+  platform.Host.ClearCalls();
+  editor->SetGutterFont(font);
+  EXPECT_EQ(editor->GetGutterFont().Size(), font.Size());
+  EXPECT_NE(platform.Host.CallsText().find("invalidate"), std::string::npos);
+}
+
+TEST_F(EditorFixture, TopLineAndLeftColumnMessages) {
+  SetText(*editor, "a\rb\rc\rd");
+  changes.clear();
+  editor->Int_Perform(KM_TOPLINE, kmSet, 2);
+  EXPECT_EQ(editor->Int_Perform(KM_TOPLINE), 2);
+  EXPECT_EQ(editor->RefPoint().TopCharIndex, 4);
+  EXPECT_TRUE(editor->PendingChangeReasons().Contains(kivrcSCROLL));
+  editor->Int_Perform(KM_TOPLINE, kmSet | kmQuiet, 99);  // clamped to the last line
+  EXPECT_EQ(editor->Int_Perform(KM_TOPLINE), 3);
+  editor->Int_Perform(KM_LEFTCOLUMN, kmSet, 7);
+  EXPECT_EQ(editor->Int_Perform(KM_LEFTCOLUMN), 7);
+  EXPECT_EQ(editor->LeftColumn(), 7);
 }
 
 TEST_F(EditorFixture, ShowFocusLineInvalidatesOnChange) {

@@ -44,6 +44,7 @@ class TCountingKiv : public TKiv {
  public:
   using TKiv::TKiv;
   int Reformats = 0;
+  using TCustomKiv::KeepCaretColumn;
 
  protected:
   void ReformatAllLines() override { ++Reformats; }

@@ -76,7 +76,9 @@ TEST(KeywordTables, EmptyStateSetMeansStateZero) {
 TEST(KeywordTables, OverlappingStatesAreRefusedAndChangeNothing) {
   TKiv_Settings s;
   s.DefineKeywordTable(TByteSet{1, 2}, "", Words({{"a", 1}}), false);
-  EXPECT_EQ(ThrownMessage([&] { s.DefineKeywordTable(TByteSet{2, 3}, "", Words({{"b", 2}}), false); }),
+  EXPECT_EQ(ThrownMessage([&] {
+              s.DefineKeywordTable(TByteSet{2, 3}, "", Words({{"b", 2}}), false);
+            }),
             "Ambigious key table state definition");
   EXPECT_EQ(s.KeywordTableCount(), 1);
   EXPECT_EQ((*s.KeywordTables())[0]->Words->Get(0), "a");
@@ -97,9 +99,12 @@ TEST(KeywordTables, EqualStatesReplaceTheTableInItsSlot) {
 
 TEST(KeywordTables, TwentySecondTableIsRefused) {
   TKiv_Settings s;
-  for (int i = 0; i < kMaxKeywordTables; ++i) s.DefineKeywordTable(TByteSet{i + 1}, "", Words({{"w", i}}), false);
+  for (int i = 0; i < kMaxKeywordTables; ++i)
+    s.DefineKeywordTable(TByteSet{i + 1}, "", Words({{"w", i}}), false);
   EXPECT_EQ(s.KeywordTableCount(), kMaxKeywordTables);
-  EXPECT_EQ(ThrownMessage([&] { s.DefineKeywordTable(TByteSet{100}, "", Words({{"x", 1}}), false); }),
+  EXPECT_EQ(ThrownMessage([&] {
+              s.DefineKeywordTable(TByteSet{100}, "", Words({{"x", 1}}), false);
+            }),
             "Too many keyword tables declared");
   // A table for the states of an existing one still replaces it.
   s.DefineKeywordTable(TByteSet{21}, "", Words({{"last", 9}}), false);
@@ -141,7 +146,9 @@ TEST(KeywordTables, EmptyWordsAndWordlessTablesAddNothing) {
 
 TEST(KeywordTables, DuplicateWordRaisesAndTheTableStaysDefined) {
   TKiv_Settings s;
-  EXPECT_EQ(ThrownMessage([&] { s.DefineKeywordTable(TByteSet{0}, "", Words({{"if", 1}, {"if", 2}}), false); }),
+  EXPECT_EQ(ThrownMessage([&] {
+              s.DefineKeywordTable(TByteSet{0}, "", Words({{"if", 1}, {"if", 2}}), false);
+            }),
             "Duplicate keyword - 'if'");
   EXPECT_EQ(s.KeywordTableCount(), 1);
   ASSERT_NE(s.KeywordTrie(), nullptr);

@@ -14,18 +14,30 @@ TEST(KivOptions, EachMemberHasItsOwnWordBit) {
     std::uint32_t bit;
   };
   const Case cases[] = {
-      {kivoLineNumbers, 0x00000001},        {kivoSyntaxHighlight, 0x00000010},
-      {kivoPrintWrap, 0x00000020},          {kivoPrintLineNos, 0x00000040},
-      {kivoPrintFilename, 0x00000080},      {kivoPrintDate, 0x00000100},
-      {kivoPrintPageNos, 0x00000200},       {kivoWordWrap, 0x00000400},
-      {kivoAutoIndent, 0x00000800},         {kivoTabToColumn, 0x00001000},
-      {kivoWrapOverride, 0x00002000},       {kivoWordSelect, 0x00004000},
-      {kivoShowRMargin, 0x00008000},        {kivoShowGutter, 0x00010000},
-      {kivoShowWrapColumn, 0x00020000},     {kivoTitleAsFilename, 0x00040000},
-      {kivoProcessDroppedFiles, 0x00080000}, {kivoBlockOverwriteCursor, 0x00100000},
-      {kivoShowWrapGlyph, 0x00200000},      {kivoColumnTrack, 0x00400000},
-      {kivoUseTAB, 0x00800000},             {kivoSmartFill, 0x01000000},
-      {kivoOLEDragSource, 0x02000000},      {kivoShowAllChars, 0x04000000},
+      {kivoLineNumbers, 0x00000001},
+      {kivoSyntaxHighlight, 0x00000010},
+      {kivoPrintWrap, 0x00000020},
+      {kivoPrintLineNos, 0x00000040},
+      {kivoPrintFilename, 0x00000080},
+      {kivoPrintDate, 0x00000100},
+      {kivoPrintPageNos, 0x00000200},
+      {kivoWordWrap, 0x00000400},
+      {kivoAutoIndent, 0x00000800},
+      {kivoTabToColumn, 0x00001000},
+      {kivoWrapOverride, 0x00002000},
+      {kivoWordSelect, 0x00004000},
+      {kivoShowRMargin, 0x00008000},
+      {kivoShowGutter, 0x00010000},
+      {kivoShowWrapColumn, 0x00020000},
+      {kivoTitleAsFilename, 0x00040000},
+      {kivoProcessDroppedFiles, 0x00080000},
+      {kivoBlockOverwriteCursor, 0x00100000},
+      {kivoShowWrapGlyph, 0x00200000},
+      {kivoColumnTrack, 0x00400000},
+      {kivoUseTAB, 0x00800000},
+      {kivoSmartFill, 0x01000000},
+      {kivoOLEDragSource, 0x02000000},
+      {kivoShowAllChars, 0x04000000},
       {kivoCaretAfterEOL, 0x08000000},
   };
   ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kKivOptionCount));
@@ -50,8 +62,9 @@ TEST(KivOptions, MembersAreNumberedInDeclarationOrder) {
 }
 
 TEST(KivOptions, DefaultWordIsEveryOptionButFive) {
-  const TKivOptions expected = TKivOptions::All() - TKivOptions{kivoWordWrap, kivoWrapOverride, kivoCaretAfterEOL,
-                                                                kivoLineNumbers, kivoShowAllChars};
+  const TKivOptions expected =
+      TKivOptions::All() -
+      TKivOptions{kivoWordWrap, kivoWrapOverride, kivoCaretAfterEOL, kivoLineNumbers, kivoShowAllChars};
   EXPECT_EQ(FlagsToOptions(kDefaultOptionFlags), expected);
   EXPECT_EQ(OptionsToFlags(expected), kDefaultOptionFlags);
 }

@@ -26,7 +26,8 @@ struct TParts {
   std::string head = Str("") + Str("<Custom language>") + Str(">|:") + Le32(0x03FFDBF0) + Le32(2) + Le32(80) +
                      Le32(0) + Le32(34) + Le32(1) + Le32(0xFFFFFF) + Le32(clBtnFace) + Le32(clHighlightText) +
                      Le32(clHighlight) + Le32(4);
-  std::string formats = Le32(1) + B(0) + B(0) + Le32(0x000000) + Le32(0xFFFFFF) + B(0) + B(0) + B(0) + Le32(1);
+  std::string formats =
+      Le32(1) + B(0) + B(0) + Le32(0x000000) + Le32(0xFFFFFF) + B(0) + B(0) + B(0) + Le32(1);
   std::string map = Le32(0);
   std::string editable = Le32(0);
   std::string tabs = TabBytes();
@@ -65,8 +66,8 @@ TEST(KivSettingsStream, FreshObjectStoresOnlyFormatEntryZero) {
   TKiv_Settings s;
   const std::string bytes = Saved(s);
   const std::size_t at = TParts{}.head.size();
-  EXPECT_EQ(bytes.substr(at, 4), Le32(1));  // one entry in use
-  EXPECT_EQ(bytes[at + 4], 0);              // ... with index 0
+  EXPECT_EQ(bytes.substr(at, 4), Le32(1));       // one entry in use
+  EXPECT_EQ(bytes[at + 4], 0);                   // ... with index 0
   EXPECT_EQ(bytes.substr(at + 21, 4), Le32(0));  // no map pairs after its 17 bytes
 }
 
@@ -93,15 +94,16 @@ TEST(KivSettingsStream, FilledObjectWritesItsPartsInOrder) {
   TParts p;
   p.head = Str("x") + p.head.substr(4);
   p.head.replace(p.head.size() - 4, 4, Le32(9));
-  p.formats = Le32(2) + p.formats.substr(4) + B(9) + B(fbBold | fbStrikeout) + Le32(0x123456) + Le32(0xFFFFFF) +
-              B(0) + B(1) + B(1) + Le32(2);
+  p.formats = Le32(2) + p.formats.substr(4) + B(9) + B(fbBold | fbStrikeout) + Le32(0x123456) +
+              Le32(0xFFFFFF) + B(0) + B(1) + B(1) + Le32(2);
   p.map = Le32(2) + B(3) + B(7) + B(200) + B(1);
   p.editable = Le32(1) + Str("Strings") + B(4);
   p.tabs.replace(0, 4, Le32(4));
   std::string states(32, '\0');
   states[0] = static_cast<char>(0x02);
   states[1] = static_cast<char>(0x02);
-  p.tables = Le32(1) + states + Str("[ ;]") + Le32(1) + Le32(2) + Str("Begin") + Le32(5) + Str("end") + Le32(300);
+  p.tables =
+      Le32(1) + states + Str("[ ;]") + Le32(1) + Le32(2) + Str("Begin") + Le32(5) + Str("end") + Le32(300);
   EXPECT_EQ(Saved(s), p.Bytes());
 }
 
@@ -205,7 +207,8 @@ TEST(KivSettingsStream, AssignFromAnotherClassRaisesAndChangesNothing) {
   ChangeEverything(s);
   const std::string before = Saved(s);
   TKeyboardActionContoller keys;
-  EXPECT_EQ(ThrownMessage<EKiv>([&] { s.Assign(keys); }), "Cannot assign a TKeyboardActionContoller to TKiv_Settings");
+  EXPECT_EQ(ThrownMessage<EKiv>([&] { s.Assign(keys); }),
+            "Cannot assign a TKeyboardActionContoller to TKiv_Settings");
   TKeywords trie;
   EXPECT_EQ(ThrownMessage<EKiv>([&] { s.Assign(trie); }), "Cannot assign a TKeywords to TKiv_Settings");
   EXPECT_EQ(Saved(s), before);
@@ -275,6 +278,19 @@ TEST(KivSettingsStream, LongEditableNameIsCutToItsField) {
   EXPECT_EQ(s.GetEditableEntry(1), (TEditableEntry{std::string(25, 'a'), 3}));
 }
 
+TEST(KivSettingsStream, StoredDefaultStyleOutOfUseLoadsInUse) {
+  TParts p;
+  p.formats = Le32(1) + B(0) + B(fbBold) + Le32(clRed) + Le32(0xFFFFFF) + B(0) + B(0) + B(0) + Le32(0);
+  TKiv_Settings s;
+  LoadBytes(s, p.Bytes());
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 1);
+  EXPECT_EQ(s.GetFormatEntry(0).Foreground, clRed);
+  const std::string once = Saved(s);
+  TKiv_Settings again;
+  LoadBytes(again, once);
+  EXPECT_EQ(Saved(again), once);
+}
+
 TEST(KivSettingsStream, HostileStreamsRaiseAndChangeNothing) {
   struct Case {
     const char* what;
@@ -304,7 +320,8 @@ TEST(KivSettingsStream, HostileStreamsRaiseAndChangeNothing) {
        "Stream read error"},
       {"string longer than the stream", [](TParts& p) { p.head = Le32(0x7FFFFFF0) + p.head.substr(4); },
        "Stream read error"},
-      {"negative string length", [](TParts& p) { p.font = Le32(-2) + p.font.substr(15); }, "Stream read error"},
+      {"negative string length", [](TParts& p) { p.font = Le32(-2) + p.font.substr(15); },
+       "Stream read error"},
       {"editable name beyond the stream", [](TParts& p) { p.editable = Le32(1) + Le32(100000) + "abc"; },
        "Stream read error"},
       {"duplicate keyword",
@@ -315,8 +332,8 @@ TEST(KivSettingsStream, HostileStreamsRaiseAndChangeNothing) {
        "Duplicate keyword - 'if'"},
       {"overlapping keyword tables",
        [](TParts& p) {
-         p.tables = Le32(2) + std::string(32, '\x03') + Str("") + Le32(0) + Le32(0) + std::string(32, '\x06') +
-                    Str("") + Le32(0) + Le32(0);
+         p.tables = Le32(2) + std::string(32, '\x03') + Str("") + Le32(0) + Le32(0) +
+                    std::string(32, '\x06') + Str("") + Le32(0) + Le32(0);
        },
        "Ambigious key table state definition"},
   };

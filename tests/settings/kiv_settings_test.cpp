@@ -149,9 +149,13 @@ TEST(KivSettings, EditableEntryIndexIsCheckedAndNamesAreCut) {
   TKiv_Settings s;
   s.SetEditableEntry(25, TEditableEntry{"Last", 9});
   EXPECT_EQ(s.GetEditableEntry(25), (TEditableEntry{"Last", 9}));
-  EXPECT_EQ(ThrownMessage<EKiv>([&] { s.SetEditableEntry(0, TEditableEntry{"x", 1}); }),
+  EXPECT_EQ(ThrownMessage<EKiv>([&] {
+              s.SetEditableEntry(0, TEditableEntry{"x", 1});
+            }),
             "Editable style index out of range (0)");
-  EXPECT_EQ(ThrownMessage<EKiv>([&] { s.SetEditableEntry(26, TEditableEntry{"x", 1}); }),
+  EXPECT_EQ(ThrownMessage<EKiv>([&] {
+              s.SetEditableEntry(26, TEditableEntry{"x", 1});
+            }),
             "Editable style index out of range (26)");
   EXPECT_EQ(s.GetEditableEntry(0), TEditableEntry{});
   EXPECT_EQ(s.GetEditableEntry(26), TEditableEntry{});
@@ -186,6 +190,20 @@ TEST(KivSettings, HasActiveSitesIgnoresUnusedEntries) {
   e.InUse = 1;
   s.SetFormatEntry(200, e);
   EXPECT_TRUE(s.GetHasActiveSites());
+}
+
+TEST(KivSettings, DefaultStyleStaysInUse) {
+  TKiv_Settings s;
+  TFormatEntry e = fmt_DEFAULT;
+  e.Foreground = clRed;
+  s.SetFormatEntry(0, e);
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 1);
+  EXPECT_EQ(s.GetFormatEntry(0).Foreground, clRed);
+  e.InUse = 7;
+  s.SetFormatEntry(0, e);
+  EXPECT_EQ(s.GetFormatEntry(0).InUse, 7);
+  s.SetFormatEntry(1, fmt_DEFAULT);
+  EXPECT_EQ(s.GetFormatEntry(1).InUse, 0);
 }
 
 TEST(KivSettings, MapEntriesAndTokenFormats) {
@@ -463,12 +481,13 @@ TEST(KivSettingsSharing, SiteMayLeaveWhileItRepaints) {
 
 TEST(KivSettings, MakeFontAppliesStyleBitsAndResolution) {
   THeadlessFontFactory fonts;
-  auto f = MakeFont(fonts, "Arial", 12, static_cast<TFontStyles>(fbBold | fbUnderline | 0xF0), ANSI_CHARSET, 96);
+  auto f =
+      MakeFont(fonts, "Arial", 12, static_cast<TFontStyles>(fbBold | fbUnderline | 0xF0), ANSI_CHARSET, 96);
   EXPECT_EQ(f->Desc().Name, "Arial");
   EXPECT_EQ(f->Desc().Size, 12);
   EXPECT_EQ(f->Desc().Style, fbBold | fbUnderline);
   EXPECT_EQ(f->Desc().CharSet, ANSI_CHARSET);
-  EXPECT_EQ(f->Desc().Height(), -16);  // 12 x 96 / 72
+  EXPECT_EQ(f->Desc().Height(), -16);                                       // 12 x 96 / 72
   EXPECT_EQ(MakeFont(fonts, "Arial", 10, 0, 1, 96)->Desc().Height(), -13);  // 13.33 to the nearest
   EXPECT_EQ(MakeFont(fonts, "Arial", 11, 0, 1, 96)->Desc().Height(), -15);  // 14.67 to the nearest
 }

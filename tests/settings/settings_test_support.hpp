@@ -32,7 +32,8 @@ class TTestSite : public TSettingsSite {
 
 inline std::string Le32(std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  return {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+  return {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+          static_cast<char>(u >> 24)};
 }
 inline std::string B(int v) { return std::string(1, static_cast<char>(v)); }
 // A stream string: 32-bit length, then the characters.
