@@ -360,6 +360,15 @@ TTokenStateRec& TKivParser::TokenStateFor(Byte value, const TByteSet& valid) {
   return *rec;
 }
 
+TTokenStateRec& TKivParser::StateRecordOf(Byte value) {
+  auto& rec = TokenStates[value];
+  if (!rec) {
+    rec = std::make_unique<TTokenStateRec>();
+    rec->ValidStates = TByteSet{0};
+  }
+  return *rec;
+}
+
 Byte TKivParser::ReadFontStyles() {
   Check(kivtkLBRACKET, SLBracketExpected);
   Byte style = 0;

@@ -99,7 +99,8 @@ struct TTokenStateRec {
 };
 
 // Token rules indexed by the first character of the token. Every slot of a rule's start group
-// holds its own copy of the rule; no slot holds two rules.
+// holds its own copy of the rule; no slot holds two rules. (Character groups never hold ranges
+// beyond the 256 bytes, so a table has no list of extra ranges: its stored form writes it empty.)
 struct TTokenTable {
   std::array<std::unique_ptr<TTokenRule>, 256> Slots;
 
@@ -254,6 +255,8 @@ class TKivParser : public TCustomKivParser {
   // The token value's state record, created with ValidStates = `valid` when absent; otherwise
   // `valid` is added to its ValidStates.
   TTokenStateRec& TokenStateFor(Byte value, const TByteSet& valid);
+  // The token value's state record, created valid in state 0 when absent.
+  TTokenStateRec& StateRecordOf(Byte value);
   // `[ style, style ... ]`: bits 0..7; other numbers are ignored.
   Byte ReadFontStyles();
   // `( changes )` of %%States and %%Containers into the record.

@@ -58,8 +58,7 @@ void TKivParser::CompileStatesSection() {
       ops = Token == kivtkPUSH ? kivsoPushBefore : kivsoPopBefore;
       Fetch();
     }
-    TTokenStateRec& rec = TokenStateFor(value, TByteSet{});
-    if (rec.ValidStates.Empty()) rec.ValidStates = TByteSet{0};
+    TTokenStateRec& rec = StateRecordOf(value);
     ReadStateChanges(rec);
     if (Token == kivtkPUSH) {
       ops = kivsoPushAfter;
@@ -84,8 +83,7 @@ void TKivParser::CompileContainersSection() {
     }
     if (!AtExpression()) return;
     const Byte value = static_cast<Byte>(ReadByteValue());
-    TTokenStateRec& rec = TokenStateFor(value, TByteSet{});
-    if (rec.ValidStates.Empty()) rec.ValidStates = TByteSet{0};
+    TTokenStateRec& rec = StateRecordOf(value);
     ReadStateChanges(rec);
     rec.IsContainer = 1;
   }
