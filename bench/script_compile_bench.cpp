@@ -43,7 +43,8 @@ void BM_CompileScript(benchmark::State& state) {
     parser.CompileFromStream(in);
     benchmark::DoNotOptimize(parser.DefaultTable['a']);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(script.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(script.size()));
 }
 BENCHMARK(BM_CompileScript)->Arg(200)->Arg(2000);
 

@@ -51,9 +51,13 @@ void TKivParser::Reset() {
 
 void TKivParser::SetScript(const std::string& value) {
   Script = value;
+  if (!Script.empty()) ScriptChanged();
+}
+
+void TKivParser::ScriptChanged() {
   // A script named while the component is edited is compiled at once; one read with stored form
   // data is not (the stored tables are already there).
-  if (!Script.empty() && Designing && !Reading()) CompileScript();
+  if (Designing && !Reading()) CompileScript();
 }
 
 void TKivParser::CompileScript() {
@@ -80,7 +84,8 @@ void TKivParser::GetLowestState() {
   CurrentTable = &DefaultTable;
   if (NoStateTables) return;
   const int lowest = (TableStates & Keywords->ActiveStates).First();
-  if (lowest >= 0 && StateTables[static_cast<std::size_t>(lowest)]) CurrentTable = StateTables[static_cast<std::size_t>(lowest)].get();
+  if (lowest >= 0 && StateTables[static_cast<std::size_t>(lowest)])
+    CurrentTable = StateTables[static_cast<std::size_t>(lowest)].get();
 }
 
 void TKivParser::ParseInit(std::int32_t value) {

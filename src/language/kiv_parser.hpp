@@ -149,7 +149,10 @@ class TKivParser : public TCustomKivParser {
   void CompileFromStream(TStream& stream);
 
   const std::string& GetScript() const { return Script; }
+  // Stores the path; a non-empty one calls ScriptChanged.
   void SetScript(const std::string& value);
+  // Compiles the script while the component is designed and not being read.
+  void ScriptChanged();
 
   const TByteSet& GetAnchor() const { return Anchor; }
   // The OnCustomParse bridge: false when no handler is assigned or while designing.
@@ -163,7 +166,7 @@ class TKivParser : public TCustomKivParser {
   std::string Script;
   std::string Compile;  // status text of the design-time compile editor
   std::string RegistryKey;
-  std::int32_t Token = kivtkNONE;  // the current token of the script being compiled
+  std::int32_t Token = kivtkNONE;         // the current token of the script being compiled
   std::unique_ptr<TKIV_Compiler> Reader;  // only while a compilation runs
   TCustomParseEvent OnCustomParse;
   const TTokenTable* CurrentTable = nullptr;

@@ -10,8 +10,8 @@
 namespace kiv {
 
 // Character handlers serve as body and end elements.
-constexpr std::int32_t kFirstCharHandler = 0;   // Char_PASCAL_CHAR
-constexpr std::int32_t kLastCharHandler = 2;    // Char_ORIGINAL_CHAR
+constexpr std::int32_t kFirstCharHandler = 0;  // Char_PASCAL_CHAR
+constexpr std::int32_t kLastCharHandler = 2;   // Char_ORIGINAL_CHAR
 // Token recognisers serve as the start of a token rule and as a handler's body.
 constexpr std::int32_t kFirstTokenRecogniser = 10;  // Token_STD_IDENTIFIER
 constexpr std::int32_t kLastTokenRecogniser = 20;   // Token_STD_C_STRING_SQ

@@ -17,8 +17,8 @@ class ScriptFile {
  public:
   explicit ScriptFile(const std::string& text) {
     static int counter = 0;
-    path_ = std::string(P_tmpdir) + "/kiv_check_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
-            ".kvs";
+    path_ = std::string(P_tmpdir) + "/kiv_check_" + std::to_string(::getpid()) + "_" +
+            std::to_string(counter++) + ".kvs";
     std::ofstream(path_, std::ios::binary) << text;
   }
   ~ScriptFile() { std::remove(path_.c_str()); }

@@ -14,11 +14,12 @@ TKivParser& Compiled(TKivParser& p, const std::string& entries) {
 
 TEST(LanguageSection, PlainValueEntries) {
   TKivParser p;
-  Compiled(p,
-           "Name = 'Pascal' Case = __sensitive Options = __OPT_WORDWRAP or __OPT_AUTOINDENT\n"
-           "ExampleText = 'begin\\nend' WordWrapColumn = 72 Gutter = 40 MarginWidth = 5 RightMargin = 100\n"
-           "IndentStep = 4 WrapOverride = '#!' FontName = 'Lucida' FontSize = 12 FontCharSet = GREEK_CHARSET\n"
-           "TabDefault = 8");
+  Compiled(
+      p,
+      "Name = 'Pascal' Case = __sensitive Options = __OPT_WORDWRAP or __OPT_AUTOINDENT\n"
+      "ExampleText = 'begin\\nend' WordWrapColumn = 72 Gutter = 40 MarginWidth = 5 RightMargin = 100\n"
+      "IndentStep = 4 WrapOverride = '#!' FontName = 'Lucida' FontSize = 12 FontCharSet = GREEK_CHARSET\n"
+      "TabDefault = 8");
   const TKiv_Settings& s = p.Settings();
   EXPECT_EQ(s.LanguageName, "Pascal");
   EXPECT_TRUE(p.MatchCase);
@@ -72,7 +73,8 @@ TEST(LanguageSection, ColoursTakeAnOptionalDefaultMark) {
   for (const auto& c : cases) {
     TKivParser p;
     const std::string v = c.value;
-    Compiled(p, "SelTextColor = " + v + " SelTextBack = " + v + " GutterColor = " + v + " MarginColor = " + v);
+    Compiled(p,
+             "SelTextColor = " + v + " SelTextBack = " + v + " GutterColor = " + v + " MarginColor = " + v);
     const TKiv_Settings& s = p.Settings();
     EXPECT_EQ(s.SelTextColor, c.color) << v;
     EXPECT_EQ(s.SelTextBack, c.color) << v;
@@ -107,7 +109,8 @@ TEST(LanguageSection, AnchorTakesAListOrOneValue) {
     const char* value;
     TByteSet expected;
   };
-  const Case cases[] = {{"[]", TByteSet{0}}, {"7", TByteSet{7}}, {"[1, 2 3]", TByteSet{1, 2, 3}}, {"0", TByteSet{0}}};
+  const Case cases[] = {
+      {"[]", TByteSet{0}}, {"7", TByteSet{7}}, {"[1, 2 3]", TByteSet{1, 2, 3}}, {"0", TByteSet{0}}};
   for (const auto& c : cases) {
     TKivParser p;
     Compiled(p, std::string("Anchor = ") + c.value);
@@ -192,9 +195,11 @@ TEST(LanguageSection, AtMost25EditableStyles) {
   Compiled(p, "EditableStyles " + pairs);
   EXPECT_EQ(p.Settings().GetEditableEntry(25).Name, "s25");
   // A 26th pair in the same entry, and any entry once every slot is taken.
-  EXPECT_EQ(CompileError("%%language EditableStyles " + pairs + ", ('x', 1)").substr(0, 19), "** ERROR near line ");
-  EXPECT_NE(CompileError("%%language EditableStyles " + pairs + ", ('x', 1)").find("Too many editable styles"),
-            std::string::npos);
+  EXPECT_EQ(CompileError("%%language EditableStyles " + pairs + ", ('x', 1)").substr(0, 19),
+            "** ERROR near line ");
+  EXPECT_NE(
+      CompileError("%%language EditableStyles " + pairs + ", ('x', 1)").find("Too many editable styles"),
+      std::string::npos);
   EXPECT_EQ(CompileError("%%language EditableStyles " + pairs + " EditableStyles ('y', 2)"),
             At(1, static_cast<int>(26 + pairs.size() + 18), "Too many editable styles"));
 }
@@ -208,7 +213,9 @@ TEST(LanguageSection, EditableStylesErrors) {
 
 TEST(LanguageSection, GutterFontEntries) {
   TKivParser p;
-  Compiled(p, "GutterFontName = 'Arial' GutterFontSize = 7 GutterFontColor = clNavy GutterFontStyle = [fsBold, fsUnderline]");
+  Compiled(p,
+           "GutterFontName = 'Arial' GutterFontSize = 7 GutterFontColor = clNavy GutterFontStyle = [fsBold, "
+           "fsUnderline]");
   const TKivFont& f = p.Settings().GutterFont();
   EXPECT_EQ(f.Name(), "Arial");
   EXPECT_EQ(f.Size(), 7);
@@ -240,12 +247,18 @@ TEST(LanguageSection, MissingEqualsOrString) {
     const char* message;
   };
   const Case cases[] = {
-      {"Name 'x'", "'=' expected"},          {"Case 1", "'=' expected"},
-      {"Options 1", "'=' expected"},         {"Anchor [1]", "'=' expected"},
-      {"StartState 1", "'=' expected"},      {"TabColumns '5'", "'=' expected"},
-      {"Name = 1", "String value expected"}, {"ExampleText = 1", "String value expected"},
-      {"FontName = 1", "String value expected"}, {"TabColumns = 5", "String value expected"},
-      {"WrapOverride = 1", "String value expected"}, {"GutterFontName = 1", "String value expected"},
+      {"Name 'x'", "'=' expected"},
+      {"Case 1", "'=' expected"},
+      {"Options 1", "'=' expected"},
+      {"Anchor [1]", "'=' expected"},
+      {"StartState 1", "'=' expected"},
+      {"TabColumns '5'", "'=' expected"},
+      {"Name = 1", "String value expected"},
+      {"ExampleText = 1", "String value expected"},
+      {"FontName = 1", "String value expected"},
+      {"TabColumns = 5", "String value expected"},
+      {"WrapOverride = 1", "String value expected"},
+      {"GutterFontName = 1", "String value expected"},
   };
   for (const auto& c : cases) {
     const std::string msg = CompileError(std::string("%%language ") + c.entry);

@@ -8,7 +8,9 @@
 namespace kiv::testing {
 namespace {
 
-const TKiv_CharGroup& Group(const TKivParser& p, std::uint16_t id) { return p.Keywords->Groups.GetCharSet(id); }
+const TKiv_CharGroup& Group(const TKivParser& p, std::uint16_t id) {
+  return p.Keywords->Groups.GetCharSet(id);
+}
 
 TKiv_CharGroup GroupOf(const TByteSet& chars, bool negated = false) {
   TKiv_CharGroup g;
@@ -64,7 +66,8 @@ TEST(WordsSection, CaseInForceWhenTheWordIsReadApplies) {
 
 TEST(WordsSection, DuplicateWordForOverlappingStates) {
   EXPECT_EQ(CompileError("%%words 'if' '' 1\n'IF' '' 2"), At(2, 10, "Duplicate entry in %%word table"));
-  EXPECT_EQ(CompileError("%%words 'if' '' 1 [1, 2] 'if' '' 2 [2]"), At(1, 39, "Duplicate entry in %%word table"));
+  EXPECT_EQ(CompileError("%%words 'if' '' 1 [1, 2] 'if' '' 2 [2]"),
+            At(1, 39, "Duplicate entry in %%word table"));
   // Disjoint states are no duplicate.
   EXPECT_EQ(CompileError("%%words 'if' '' 1 [1] 'if' '' 2 [2]"), "no error");
 }
@@ -73,7 +76,8 @@ TEST(WordsSection, Errors) {
   EXPECT_EQ(CompileError("%%words 'if' 'ab' 1"), At(1, 18, "Single character specifier expected"));
   EXPECT_EQ(CompileError("%%words 'if' 1"), At(1, 15, "String value expected"));
   EXPECT_EQ(CompileError("%%words 'if' '' 256"), "plain: Range error, value outwith 0 .. 255");
-  EXPECT_EQ(CompileError("%%words 'if' 'z-a' 1"), "plain: Characters not in correct order for range specifier");
+  EXPECT_EQ(CompileError("%%words 'if' 'z-a' 1"),
+            "plain: Characters not in correct order for range specifier");
   EXPECT_EQ(CompileError("%%words 'if' '' 1 [1"), At(1, 21, "']' expected"));
 }
 
@@ -88,8 +92,9 @@ TEST(WordsSection, WordsLongerThan255CharactersAreRefused) {
 
 TEST(KwTablesSection, DefinesAKeywordTableInTheSettings) {
   TKivParser p;
-  CompileText(p, "%%kwtables\nForState [] EndsWith '[^a-z]' ( 1 Is 'begin', 'end' 2 is 'if' )\n"
-                 "ForState [1 2] EndsWith '' ( (1 + 2) is 'a\\tb' )");
+  CompileText(p,
+              "%%kwtables\nForState [] EndsWith '[^a-z]' ( 1 Is 'begin', 'end' 2 is 'if' )\n"
+              "ForState [1 2] EndsWith '' ( (1 + 2) is 'a\\tb' )");
   ASSERT_EQ(p.Settings().KeywordTableCount(), 2);
   const TKeywordDefinitions& t0 = *(*p.Settings().KeywordTables())[0];
   EXPECT_EQ(t0.States, TByteSet{0});
@@ -123,7 +128,8 @@ TEST(KwTablesSection, Errors) {
   EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' 1"), At(1, 37, "'(' expected"));
   EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 1 'a' )"), At(1, 43, "'Is' expected"));
   EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 1 is )"), At(1, 44, "String value expected"));
-  EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 1 is 'a', )"), At(1, 49, "String value expected"));
+  EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 1 is 'a', )"),
+            At(1, 49, "String value expected"));
   EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 1 is 'a'"), At(1, 46, "')' expected"));
   EXPECT_EQ(CompileError("%%kwtables ForState [] EndsWith '' ( 300 is 'a' )"),
             "plain: Range error, value outwith 0 .. 255");
@@ -146,7 +152,8 @@ TEST(HandlersSection, GroupBodyWithEndFirstAndAnEndSequence) {
   const THandlerRule& h = *p.Handlers[5];
   EXPECT_EQ(h.Body.IsHandler, 0);
   EXPECT_EQ(h.Body.EndFirst, 1);
-  EXPECT_TRUE(Group(p, h.Body.GroupId).EqualTo(GroupOf(TByteSet::Range('a', 'z') | TByteSet::Range('0', '9'))));
+  EXPECT_TRUE(
+      Group(p, h.Body.GroupId).EqualTo(GroupOf(TByteSet::Range('a', 'z') | TByteSet::Range('0', '9'))));
   EXPECT_EQ(h.End.IsHandler, 0);
   EXPECT_EQ(h.End.Include, 1);
   ASSERT_EQ(h.End.Count, 2);
@@ -182,7 +189,8 @@ TEST(HandlersSection, EndHoldsAtMostFourSpecifiers) {
   TKivParser p;
   CompileText(p, "%%handlers 1 'a' '[a]bc\\t' 1");
   EXPECT_EQ(p.Handlers[1]->End.Count, 4);
-  EXPECT_EQ(CompileError("%%handlers 1 'a' 'abcde' 1"), At(1, 25, "Maximum of 4 character specifier allowed"));
+  EXPECT_EQ(CompileError("%%handlers 1 'a' 'abcde' 1"),
+            At(1, 25, "Maximum of 4 character specifier allowed"));
 }
 
 TEST(HandlersSection, AMinusBetweenTwoCharactersMakesARange) {
@@ -213,7 +221,8 @@ TEST(HandlersSection, BuiltInIdsOutsideTheirRangesAreRefused) {
     EXPECT_NE(msg.find("Built-in handler " + std::to_string(id) + " cannot be used here"), std::string::npos)
         << script << " -> " << msg;
   }
-  for (int id : {0, 1, 2, 10, 15, 20}) EXPECT_EQ(CompileError("%%handlers 1 " + std::to_string(id)), "no error");
+  for (int id : {0, 1, 2, 10, 15, 20})
+    EXPECT_EQ(CompileError("%%handlers 1 " + std::to_string(id)), "no error");
 }
 
 // ---- %%Tokens
@@ -270,15 +279,16 @@ TEST(TokensSection, RecogniserStartSets) {
     int id;
     const char* chars;
   };
-  const Case cases[] = {{11, ".0123456789"}, {13, "\""},     {14, "'"},  {15, "+-.0123456789"}, {16, "0123456789"},
-                        {18, "\""},          {19, "/"},      {20, "'"}};
+  const Case cases[] = {{11, ".0123456789"}, {13, "\""}, {14, "'"}, {15, "+-.0123456789"},
+                        {16, "0123456789"},  {18, "\""}, {19, "/"}, {20, "'"}};
   for (const auto& c : cases) {
     TByteSet expected;
     for (const char* s = c.chars; *s; ++s) expected.Include(static_cast<Byte>(*s));
     EXPECT_EQ(TokenRecogniserStart(c.id), expected) << c.id;
   }
   EXPECT_EQ(TokenRecogniserStart(10), TByteSet::Range('A', 'Z') | TByteSet::Range('a', 'z') | TByteSet{'_'});
-  EXPECT_EQ(TokenRecogniserStart(17), TByteSet::Range('A', 'Z') | TByteSet::Range('a', 'z') | TByteSet::Range('0', '9'));
+  EXPECT_EQ(TokenRecogniserStart(17),
+            TByteSet::Range('A', 'Z') | TByteSet::Range('a', 'z') | TByteSet::Range('0', '9'));
   for (int id = 10; id <= 20; ++id) EXPECT_EQ(STD_TokenData[static_cast<std::size_t>(id - 10)].Id, id);
 }
 
@@ -291,8 +301,9 @@ TEST(TokensSection, StartMustBeATokenRecogniser) {
 TEST(TokensSection, AmbiguousStartsInOneTable) {
   EXPECT_EQ(CompileError("%%tokens\n1 '[a-z]' '[a-z]' '[^a-z]' 0\n2 'x' 'y' 'z' 0"),
             At(3, 16, "Ambigious start set in %%token table"));
-  EXPECT_EQ(CompileError("%%tokens\nInState 1 ( 1 '[a-z]' '[a-z]' '[^a-z]' 0 )\nInState 2 ( 2 'x' 'y' 'z' 0 )"),
-            "no error");
+  EXPECT_EQ(
+      CompileError("%%tokens\nInState 1 ( 1 '[a-z]' '[a-z]' '[^a-z]' 0 )\nInState 2 ( 2 'x' 'y' 'z' 0 )"),
+      "no error");
   // The same table met again in a later block.
   EXPECT_EQ(CompileError("%%tokens InState 1 ( 1 'x' 'y' 'z' 0 ) InState 1 ( 2 'x' 'y' 'z' 0 )"),
             At(1, 69, "Ambigious start set in %%token table"));
@@ -346,7 +357,8 @@ TEST(TokensSection, BodiesAndEnds) {
 }
 
 TEST(TokensSection, BuiltInBodiesAndEndsMustBeCharacterHandlers) {
-  for (const char* rule : {"1 'a' 3 'b' 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
+  for (const char* rule :
+       {"1 'a' 3 'b' 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
     const std::string msg = CompileError(std::string("%%tokens ") + rule);
     EXPECT_NE(msg.find("cannot be used here"), std::string::npos) << rule << " -> " << msg;
   }

@@ -354,8 +354,9 @@ TEST(TemplatesSection, NamesAndDescriptionsLongerThan255CharactersAreRefused) {
             At(1, 271, "String too long (256 characters, at most 255 allowed)"));
   EXPECT_EQ(CompileError("%%templates 'a' ('" + n256 + "') = 'b'"),
             At(1, 276, "String too long (256 characters, at most 255 allowed)"));
-  EXPECT_EQ(CompileError("%%templates '" + std::string(255, 'n') + "' ('" + std::string(255, 'd') + "') = 'b'"),
-            "no error");
+  EXPECT_EQ(
+      CompileError("%%templates '" + std::string(255, 'n') + "' ('" + std::string(255, 'd') + "') = 'b'"),
+      "no error");
   // The body is a long string: no limit.
   EXPECT_EQ(CompileError("%%templates 'a' = '" + std::string(1000, 'b') + "'"), "no error");
 }

@@ -1,12 +1,13 @@
 // The script compiler's driver and primitives: resetting, dispatching sections, error positions,
 // expressions, sets, compiling from a file, and the scanner's initial state.
+#include "language/kiv_parser.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "language/kiv_parser.hpp"
 #include "parser_test_support.hpp"
 #include "platform/string_table.hpp"
 #include "text/text_store.hpp"
@@ -184,10 +185,10 @@ TEST(KivParser, AnyErrorInsideAnExpressionIsExpressionExpected) {
     int column;
   };
   const Case cases[] = {
-      {"%%language Options = (1", 24},       // missing ')' at the end
-      {"%%language Options = (1 'x'", 28},   // missing ')'
-      {"%%language Options = )", 23},        // starts no primary
-      {"%%language Options = 1 + ", 26},     // operand missing
+      {"%%language Options = (1", 24},      // missing ')' at the end
+      {"%%language Options = (1 'x'", 28},  // missing ')'
+      {"%%language Options = )", 23},       // starts no primary
+      {"%%language Options = 1 + ", 26},    // operand missing
       {"%%language Options = 1 + +", 27},
       {"%%language Options = -1", 23},       // a negative literal needs a subtraction
       {"%%language Options = 1 + xyz", 29},  // the unknown word is read inside the expression
@@ -336,7 +337,8 @@ TEST(KivParser, CustomParseNeedsAHandlerAndRunTime) {
   std::int32_t length = 0, value = 0;
   EXPECT_FALSE(p.CustomParse(4, stream, length, value));
   int calls = 0;
-  p.OnCustomParse = [&](TKivParser& sender, std::int32_t id, TEdStream&, std::int32_t& len, std::int32_t& val) {
+  p.OnCustomParse = [&](TKivParser& sender, std::int32_t id, TEdStream&, std::int32_t& len,
+                        std::int32_t& val) {
     EXPECT_EQ(&sender, &p);
     ++calls;
     len = id;
@@ -366,6 +368,38 @@ TEST(KivParser, ParseInitTakesTheContextStatesOfTheValue) {
   EXPECT_FALSE(p.WasInContainer);
   EXPECT_EQ(p.ContainerEnd, 0);
   EXPECT_EQ(p.StateStack->RecordCount(), 0);
+}
+
+}  // namespace
+}  // namespace kiv::testing
+
+namespace kiv::testing {
+namespace {
+
+TEST(KivParser, ModifyPropertiesCallsTheHook) {
+  TKivParser p;
+  int calls = 0;
+  EXPECT_FALSE(p.ModifyProperties());
+  p.OnModifyProperties = [&](TCustomKivParser& sender) {
+    EXPECT_EQ(&sender, &p);
+    ++calls;
+  };
+  EXPECT_FALSE(p.ModifyProperties());
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(KivParser, ScriptChangedCompilesWhileDesigning) {
+  TKivParser p;
+  p.Script = ScriptPath("small.kvs");
+  p.ScriptChanged();
+  EXPECT_EQ(p.Settings().LanguageName, "<Custom language>");
+  p.Designing = true;
+  p.ScriptChanged();
+  EXPECT_EQ(p.Settings().LanguageName, "Small");
+  // Clearing the script compiles nothing.
+  CompileText(p, "%%language Name = 'kept'");
+  p.SetScript("");
+  EXPECT_EQ(p.Settings().LanguageName, "kept");
 }
 
 }  // namespace

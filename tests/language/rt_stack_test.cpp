@@ -1,8 +1,9 @@
 // The scanner's state stack: sets are copied in and out, popping an empty stack underflows, and
 // whatever the stack still holds is freed with it.
+#include "language/rt_stack.hpp"
+
 #include <gtest/gtest.h>
 
-#include "language/rt_stack.hpp"
 #include "platform/exceptions.hpp"
 
 namespace kiv {

@@ -50,8 +50,9 @@ TEST(ScriptGuide, EveryScriptCompiles) {
 
 TEST(ScriptGuide, EverySectionHasAnExample) {
   const auto scripts = GuideScripts();
-  for (const char* head : {"%%Language", "%%Words", "%%KwTables", "%%Handlers", "%%Tokens", "%%Map", "%%Effects",
-                           "%%States", "%%Containers", "%%Keys", "%%AutoReplace", "%%Templates"}) {
+  for (const char* head :
+       {"%%Language", "%%Words", "%%KwTables", "%%Handlers", "%%Tokens", "%%Map", "%%Effects", "%%States",
+        "%%Containers", "%%Keys", "%%AutoReplace", "%%Templates"}) {
     bool found = false;
     for (const auto& s : scripts) found = found || s.text.find(head) != std::string::npos;
     EXPECT_TRUE(found) << head;
