@@ -282,7 +282,10 @@ void TKivParser::CheckShortString(const std::string& s) const {
 }
 
 std::uint16_t TKivParser::GroupIdOf(const TKiv_CharGroup& group) {
-  return static_cast<std::uint16_t>(Keywords->Groups.IdOfSet(group));
+  // Rule elements keep group ids in 16 bits.
+  const std::int32_t id = Keywords->Groups.IdOfSet(group);
+  if (id > 0xFFFF) Error(STooManyGroups);
+  return static_cast<std::uint16_t>(id);
 }
 
 std::uint16_t TKivParser::ReadSingleSpecifier(bool allowEmpty) {

@@ -51,6 +51,7 @@ enum StrId : int {
   SStringTooLong = 4184,
   SNegativeActionCode = 4185,
   SBadBuiltInHandler = 4186,
+  STooManyGroups = 4187,
   SCannotAllocBuffer = 4196,
   SStackUnderflow = 4201,
   SRENoErrors = 4246,
