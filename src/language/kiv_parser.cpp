@@ -334,8 +334,8 @@ void TKivParser::ReadEnd(TEndElement& end, bool allowBuiltIn) {
     end.HandlerId = ReadMatchId();
     UsesCustomParse = true;
   } else if (Token == kivtkSTRING) {
+    // An empty literal is an end of no characters: it matches at once.
     const std::string text = Reader->LiteralText;
-    if (text.empty()) Error(SSingleSpecifierExpected);
     std::int32_t pos = 1;
     while (pos <= static_cast<std::int32_t>(text.size())) {
       if (end.Count == TEndElement::kMaxGroups) Error(SMaxFourSpecifiers);

@@ -251,7 +251,7 @@ class TKivParser : public TCustomKivParser {
   std::int32_t ReadMatchId();
   // A body element: match(n), a one-specifier literal, or a built-in id that `validId` accepts.
   void ReadBody(TRuleElement& body, bool (*validId)(std::int32_t));
-  // An end element: match(n), a literal of one to four specifiers, or (when `allowBuiltIn`) a
+  // An end element: match(n), a literal of up to four specifiers, or (when `allowBuiltIn`) a
   // built-in character handler id.
   void ReadEnd(TEndElement& end, bool allowBuiltIn);
   [[noreturn]] void BadHandlerId(std::int32_t id) const;

@@ -203,6 +203,15 @@ TEST(HandlersSection, AMinusBetweenTwoCharactersMakesARange) {
   EXPECT_TRUE(Group(p, p.Handlers[2]->End.GroupIds[2]).EqualTo(GroupOf(TByteSet{'>'})));
 }
 
+TEST(HandlersSection, AnEmptyEndMatchesNoCharacters) {
+  TKivParser p;
+  CompileText(p, "%%handlers 1 'a' '' 1 %%tokens 2 'b' 'c' '' 0");
+  EXPECT_FALSE(p.Handlers[1]->End.Present());
+  EXPECT_EQ(p.Handlers[1]->End.Include, 1);
+  EXPECT_EQ(p.DefaultTable['b']->End.Count, 0);
+  EXPECT_EQ(p.DefaultTable['b']->End.IsHandler, 0);
+}
+
 TEST(HandlersSection, Errors) {
   EXPECT_EQ(CompileError("%%handlers 1 'a'\n1 'b'"), At(2, 6, "Duplicate entry in %%handler table"));
   EXPECT_EQ(CompileError("%%handlers 1 'ab'"), At(1, 18, "Single character specifier expected"));
