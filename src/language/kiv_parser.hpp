@@ -1,0 +1,279 @@
+// The highlighter component: the tables a compiled language script produces (token rules, word
+// handlers, token state records, context states) and the compiler that builds them from a script.
+//
+// The implementation is split by concern: kiv_parser.cpp holds construction, Reset, the compile
+// driver, the parsing primitives, Expression, ReadByteSet and the element readers every section
+// shares; kiv_parser_lexical.cpp the sections that describe the language's lexical structure
+// (%%Language, %%Words, %%KwTables, %%Handlers, %%Tokens, %%Map); kiv_parser_presentation.cpp the
+// sections about presentation and editing (%%Effects, %%States, %%Containers, %%Keys,
+// %%AutoReplace, %%Templates).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "compress/compressor.hpp"
+#include "language/custom_kiv_parser.hpp"
+#include "language/kiv_compiler.hpp"
+#include "language/rt_stack.hpp"
+#include "language/std_token_data.hpp"
+#include "language/syntax_keywords.hpp"
+#include "platform/byte_set.hpp"
+#include "platform/stream.hpp"
+#include "platform/types.hpp"
+#include "settings/kiv_settings.hpp"
+#include "text/ed_stream.hpp"
+
+namespace kiv {
+
+// One start or body element. IsHandler 0: the character group GroupId of Keywords.Groups;
+// IsHandler 1 and IsCustom 1: the OnCustomParse event with ParseID HandlerId; IsHandler 1 and
+// IsCustom 0: built-in handler or recogniser HandlerId.
+struct TRuleElement {
+  Byte EndFirst = 0;  // body element: the end is tried before the first body character too
+  std::uint16_t GroupId = 0;
+  Byte IsHandler = 0;
+  Byte IsCustom = 0;
+  std::int32_t HandlerId = 0;
+
+  friend bool operator==(const TRuleElement&, const TRuleElement&) = default;
+};
+
+// The element that ends a token: a handler (IsHandler 1: IsCustom, HandlerId) or a sequence of
+// Count (0..4) character groups (IsHandler 0: GroupIds). The fields of the other kind stay 0, so
+// the stored form can write them as zeros.
+struct TEndElement {
+  static constexpr int kMaxGroups = 4;
+
+  Byte Include = 0;  // the matched end text belongs to the token
+  Byte IsHandler = 0;
+  Byte IsCustom = 0;
+  std::int32_t HandlerId = 0;
+  Byte Count = 0;
+  std::array<std::uint16_t, kMaxGroups> GroupIds{};
+
+  // An end that is neither a handler nor any group is absent.
+  bool Present() const { return IsHandler != 0 || Count > 0; }
+  friend bool operator==(const TEndElement&, const TEndElement&) = default;
+};
+
+struct TTokenRule {
+  TRuleElement Start;
+  TByteSet States;  // the rule applies only while one of these states is active
+  TRuleElement Body;
+  TEndElement End;
+  Byte Value = 0;  // the token value produced
+
+  friend bool operator==(const TTokenRule&, const TTokenRule&) = default;
+};
+
+// Continues a token that the word trie has matched.
+struct THandlerRule {
+  TRuleElement Body;
+  TEndElement End;
+
+  friend bool operator==(const THandlerRule&, const THandlerRule&) = default;
+};
+
+// Bits of TTokenStateRec::StackOps.
+enum : Byte {
+  kivsoPushBefore = 1,
+  kivsoPopBefore = 2,
+  kivsoPushAfter = 4,
+  kivsoPopAfter = 8,
+};
+
+// What a token value does to the set of active states.
+struct TTokenStateRec {
+  TByteSet ValidStates;  // the token is accepted only while one of these is active
+  TByteSet EnterStates;  // added after the token
+  TByteSet LeaveStates;  // removed after the token
+  Byte IsContainer = 0;
+  Byte NoChange = 1;  // EnterStates and LeaveStates are both empty
+  Byte StackOps = 0;
+
+  friend bool operator==(const TTokenStateRec&, const TTokenStateRec&) = default;
+};
+
+// Token rules indexed by the first character of the token. Every slot of a rule's start group
+// holds its own copy of the rule; no slot holds two rules. (Character groups never hold ranges
+// beyond the 256 bytes, so a table has no list of extra ranges: its stored form writes it empty.)
+struct TTokenTable {
+  std::array<std::unique_ptr<TTokenRule>, 256> Slots;
+
+  const TTokenRule* operator[](Byte c) const { return Slots[c].get(); }
+  int OccupiedCount() const;
+};
+
+class TKivParser;
+
+// The OnCustomParse event: (sender, ParseID, stream, var kLength, var kValue) -> accepted.
+using TCustomParseEvent = std::function<bool(TKivParser& sender, std::int32_t parseId, TEdStream& stream,
+                                             std::int32_t& kLength, std::int32_t& kValue)>;
+
+class TKivParser : public TCustomKivParser {
+ public:
+  explicit TKivParser(std::string name = {});
+  ~TKivParser() override;
+  TKivParser(const TKivParser&) = delete;
+  TKivParser& operator=(const TKivParser&) = delete;
+
+  const char* ClassName() const { return "TKivParser"; }
+
+  // Reads one token. The table-driven scanner that walks the compiled tables is not part of this
+  // build yet: every character is plain text (value 0, one character).
+  std::int32_t ParseStream(TCustomKiv* sender, TEdStream& stream, std::int32_t& length) override;
+  // Active states := the context states of `value` (StartStates when none), container state
+  // cleared, a new empty state stack, the token table chosen.
+  void ParseInit(std::int32_t value) override;
+  // Calls OnModifyProperties when assigned (and answers false); the options dialog that would
+  // otherwise open is not part of this build, so nothing is changed and the answer is false.
+  bool ModifyProperties() override;
+  // After the stored properties are read: recompiles the script when AutoScriptUpdate is set,
+  // then updates the attached editors.
+  void Loaded() override;
+  // CurrentTable := the table of the lowest active state that has one, else DefaultTable.
+  void GetLowestState();
+
+  // Frees every compiled table and resets the settings: the empty highlighter.
+  void Reset();
+  // Compiles the file `Script` names, when it is set and exists (a missing file does nothing).
+  // Errors propagate.
+  void CompileScript();
+  // Compiles a script from the stream's current position to its end. Always starts with Reset;
+  // after a failure the tables hold what was compiled before the error. ErrorLine and
+  // ErrorColumn hold the zero-based position reading had reached, after success and failure.
+  void CompileFromStream(TStream& stream);
+
+  const std::string& GetScript() const { return Script; }
+  // Stores the path; a non-empty one calls ScriptChanged.
+  void SetScript(const std::string& value);
+  // Compiles the script while the component is designed and not being read.
+  void ScriptChanged();
+
+  const TByteSet& GetAnchor() const { return Anchor; }
+  // The OnCustomParse bridge: false when no handler is assigned or while designing.
+  bool CustomParse(std::int32_t parseId, TEdStream& stream, std::int32_t& kLength, std::int32_t& kValue);
+
+  // The token table the rules of state `state` went to, or null.
+  const TTokenTable* StateTable(Byte state) const { return StateTables[state].get(); }
+
+  // ---- Fields, in the order the component keeps them (the settings object and the attached
+  // editors belong to the base).
+  std::string Script;
+  std::string Compile;  // status text of the design-time compile editor
+  std::string RegistryKey;
+  std::int32_t Token = kivtkNONE;         // the current token of the script being compiled
+  std::unique_ptr<TKIV_Compiler> Reader;  // only while a compilation runs
+  TCustomParseEvent OnCustomParse;
+  const TTokenTable* CurrentTable = nullptr;
+  std::int32_t ErrorLine = 0;
+  std::int32_t ErrorColumn = 0;
+  bool NoStateTables = true;
+  bool InContainer = false;
+  bool WasInContainer = false;
+  bool AutoScriptUpdate = false;
+  bool UseRegistry = false;
+  std::int32_t ContainerToken = 0;
+  std::int32_t ContainerEnd = 0;
+  TByteSet SavedStates;
+  std::unique_ptr<TCompressor> Compressor;
+  bool UsesCustomParse = false;
+  bool MatchCase = false;
+  std::unique_ptr<TSyntaxKeywords> Keywords;
+  TTokenTable DefaultTable;
+  std::array<std::unique_ptr<TTokenTable>, 256> StateTables;
+  TByteSet Anchor;
+  TByteSet BoundStates;
+  TByteSet StartStates;
+  TByteSet TableStates;
+  std::array<std::unique_ptr<THandlerRule>, 256> Handlers;
+  std::array<std::unique_ptr<TTokenStateRec>, 256> TokenStates;
+  std::array<TByteSet, 256> ContextStates;
+  std::unique_ptr<TRTStack> StateStack;
+  // Set by the host while the component is edited at design time: naming a script compiles it,
+  // and custom parsing is off.
+  bool Designing = false;
+
+  // ---- Parsing primitives; every script error goes through Error.
+  void Fetch();
+  [[noreturn]] void Error(int id) const;
+  // Raises a script error with a text of our own at the current position.
+  [[noreturn]] void ErrorText(const std::string& text) const;
+  void Accept(std::int32_t t, int id);
+  void FetchAccept(std::int32_t t, int id);
+  void Check(std::int32_t t, int id) const;
+  void FetchCheck(std::int32_t t, int id);
+  // Plain EKiv "Range error, value outwith %d .. %d" when v is outside lo..hi.
+  static void CheckRange(std::int32_t v, std::int32_t lo, std::int32_t hi);
+  void SkipComma();
+  // `[ v, v ... ]` (the opening bracket optional, commas optional), each member 0..255.
+  TByteSet ReadByteSet();
+  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic.
+  std::int32_t Expression();
+
+ private:
+  // The sections. Each skips its own head wherever it meets it, reads entries while the token
+  // starts one, and returns on any other token.
+  void CompileLanguageSection();
+  void CompileWordsSection();
+  void CompileKwTablesSection();
+  void CompileHandlerSection();
+  void CompileTokensSection();
+  void CompileMapSection();
+  void CompileEffectsSection();
+  void CompileStatesSection();
+  void CompileContainersSection();
+  void CompileKeysSection();
+  void CompileAutoReplaceSection();
+  void CompileTemplatesSection();
+
+  // ---- Readers shared by the sections.
+  bool AtExpression() const { return Token == kivtkNUMBER || Token == kivtkLPAREN; }
+  std::int32_t Primary();
+  // A number or a parenthesised expression, for places where a following + or - belongs to the
+  // entry and not to the value.
+  std::int32_t PrimaryValue();
+  std::int32_t ReadByteValue();
+  // The current string literal, decoded or as written; then Fetch. "String value expected" when
+  // the token is not a string.
+  std::string ReadString(bool decoded);
+  // A string destined for a short string: longer than 255 characters is refused.
+  void CheckShortString(const std::string& s) const;
+  // The literal as written must be exactly one character specifier; returns its group id. An
+  // empty literal is the empty group when `allowEmpty`.
+  std::uint16_t ReadSingleSpecifier(bool allowEmpty);
+  std::uint16_t GroupIdOf(const TKiv_CharGroup& group);
+  // `match ( n )` after the current "match" token.
+  std::int32_t ReadMatchId();
+  // A body element: match(n), a one-specifier literal, or a built-in id that `validId` accepts.
+  void ReadBody(TRuleElement& body, bool (*validId)(std::int32_t));
+  // An end element: match(n), a literal of up to four specifiers, or (when `allowBuiltIn`) a
+  // built-in character handler id.
+  void ReadEnd(TEndElement& end, bool allowBuiltIn);
+  [[noreturn]] void BadHandlerId(std::int32_t id) const;
+  // The token value's state record, created with ValidStates = `valid` when absent; otherwise
+  // `valid` is added to its ValidStates.
+  TTokenStateRec& TokenStateFor(Byte value, const TByteSet& valid);
+  // The token value's state record, created valid in state 0 when absent.
+  TTokenStateRec& StateRecordOf(Byte value);
+  // `[ style, style ... ]`: bits 0..7; other numbers are ignored.
+  Byte ReadFontStyles();
+  // `( changes )` of %%States and %%Containers into the record.
+  void ReadStateChanges(TTokenStateRec& rec);
+  // An optional `[shift, ctrl, alt]` list: the modifier bits of a stroke.
+  TStroke ReadModifiers();
+  // A key: an expression or a one-character literal (its upper-case code), 0..255.
+  std::int32_t ReadKey();
+  void FillEmptyContextStates();
+
+  // Sections that replace a list clear it the first time they occur in a compilation.
+  bool keysCleared_ = false;
+  bool autoReplaceCleared_ = false;
+  bool templatesReset_ = false;
+};
+
+}  // namespace kiv
