@@ -72,11 +72,20 @@ TPoint TKiv_CaretControl::GetVisibleLocation() const { return TPoint{GetVisibleC
 
 void TKiv_CaretControl::PlaceCaretAtColumn(std::int32_t row, std::int32_t column) const {
   TTextStore& store = editor_.TextStore();
-  if (row > store.NumLines || store.Buffer == nullptr) {
-    PlaceCaret(row - 1, 0);  // past the last line
+  if (store.Buffer == nullptr) {
+    editor_.SetSelection(0, 0);
     return;
   }
-  PlaceCaret(row - 1, editor_.CurrentViewColumnToCharOffset(std::max(column, 1), std::max(row, 1)));
+  row = std::max(row, 1);
+  if (row > store.NumLines) {
+    // Past the last stored line: the empty line after a final CR, else the last line.
+    if (store.LastLine()->EndsWithCR()) {
+      editor_.SetSelection(store.NumChars, store.NumChars);
+      return;
+    }
+    row = store.NumLines;
+  }
+  PlaceCaret(row - 1, editor_.CurrentViewColumnToCharOffset(std::max(column, 1), row));
 }
 
 void TKiv_CaretControl::SetVisibleColumn(std::int32_t column) { PlaceCaretAtColumn(GetVisibleRow(), column); }
