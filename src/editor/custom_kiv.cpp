@@ -54,6 +54,8 @@ TCustomKiv::~TCustomKiv() {
   }
   // The own settings may have been registered once more by Loaded.
   while (ownSettings_->RegistrationsOf(*this) > 0) ownSettings_->Release(*this);
+  // A later editor at this address must not take our reference line for its own.
+  if (store_->TopLineOwner == this) store_->TopLineOwner = nullptr;
   store_->ReleaseEditor(this);
 }
 

@@ -183,8 +183,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   //
   // The reference point: the store's TopLine with this editor's TopLineNo and TopCharIndex.
   // Every walk below starts from it (or the store's last lookup), so lookups near the view are
-  // short; it is recomputed from TopLineNo when an edit cleared TopLine.
-  TLine* TopLine() const { return store_->TopLine; }
+  // short; it is recomputed from TopLineNo when an edit cleared TopLine, or when another editor
+  // sharing the store set it for its own view. TopLine is null until FixRefPoint has run.
+  TLine* TopLine() const { return store_->TopLineOwner == this ? store_->TopLine : nullptr; }
   LineNumber TopLineNo() const { return refPoint_.TopLineNo; }
   CharIndex TopCharIndex() const { return refPoint_.TopCharIndex; }
   void FixRefPoint();

@@ -21,9 +21,17 @@ constexpr std::int32_t kUnstyledPiece = 5;
 
 // ---- Reference line and index walks -------------------------------------------------------------
 
-void TCustomKiv::FixRefPoint() { kiv::FixRefPoint(*store_, refPoint_); }
+void TCustomKiv::FixRefPoint() {
+  // A reference line set by another editor of a shared store does not go with our TopLineNo.
+  if (store_->TopLine != nullptr && store_->TopLineOwner != this) store_->SetTopLine(nullptr);
+  kiv::FixRefPoint(*store_, refPoint_);
+  store_->TopLineOwner = this;
+}
 
-TLineInfo TCustomKiv::InfoFromIndex(CharIndex index) { return kiv::InfoFromIndex(*store_, refPoint_, index); }
+TLineInfo TCustomKiv::InfoFromIndex(CharIndex index) {
+  FixRefPoint();
+  return kiv::InfoFromIndex(*store_, refPoint_, index);
+}
 
 void TCustomKiv::InfoFromIndex(CharIndex index, TLine*& line, LineNumber& lineNo, CharIndex& lineStart) {
   const TLineInfo info = InfoFromIndex(index);
@@ -33,12 +41,13 @@ void TCustomKiv::InfoFromIndex(CharIndex index, TLine*& line, LineNumber& lineNo
 }
 
 TLine* TCustomKiv::LineFromIndex(CharIndex index, CharIndex& lineStart) {
+  FixRefPoint();
   return kiv::LineFromIndex(*store_, refPoint_, index, lineStart);
 }
 
 TLine* TCustomKiv::LineFromLineIndex(std::int32_t n, CharIndex& start, std::int32_t& count) const {
   // From the reference line when it lies on the way: the same line as walking from the first.
-  TLine* top = store_->TopLine;
+  TLine* top = TopLine();
   if (top == nullptr || n < refPoint_.TopLineNo || refPoint_.TopLineNo <= 0)
     return kiv::LineFromLineIndex(*store_, n, start, count);
   TLine* line = top;
@@ -52,7 +61,10 @@ TLine* TCustomKiv::LineFromLineIndex(std::int32_t n, CharIndex& start, std::int3
   return line;
 }
 
-std::int32_t TCustomKiv::OffsetIntoLine(CharIndex index) { return kiv::OffsetIntoLine(*store_, refPoint_, index); }
+std::int32_t TCustomKiv::OffsetIntoLine(CharIndex index) {
+  FixRefPoint();
+  return kiv::OffsetIntoLine(*store_, refPoint_, index);
+}
 
 std::int32_t TCustomKiv::GetLongestLineLength() const { return kiv::GetLongestLineLength(*store_); }
 

@@ -72,6 +72,33 @@ TEST_F(ColumnsFixture, ReferencePointIsTheTopLine) {
   EXPECT_EQ(editor->TopLine()->Text[0], 't');
 }
 
+TEST_F(ColumnsFixture, EditorsSharingAStoreKeepTheirOwnReferenceLines) {
+  SetText(*editor, "one\rtwo\rthree\rfour\rfive");
+  TKiv other(platform.Services());
+  std::shared_ptr<TTextStore> shared = editor->SharedTextStore();
+  other.Int_Perform(KM_TEXTSTORE, 1, reinterpret_cast<std::intptr_t>(&shared));
+  ASSERT_EQ(&other.TextStore(), &editor->TextStore());
+  editor->Int_Perform(KM_TOPLINE, kmSet | kmQuiet, 3);
+  other.Int_Perform(KM_TOPLINE, kmSet | kmQuiet, 1);
+  for (int round = 0; round < 2; ++round) {
+    // Each lookup finds the right line whichever editor set the store's reference line last.
+    EXPECT_EQ(editor->InfoFromIndex(0).LineNo, 0);
+    EXPECT_EQ(other.InfoFromIndex(16).LineNo, 3);
+    EXPECT_EQ(editor->InfoFromIndex(5).LineStart, 4);
+    EXPECT_EQ(other.InfoFromIndex(22).LineNo, 4);
+    TPoint p;
+    editor->PosFromIndex(14, p);  // "four", editor's top line
+    EXPECT_EQ(p.Y, 0);
+    other.PosFromIndex(14, p);
+    EXPECT_EQ(p.Y, 2 * other.LineHeight());
+    EXPECT_EQ(editor->TopLineNo(), 3);
+    EXPECT_EQ(other.TopLineNo(), 1);
+    EXPECT_EQ(other.TopCharIndex(), 4);
+  }
+  EXPECT_EQ(other.TopLine(), other.TextStore().TopLine);
+  EXPECT_EQ(editor->TopLine(), nullptr);  // the store holds the other's line now
+}
+
 TEST_F(ColumnsFixture, LineFromLineIndexAgreesWithTheWalkFromTheFirstLine) {
   SetText(*editor, "a\rbb\r\rccc\rd");
   for (std::int32_t top : {0, 2, 4}) {
