@@ -2,6 +2,7 @@
 // settings in use, pixels measured with the fonts of the styles, text lines across wrapped
 // pieces, word tests and moves, the font metrics, and the tab and wrap properties.
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/custom_kiv.hpp"
 #include "editor/kiv_caret_control.hpp"
@@ -251,7 +252,8 @@ std::int32_t TCustomKiv::ColumnToXCoord(std::int32_t column, const TLine* line) 
     col = end;
   }
   // Past the text every column is a cell.
-  return x + (column - col) * cellWidth_;
+  const std::int64_t past = x + static_cast<std::int64_t>(column - col) * cellWidth_;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(past, INT32_MAX));
 }
 
 std::int32_t TCustomKiv::XCoordToColumn(std::int32_t x, const TLine* line) {

@@ -180,6 +180,23 @@ TEST_F(ColumnsFixture, ManyTabsWithWideStopsExpandWithoutOverrun) {
   EXPECT_EQ(editor->ColumnToXCoord(100000, line), editor->LeftRefPoint() + 100000 * editor->CellWidth());
 }
 
+TEST_F(ColumnsFixture, HugeDefaultTabWidthIsBoundedNotOverflowed) {
+  // A stored default width can be anything positive; columns must neither overflow nor make the
+  // expansion of a short line enormous.
+  editor->CurrentSettings().SetDefTabStop(INT32_MAX);
+  EXPECT_EQ(editor->GetDefTabStop(), INT32_MAX);
+  SetText(*editor, "\t\t\tx");
+  const TLine* line = editor->TextStore().Buffer;
+  EXPECT_EQ(editor->NextTabStop(5), kMaxTabColumn);
+  EXPECT_EQ(editor->CharOffsetToColumn(3, line), kMaxTabColumn + 2);
+  const TTabExpansion& e = editor->ExpandTabs(line, TChRange{}, 0);
+  EXPECT_EQ(e.ExpLength(), kMaxTabColumn + 3);
+  EXPECT_EQ(e.ExpText()[kMaxTabColumn + 2], 'x');
+  EXPECT_EQ(editor->ColumnToCharOffset(kMaxTabColumn + 2, line), 3);
+  EXPECT_EQ(editor->ColumnToXCoord(INT32_MAX, line), INT32_MAX);
+  EXPECT_GT(editor->ColumnToXCoord(kMaxTabColumn + 2, line), 0);
+}
+
 // ---- Wrapped text lines ------------------------------------------------------------------------------
 
 // One text line "abcd efgh " + "ij\r" wrapped into two pieces, then "x\t" + "yz" (no final CR).
