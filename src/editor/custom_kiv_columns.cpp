@@ -71,7 +71,9 @@ std::int32_t TCustomKiv::GetLongestLineLength() const { return kiv::GetLongestLi
 
 // ---- Columns and tabs ---------------------------------------------------------------------------
 
-std::int32_t TCustomKiv::NextTabStop(std::int32_t column) const { return kiv::NextTabStop(TabSettings(), column); }
+std::int32_t TCustomKiv::NextTabStop(std::int32_t column) const {
+  return kiv::NextTabStop(TabSettings(), column);
+}
 
 std::int32_t TCustomKiv::CharOffsetToColumn(std::int32_t offset, const TLine* line) const {
   return kiv::CharOffsetToColumn(TabSettings(), line, offset);
@@ -131,8 +133,8 @@ void TCustomKiv::CurrentViewToUnwrapped(std::int32_t row, std::int32_t column, s
   textLine = 1;
   TLine* line = store_->Buffer;
   if (line == nullptr) return;
-  std::int32_t closed = 0;     // text lines before the current one
-  CharIndex earlier = 0;       // characters of the current text line in earlier pieces
+  std::int32_t closed = 0;  // text lines before the current one
+  CharIndex earlier = 0;    // characters of the current text line in earlier pieces
   for (std::int32_t steps = std::max(row - 1, 0); steps > 0; --steps) {
     if (line->Next == nullptr) {
       // Below the last stored line: the empty line after a final CR, if there is one.
@@ -213,7 +215,8 @@ std::int32_t TCustomKiv::CharAdvance(const TPlatformFont* font, Byte c, std::int
 
 std::int32_t TCustomKiv::PartWidth(const TPlatformFont* font, const Byte* text, std::int32_t count) const {
   if (count <= 0) return 0;
-  if (fixedPitch_) return std::min(count, kNarrowCells) * cellWidth_ + std::max(count - kNarrowCells, 0) * wideCellWidth_;
+  if (fixedPitch_)
+    return std::min(count, kNarrowCells) * cellWidth_ + std::max(count - kNarrowCells, 0) * wideCellWidth_;
   if (font == nullptr) return count * cellWidth_;
   std::int32_t w = 0;
   for (std::int32_t i = 0; i < count; ++i) w += font->CharWidth(text[i]);
@@ -362,7 +365,9 @@ void TCustomKiv::RecomputeMetrics() {
 
 // ---- Words --------------------------------------------------------------------------------------
 
-bool TCustomKiv::IsWordChar(Byte c) const { return fn_CharIsInWord ? fn_CharIsInWord(c) : DefaultIsWordChar(c); }
+bool TCustomKiv::IsWordChar(Byte c) const {
+  return fn_CharIsInWord ? fn_CharIsInWord(c) : DefaultIsWordChar(c);
+}
 
 bool TCustomKiv::IsWordStart(Byte c) const {
   return fn_CharStartsWord ? fn_CharStartsWord(c) : DefaultIsWordStart(c);
@@ -374,7 +379,8 @@ CharIndex TCustomKiv::WordBefore() {
   if (info.Line == nullptr) return caret;
   // Placed from the reference line, so that the word move does not walk from the first line.
   TEdStream stream(store_.get());
-  stream.UseBuffer(info.Line, std::min<std::int32_t>(caret - info.LineStart, info.Line->Length), info.LineStart);
+  stream.UseBuffer(info.Line, std::min<std::int32_t>(caret - info.LineStart, info.Line->Length),
+                   info.LineStart);
   return kiv::WordBefore(stream, WordTests(), caret);
 }
 
@@ -383,7 +389,8 @@ CharIndex TCustomKiv::WordAfter() {
   const TLineInfo info = InfoFromIndex(caret);
   if (info.Line == nullptr) return caret;
   TEdStream stream(store_.get());
-  stream.UseBuffer(info.Line, std::min<std::int32_t>(caret - info.LineStart, info.Line->Length), info.LineStart);
+  stream.UseBuffer(info.Line, std::min<std::int32_t>(caret - info.LineStart, info.Line->Length),
+                   info.LineStart);
   return kiv::WordAfter(stream, WordTests(), caret);
 }
 
@@ -411,7 +418,8 @@ void TCustomKiv::SetTabColumns(const std::string& text) {
   TextToTabColumns(text, stops);  // raises before anything changes
   CurrentSettings().SetTabStops(stops);
   // While a highlighter is being read its settings are not yet the ones in use.
-  if (TCustomKivParser* parser = GetCurrentParser(); parser != nullptr && &parser->Settings() != currentSettings_)
+  if (TCustomKivParser* parser = GetCurrentParser();
+      parser != nullptr && &parser->Settings() != currentSettings_)
     parser->Settings().SetTabStops(stops);
   DesignerModified();
   ShowChangesInUI(false, false);

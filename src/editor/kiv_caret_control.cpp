@@ -60,7 +60,8 @@ std::int32_t TKiv_CaretControl::GetVisibleColumn() const {
   const CharIndex caret = editor_.Selection().End;
   const TLineInfo info = editor_.InfoFromIndex(caret);
   // An empty text, or the empty line after a final CR.
-  if (info.Line == nullptr || (caret - info.LineStart >= info.Line->Length && info.Line->EndsWithCR())) return 1;
+  if (info.Line == nullptr || (caret - info.LineStart >= info.Line->Length && info.Line->EndsWithCR()))
+    return 1;
   return editor_.CharOffsetToColumn(caret - info.LineStart, info.Line) + 1;
 }
 
@@ -104,7 +105,9 @@ std::int32_t TKiv_CaretControl::GetLeftIndent() const {
   return static_cast<std::int32_t>(editor_.Int_Perform(KM_LEFTCOLUMN)) + 1;
 }
 
-void TKiv_CaretControl::SetLeftIndent(std::int32_t value) { editor_.Int_Perform(KM_LEFTCOLUMN, kmSet, value - 1); }
+void TKiv_CaretControl::SetLeftIndent(std::int32_t value) {
+  editor_.Int_Perform(KM_LEFTCOLUMN, kmSet, value - 1);
+}
 
 CharIndex TKiv_CaretControl::CharDistanceFromByteDistance(CharIndex index, CharIndex distance) const {
   const TLineInfo info = editor_.InfoFromIndex(index);

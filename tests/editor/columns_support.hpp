@@ -50,8 +50,8 @@ inline TLine* StoredLine(TCustomKiv& editor, std::int32_t n) {
 
 class TCaretKiv : public TKiv {
  public:
-  using TKiv::TKiv;
   using TCustomKiv::SetCaretPastEOL;
+  using TKiv::TKiv;
 };
 
 }  // namespace kiv::test

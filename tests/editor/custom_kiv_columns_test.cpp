@@ -234,9 +234,9 @@ TEST_F(WrappedFixture, UnwrappedCharOffsetWalksTextLinesByTheContinuationBit) {
     CharIndex index;
   };
   const Case cases[] = {
-      {1, 1, 0},  {1, 6, 5},   {1, 11, 10}, {1, 12, 11}, {1, 40, 12},  // to the CR at most
-      {2, 1, 13}, {2, 2, 14},  {2, 4, 15},  {2, 5, 15},  {2, 6, 16},   // "x" TAB "yz": y at column 4
-      {2, 99, 17}, {3, 1, 17},                                          // the end of the text
+      {1, 1, 0},   {1, 6, 5},  {1, 11, 10}, {1, 12, 11}, {1, 40, 12},  // to the CR at most
+      {2, 1, 13},  {2, 2, 14}, {2, 4, 15},  {2, 5, 15},  {2, 6, 16},   // "x" TAB "yz": y at column 4
+      {2, 99, 17}, {3, 1, 17},                                         // the end of the text
   };
   for (const Case& c : cases)
     EXPECT_EQ(editor->UnwrappedCharOffset(c.textLine, c.column), c.index) << c.textLine << ":" << c.column;
@@ -304,7 +304,8 @@ TEST_F(ColumnsFixture, VirtualLineInUnwrappedCoordinates) {
 TEST_F(ColumnsFixture, FixedPitchMetricsComeFromTheTextFont) {
   THeadlessFontFactory fonts;
   const auto plain = fonts.CreateFont(TFontDesc{"Courier New", 10, 0, DEFAULT_CHARSET, kScreenPixelsPerInch});
-  const auto bi = fonts.CreateFont(TFontDesc{"Courier New", 10, fbBold | fbItalic, DEFAULT_CHARSET, kScreenPixelsPerInch});
+  const auto bi = fonts.CreateFont(
+      TFontDesc{"Courier New", 10, fbBold | fbItalic, DEFAULT_CHARSET, kScreenPixelsPerInch});
   EXPECT_TRUE(editor->FixedPitch());
   EXPECT_EQ(editor->CellWidth(), plain->Metrics().AveCharWidth);
   EXPECT_EQ(editor->WideCellWidth(), plain->CharWidth('W'));
@@ -325,7 +326,8 @@ TEST_F(ColumnsFixture, ProportionalFontIsNotFixedPitch) {
   font.Size = 12;
   editor->SetFont(font);
   THeadlessFontFactory fonts;
-  const auto bi = fonts.CreateFont(TFontDesc{"Arial", 12, fbBold | fbItalic, DEFAULT_CHARSET, kScreenPixelsPerInch});
+  const auto bi =
+      fonts.CreateFont(TFontDesc{"Arial", 12, fbBold | fbItalic, DEFAULT_CHARSET, kScreenPixelsPerInch});
   ASSERT_NE(bi->CharWidth('i'), bi->CharWidth('W'));
   EXPECT_FALSE(editor->FixedPitch());
   EXPECT_EQ(editor->CellWidth(), bi->Metrics().AveCharWidth);
@@ -403,9 +405,7 @@ class ProportionalFixture : public ColumnsFixture {
     font0 = editor->GetFormatEntry(0).FontHandle;
     font1 = editor->GetFormatEntry(1).FontHandle;
   }
-  std::int32_t Width(const TPlatformFont* f, const std::string& s) const {
-    return f->TextWidth(s);
-  }
+  std::int32_t Width(const TPlatformFont* f, const std::string& s) const { return f->TextWidth(s); }
   const TPlatformFont* font0 = nullptr;
   const TPlatformFont* font1 = nullptr;
 };
@@ -423,10 +423,12 @@ TEST_F(ProportionalFixture, UnstyledTextIsMeasuredInPiecesOfFiveWithTheDefaultFo
     // Every whole piece before the column adds its overhang; at the end the last, short piece
     // is whole as well.
     const std::int32_t pieces = c < 11 ? c / 5 : 3;
-    const std::int32_t expected = left + Width(font0, text.substr(0, static_cast<std::size_t>(c))) + pieces * overhang;
+    const std::int32_t expected =
+        left + Width(font0, text.substr(0, static_cast<std::size_t>(c))) + pieces * overhang;
     EXPECT_EQ(editor->ColumnToXCoord(c, line), expected) << c;
   }
-  EXPECT_EQ(editor->ColumnToXCoord(13, line), left + Width(font0, text) + 3 * overhang + 2 * editor->CellWidth());
+  EXPECT_EQ(editor->ColumnToXCoord(13, line),
+            left + Width(font0, text) + 3 * overhang + 2 * editor->CellWidth());
 }
 
 TEST_F(ProportionalFixture, StyledRunsUseTheFontOfTheirStyle) {
@@ -466,7 +468,8 @@ TEST_F(ProportionalFixture, StyledRunsUseTheFontOfTheirStyle) {
   line = editor->TextStore().Buffer;
   styles = AllocLineStyles(line);
   std::copy(std::begin(tokens), std::end(tokens), styles);
-  EXPECT_EQ(editor->ColumnToXCoord(3, line), left + Width(font0, "ab") + font0->Metrics().Overhang + Width(font0, "W"));
+  EXPECT_EQ(editor->ColumnToXCoord(3, line),
+            left + Width(font0, "ab") + font0->Metrics().Overhang + Width(font0, "W"));
 }
 
 TEST_F(ColumnsFixture, PositionsAndIndexesOfRows) {
@@ -479,11 +482,8 @@ TEST_F(ColumnsFixture, PositionsAndIndexesOfRows) {
     TPoint pos;
   };
   const Case cases[] = {
-      {0, {left, 0}},
-      {2, {left + 2 * cell, 0}},
-      {4, {left + 4 * cell, h}},              // c after the TAB
-      {6, {left, 2 * h}},
-      {11, {left, 3 * h}},                    // the virtual line after the final CR
+      {0, {left, 0}},     {2, {left + 2 * cell, 0}}, {4, {left + 4 * cell, h}},  // c after the TAB
+      {6, {left, 2 * h}}, {11, {left, 3 * h}},  // the virtual line after the final CR
   };
   for (const Case& c : cases) {
     TPoint p;
@@ -491,7 +491,7 @@ TEST_F(ColumnsFixture, PositionsAndIndexesOfRows) {
     EXPECT_EQ(p, c.pos) << c.index;
     EXPECT_EQ(editor->IndexFromPos(c.pos), c.index) << c.index;
   }
-  EXPECT_EQ(editor->IndexFromPos(TPoint{left + cell, h + 1}), 4);  // inside the TAB: c
+  EXPECT_EQ(editor->IndexFromPos(TPoint{left + cell, h + 1}), 4);    // inside the TAB: c
   EXPECT_EQ(editor->IndexFromPos(TPoint{left + 100 * cell, 0}), 2);  // right of a line: its CR
   EXPECT_EQ(editor->IndexFromPos(TPoint{left, 3 * h}), 11);          // below the last line
   EXPECT_EQ(editor->IndexFromPos(TPoint{left, 30 * h}), 11);
@@ -613,8 +613,8 @@ TEST_F(ColumnsFixture, TabColumnErrorsKeepTheStops) {
     const char* text;
     const char* message;
   };
-  for (const Case c : {Case{"5 5", "Tab columns must be in order and unique"}, Case{"1", "Tab column must be > 1"},
-                       Case{"x", "Tab stop column value expected"}}) {
+  for (const Case c : {Case{"5 5", "Tab columns must be in order and unique"},
+                       Case{"1", "Tab column must be > 1"}, Case{"x", "Tab stop column value expected"}}) {
     try {
       editor->SetTabColumns(c.text);
       ADD_FAILURE() << c.text;

@@ -37,11 +37,10 @@ TEST_F(CaretControlFixture, ColumnsAndRowsCountFromOne) {
     std::int32_t offsetColumn, visibleColumn, row;
   };
   const Case cases[] = {
-      {0, 1, 1, 1}, {2, 3, 3, 1},  // the TAB
-      {3, 4, 5, 1},                // c after the TAB, in column 4 from 0
-      {4, 5, 6, 1},                // the CR
-      {5, 1, 1, 2}, {7, 3, 3, 2},
-      {8, 1, 1, 3},                // the empty line after the final CR
+      {0, 1, 1, 1}, {2, 3, 3, 1},                // the TAB
+      {3, 4, 5, 1},                              // c after the TAB, in column 4 from 0
+      {4, 5, 6, 1},                              // the CR
+      {5, 1, 1, 2}, {7, 3, 3, 2}, {8, 1, 1, 3},  // the empty line after the final CR
   };
   for (const Case& c : cases) {
     CaretAt(c.caret);
@@ -142,11 +141,11 @@ TEST_F(CaretControlFixture, ByteDistancesCountEachLineEndTwice) {
     CharIndex index, bytes, chars;
   };
   const Case cases[] = {
-      {0, 0, 0}, {0, 2, 2},  {0, 3, 3},   // the CR's first byte counts the CR
-      {0, 4, 3}, {0, 5, 4},  {0, 8, 6},   // "ab" CR LF "cd" CR LF
-      {0, 10, 7}, {0, 11, 8}, {0, 99, 8}, // never past the end
-      {4, 1, 1}, {4, 3, 2},  {4, 5, 3},   // from inside the second line
-      {8, 5, 0},                          // at the end of the text
+      {0, 0, 0},  {0, 2, 2},  {0, 3, 3},   // the CR's first byte counts the CR
+      {0, 4, 3},  {0, 5, 4},  {0, 8, 6},   // "ab" CR LF "cd" CR LF
+      {0, 10, 7}, {0, 11, 8}, {0, 99, 8},  // never past the end
+      {4, 1, 1},  {4, 3, 2},  {4, 5, 3},   // from inside the second line
+      {8, 5, 0},                           // at the end of the text
   };
   for (const Case& c : cases)
     EXPECT_EQ(Caret().CharDistanceFromByteDistance(c.index, c.bytes), c.chars) << c.index << "+" << c.bytes;
