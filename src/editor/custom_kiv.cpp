@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/kiv_caret_control.hpp"
 #include "language/custom_kiv_parser.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
@@ -24,6 +25,7 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
       ownSettings_(std::make_unique<TKiv_Settings>()),
       self_(std::make_shared<TCustomKiv*>(this)) {
   if (services_.Host == nullptr) throw EKiv("Editor needs a window host");
+  caretControl_ = std::make_unique<TKiv_CaretControl>(*this);
   currentSettings_ = ownSettings_.get();
   ownSettings_->AddRef(*this);
   RememberOptions();
@@ -52,6 +54,8 @@ TCustomKiv::~TCustomKiv() {
   }
   // The own settings may have been registered once more by Loaded.
   while (ownSettings_->RegistrationsOf(*this) > 0) ownSettings_->Release(*this);
+  // A later editor at this address must not take our reference line for its own.
+  if (store_->TopLineOwner == this) store_->TopLineOwner = nullptr;
   store_->ReleaseEditor(this);
 }
 
@@ -277,17 +281,16 @@ void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
   sel.End = std::clamp(sel.End, 0, textLength);
 
   if (!CurrentSettings().HasOption(kivoCaretAfterEOL)) {
-    const TTabSettings tabs = CurrentSettings().TabSettings();
-    const TLineInfo info = InfoFromIndex(*store_, refPoint_, sel.End);
+    const TLineInfo info = InfoFromIndex(sel.End);
     // The empty line after a final CR has no stored line to look a column up in: column 0.
     const bool virtualLine =
         info.Line != nullptr && info.Line->EndsWithCR() && sel.End >= info.LineStart + info.Line->Length;
     if (keepColumn_ && CurrentSettings().HasOption(kivoColumnTrack)) {
       if (info.Line != nullptr && !virtualLine)
-        sel.End = std::min(info.LineStart + ColumnToCharOffset(tabs, info.Line, caretColumn_), textLength);
+        sel.End = std::min(info.LineStart + ColumnToCharOffset(caretColumn_, info.Line), textLength);
       sel.Start = sel.End;
     } else {
-      caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(tabs, info.Line, sel.End - info.LineStart);
+      caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(sel.End - info.LineStart, info.Line);
     }
   }
   keepColumn_ = false;
@@ -307,17 +310,12 @@ void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
 }
 
 void TCustomKiv::MarkRangeForRepaint(TChRange range) {
-  const TLineInfo info = InfoFromIndex(*store_, refPoint_, range.Start);
+  const TLineInfo info = InfoFromIndex(range.Start);
   CharIndex lineStart = info.LineStart;
   for (TLine* line = info.Line; line != nullptr && lineStart <= range.End; line = line->Next) {
     line->Flags |= lfRepaint;
     lineStart += line->Length;
   }
-}
-
-std::int32_t TCustomKiv::LeftRefPoint() const {
-  const TKiv_Settings& s = CurrentSettings();
-  return s.HasOption(kivoShowGutter) ? s.Gutter + s.Margin : s.Margin;
 }
 
 // ---- Options ---------------------------------------------------------------------------------------
@@ -344,9 +342,9 @@ bool TCustomKiv::IsCaretWithinLine(std::int32_t column, std::int32_t line) const
   if (line < 0 || line >= store_->NumLines) return false;
   CharIndex start = 0;
   std::int32_t steps = 0;
-  const TLine* l = LineFromLineIndex(*store_, line, start, steps);
+  const TLine* l = LineFromLineIndex(line, start, steps);
   if (l == nullptr) return false;
-  return CharOffsetToColumn(CurrentSettings().TabSettings(), l, l->Length - 1) >= column;
+  return CharOffsetToColumn(l->Length - 1, l) >= column;
 }
 
 bool TCustomKiv::CanProcessCaretAfterEOL() const {
@@ -458,44 +456,6 @@ void TCustomKiv::SetGutterFont(const TKivFont& font) {
   Host().Invalidate();
 }
 
-std::string TCustomKiv::GetTabColumns() const { return TabColumnsAsText(CurrentSettings().TabStops()); }
-
-void TCustomKiv::SetTabColumns(const std::string& text) {
-  TTabStops stops = CurrentSettings().TabStops();
-  TextToTabColumns(text, stops);  // raises before anything changes
-  CurrentSettings().SetTabStops(stops);
-  DesignerModified();
-  ShowChangesInUI(false, false);
-}
-
-std::int32_t TCustomKiv::GetDefTabStop() const { return CurrentSettings().GetDefTabStop(); }
-
-void TCustomKiv::SetDefTabStop(std::int32_t value) {
-  if (value <= 0) throw EKiv("=Illegal default tab stop value, must be > 0");
-  CurrentSettings().SetDefTabStop(value);
-  DesignerModified();
-  ShowChangesInUI(false, false);
-}
-
-std::uint16_t TCustomKiv::GetWrapColumn() const {
-  return static_cast<std::uint16_t>(std::clamp(CurrentSettings().WrapAtColumn, 0, 0xFFFF));
-}
-
-void TCustomKiv::SetWrapColumn(std::uint16_t value) {
-  TKiv_Settings& s = CurrentSettings();
-  const bool changed = s.WrapAtColumn != value;
-  s.WrapAtColumn = value;
-  if (changed && GetWordWrap()) {
-    ReformatAllLines();
-    rememberedWrapColumn_ = value;
-    CaretIntoView();
-    AddChangeReason(kivrcOPTIONS);
-    DoChange();
-    Repaint();
-  }
-  DesignerModified();
-}
-
 TFormatEntry TCustomKiv::GetFormatEntry(Byte index) const { return CurrentSettings().GetFormatEntry(index); }
 
 void TCustomKiv::SetFormatEntry(Byte index, const TFormatEntry& entry) { CurrentSettings().SetFormatEntry(index, entry); }
@@ -563,7 +523,7 @@ void TCustomKiv::ScrollToTopLine(std::int32_t line) {
   const std::int32_t last = std::max(store_->NumLines - 1, 0);
   refPoint_.TopLineNo = std::clamp(line, 0, last);
   store_->SetTopLine(nullptr);  // recomputed from TopLineNo on the next lookup
-  FixRefPoint(*store_, refPoint_);
+  FixRefPoint();
 }
 
 void TCustomKiv::ScrollToLeftColumn(std::int32_t column) { leftColumn_ = std::max(column, 0); }
@@ -574,14 +534,12 @@ void TCustomKiv::RebuildMoveCommands() {}
 
 void TCustomKiv::BindTemplates() {}
 
-void TCustomKiv::RecomputeMetrics() {}
-
 void TCustomKiv::KeyRecognised(ActionCode&) {}
 
 void TCustomKiv::ExportSelection(TStream& stream, std::uintptr_t) {
   // Plain text of the selection, with the line ends of SelLineStyle.
   const TChRange r = Normalise(selection_);
-  const TLineInfo info = InfoFromIndex(*store_, refPoint_, r.Start);
+  const TLineInfo info = InfoFromIndex(r.Start);
   CharIndex lineStart = info.LineStart;
   const Byte lf = kLF;
   for (TLine* line = info.Line; line != nullptr && lineStart < r.End; line = line->Next) {

@@ -5,6 +5,8 @@
 // The class is large; its implementation is split by concern, one file each:
 //   custom_kiv.cpp           construction, properties, highlighter slots, DoChange, settings refresh
 //   custom_kiv_messages.cpp  WndProc and the private control messages (KM_*)
+//   custom_kiv_columns.cpp   index walks, columns and tabs, pixels, words, metrics, tab and
+//                            wrap properties
 // Later concerns (highlight pipeline, editing, undo, commands, search, bookmarks, wrapping,
 // loading and saving, painting, scrolling) go into custom_kiv_<concern>.cpp files of their own.
 // The private hooks near the end of the class are where those concerns plug into the frame.
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_types.hpp"
 #include "platform/font.hpp"
@@ -28,6 +31,7 @@
 #include "text/index_walks.hpp"
 #include "text/object_list.hpp"
 #include "text/tab_columns.hpp"
+#include "text/tab_expansion.hpp"
 #include "text/text_store.hpp"
 #include "text/word_tests.hpp"
 
@@ -164,6 +168,86 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t LeftColumn() const { return leftColumn_; }
   // The x where text begins: the gutter (when shown) plus the margin.
   std::int32_t LeftRefPoint() const;
+  // The text font's row height without and with the extra pixels per row.
+  std::int32_t BaseLineHeight() const { return baseLineHeight_; }
+  std::int32_t LHExtra() const { return lhExtra_; }
+  // True when the text font's "i" and "W" have the same advance; columns are then fixed cells.
+  bool FixedPitch() const { return fixedPitch_; }
+  // The advance of characters beyond the first 300 of a fixed-pitch run.
+  std::int32_t WideCellWidth() const { return wideCellWidth_; }
+
+  // ==== Columns, tabs and wrapping (custom_kiv_columns.cpp) ===================================
+  // Coordinates: character indexes; stored lines (0-based numbers) with offsets in them; columns
+  // (character cells, a TAB reaching its stop); pixels measured with each style's font; text
+  // lines, which word wrap spreads over several stored lines (continuation pieces).
+  //
+  // The reference point: the store's TopLine with this editor's TopLineNo and TopCharIndex.
+  // Every walk below starts from it (or the store's last lookup), so lookups near the view are
+  // short; it is recomputed from TopLineNo when an edit cleared TopLine, or when another editor
+  // sharing the store set it for its own view. TopLine is null until FixRefPoint has run.
+  TLine* TopLine() const { return store_->TopLineOwner == this ? store_->TopLine : nullptr; }
+  LineNumber TopLineNo() const { return refPoint_.TopLineNo; }
+  CharIndex TopCharIndex() const { return refPoint_.TopCharIndex; }
+  void FixRefPoint();
+  TLineInfo InfoFromIndex(CharIndex index);
+  void InfoFromIndex(CharIndex index, TLine*& line, LineNumber& lineNo, CharIndex& lineStart);
+  TLine* LineFromIndex(CharIndex index, CharIndex& lineStart);
+  TLine* LineFromLineIndex(std::int32_t n, CharIndex& start, std::int32_t& count) const;
+  std::int32_t OffsetIntoLine(CharIndex index);
+  std::int32_t GetLongestLineLength() const;
+
+  // Tab stops of the settings in use.
+  TTabSettings TabSettings() const { return CurrentSettings().TabSettings(); }
+  std::int32_t NextTabStop(std::int32_t column) const;
+  std::int32_t CharOffsetToColumn(std::int32_t offset, const TLine* line) const;
+  std::int32_t ColumnToCharOffset(std::int32_t column, const TLine* line) const;
+  // Rows (stored lines) count from 1 here; the offset of the first from 0, the column of the
+  // second from 1.
+  std::int32_t CharOffsetToCurrentViewColumn(std::int32_t offset, std::int32_t row) const;
+  std::int32_t CurrentViewColumnToCharOffset(std::int32_t column, std::int32_t row) const;
+  // Unwrapped coordinates: text lines and offsets in them count from 1, as do view columns and
+  // rows. An offset past its text line's end stays at that end.
+  void UnwrappedToCurrentView(std::int32_t textLine, std::int32_t offset, std::int32_t& column,
+                              std::int32_t& row) const;
+  void CurrentViewToUnwrapped(std::int32_t row, std::int32_t column, std::int32_t& offset,
+                              std::int32_t& textLine) const;
+  // The character index of a column (from 1) of a text line (from 1). The columns run on across
+  // the text line's pieces, as if it were one line; a column past its end gives the end.
+  CharIndex UnwrappedCharOffset(std::int32_t textLine, std::int32_t column) const;
+  // True when stored line `lineNo` (0-based) continues the text line of the line before it.
+  bool IsLineWrapped(std::int32_t lineNo) const;
+  // Fills the editor's tab-expansion buffers for one line (painting and the pixel conversions
+  // read them); `selection` in character indexes, `lineStart` the line's first index.
+  const TTabExpansion& ExpandTabs(const TLine* line, TChRange selection, CharIndex lineStart);
+  const TTabExpansion& Expansion() const { return expansion_; }
+
+  // Pixels. Text starts at LeftRefPoint with column LeftColumn. XCoordToColumn never gives a
+  // column left of LeftColumn (so never below 0); ColumnToXCoord gives -1 for a column left of it.
+  std::int32_t XCoordToColumn(std::int32_t x, const TLine* line);
+  std::int32_t ColumnToXCoord(std::int32_t column, const TLine* line);
+  CharIndex IndexFromPos(TPoint point);
+  void PosFromIndex(CharIndex index, TPoint& point);
+  // The line PosFromIndex reached last (null on the virtual line or for an empty text).
+  TLine* PosLine() const { return posLine_; }
+
+  // Words, with the application's character tests when it gave them.
+  bool IsWordChar(Byte c) const;
+  bool IsWordStart(Byte c) const;
+  TWordTests WordTests() const { return TWordTests{fn_CharIsInWord, fn_CharStartsWord}; }
+  // Where the word before the caret starts (never after the caret) / where the next word starts.
+  CharIndex WordBefore();
+  CharIndex WordAfter();
+  // OnWordBreakProc when assigned, else the default rule.
+  std::int32_t DoWordBreakTest(const Byte* text, std::int32_t position, std::int32_t code,
+                               std::int32_t length) const;
+  // Sets the mouse cursor, unless the current one is an application's.
+  void SetToCursor(TCursor cursor);
+
+  // The caret column kept for vertical moves, and whether the caret stands past its line's end.
+  std::int32_t CaretColumn() const { return caretColumn_; }
+  bool CaretPastEOL() const { return caretPastEOL_; }
+  TKiv_CaretControl& CaretControl() const { return *caretControl_; }
+  // ==== end of columns, tabs and wrapping =====================================================
 
   // ---- Published properties -------------------------------------------------------------------
   std::string About;     // design-time hook; no effect
@@ -290,6 +374,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void KeepCaretColumn() { keepColumn_ = true; }
   // Paints what is invalid now (the "repaint" of the operations).
   void Repaint();
+  // The caret beyond its line's end (caret-after-end-of-line mode), at `column`.
+  void SetCaretPastEOL(bool pastEOL, std::int32_t column) {
+    caretPastEOL_ = pastEOL;
+    caretColumn_ = column;
+  }
 
   // ---- Hooks of later concerns ----------------------------------------------------------------
   // Each is called by the frame at the point where that concern acts; the frame's versions do
@@ -391,6 +480,25 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // caret moves keep it (KeepCaretColumn).
   std::int32_t caretColumn_ = 0;
   bool keepColumn_ = false;
+  bool caretPastEOL_ = false;
+
+  // Columns, tabs and wrapping.
+  // Run widths for the pixel conversions.
+  std::int32_t RunWidth(const TPlatformFont* font, const Byte* text, std::int32_t count) const;
+  std::int32_t PartWidth(const TPlatformFont* font, const Byte* text, std::int32_t count) const;
+  std::int32_t CharAdvance(const TPlatformFont* font, Byte c, std::int32_t indexInRun) const;
+  const TPlatformFont* RunFont(Byte style) const;
+  // End of the measuring run that starts at `column` of the expansion `e`.
+  static std::int32_t RunEnd(const TTabExpansion& e, std::int32_t column);
+  TTabExpansion expansion_;
+  // The pixel conversions expand into their own buffers, so that measuring while a row is being
+  // painted leaves the row's expansion (and its selection columns) as painting made it.
+  TTabExpansion measureExpansion_;
+  TLine* posLine_ = nullptr;
+  std::int32_t baseLineHeight_ = 17;
+  std::int32_t lhExtra_ = 0;
+  std::int32_t wideCellWidth_ = 8;
+  std::unique_ptr<TKiv_CaretControl> caretControl_;
 
   TChangeReasons changeReasons_;
   TChangeReasons reportedReasons_;

@@ -281,6 +281,7 @@ void TCustomKiv::KmTextStore(TMessage& m) {
 
 void TCustomKiv::SetTextBuffer(std::shared_ptr<TTextStore> store) {
   if (store == store_) return;
+  if (store_->TopLineOwner == this) store_->TopLineOwner = nullptr;
   store_->ReleaseEditor(this);
   store_ = std::move(store);
   store_->AttachEditor(this);

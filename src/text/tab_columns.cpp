@@ -2,6 +2,7 @@
 #include "text/tab_columns.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
@@ -11,7 +12,7 @@ namespace kiv {
 
 namespace {
 // Columns beyond this are refused in the notation: no line can reach them.
-constexpr std::int64_t kMaxTabColumn = 65535;
+constexpr std::int64_t kMaxNotationColumn = 65535;
 }  // namespace
 
 std::int32_t NextTabStop(const TTabSettings& tabs, std::int32_t column) {
@@ -22,8 +23,9 @@ std::int32_t NextTabStop(const TTabSettings& tabs, std::int32_t column) {
     while (i < kMaxTabStops && t[i] > 0 && t[i] <= column) ++i;
     if (i < kMaxTabStops && t[i] > column) return t[i];
   }
-  const std::int32_t w = std::max<std::int32_t>(1, tabs.DefTabStop);
-  return w + column - (column % w);
+  if (column >= kMaxTabColumn) return column < INT32_MAX ? column + 1 : column;
+  const std::int64_t w = std::max<std::int32_t>(1, tabs.DefTabStop);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(w + column - (column % w), kMaxTabColumn));
 }
 
 std::int32_t CharOffsetToColumn(const TTabSettings& tabs, const TLine* line, std::int32_t offset) {
@@ -68,8 +70,8 @@ void TextToTabColumns(const std::string& text, TTabStops& stops) {
     std::int64_t c = 0;
     while (!s.yyeof() && s.yychar() >= '0' && s.yychar() <= '9') {
       c = c * 10 + (s.yychar() - '0');
-      if (c > kMaxTabColumn)
-        throw EKiv(Format("Tab column must be <= %lld", static_cast<long long>(kMaxTabColumn)));
+      if (c > kMaxNotationColumn)
+        throw EKiv(Format("Tab column must be <= %lld", static_cast<long long>(kMaxNotationColumn)));
       s.yyadvance();
     }
     if (c <= previous && count > 0) throw EKiv("Tab columns must be in order and unique");

@@ -19,8 +19,12 @@ struct TTabSettings {
   std::int32_t DefTabStop = 4;          // width of the default stops; below 1 counts as 1
 };
 
+// No TAB advances past this column (a TAB already there advances by one), so that however wide a
+// stored default stop is, columns stay far from overflow and a line's expansion stays bounded.
+constexpr std::int32_t kMaxTabColumn = 1 << 21;
+
 // The column a TAB at `column` advances to: the next explicit stop after it, else the next
-// multiple of DefTabStop.
+// multiple of DefTabStop (at most kMaxTabColumn, see there).
 std::int32_t NextTabStop(const TTabSettings& tabs, std::int32_t column);
 // The screen column of a character offset (0 for no line, and for a negative offset).
 std::int32_t CharOffsetToColumn(const TTabSettings& tabs, const TLine* line, std::int32_t offset);

@@ -52,6 +52,9 @@ class TTextStore {
 
   TLine* Buffer = nullptr;   // first stored line; null for an empty text
   TLine* TopLine = nullptr;  // cached reference line for index lookups; null = recompute
+  // The view (an editor) whose line number and index describe TopLine. Editors sharing the store
+  // each keep their own; one that finds another's line here establishes its own again.
+  const void* TopLineOwner = nullptr;
   std::vector<TTextStoreClient*> Editors;
   std::int32_t NumLines = 0;
   std::int32_t NumChars = 0;

@@ -4,10 +4,20 @@
 #include <algorithm>
 
 namespace kiv {
+namespace {
+
+// A caller that has already placed the stream at the caret (from a nearby line) keeps that
+// placement; otherwise the stream is placed from the first line.
+void PlaceAtCaret(TEdStream& s, CharIndex caret) {
+  if (s.Line != nullptr && s.IsCurrent() && s.GetYYpos() == caret) return;
+  s.PlaceAt(caret);
+}
+
+}  // namespace
 
 CharIndex WordBefore(TEdStream& s, const TWordTests& t, CharIndex caret) {
   if (caret <= 0 || s.Store == nullptr || s.Store->Buffer == nullptr) return caret;
-  s.PlaceAt(caret);
+  PlaceAtCaret(s, caret);
   const auto neither = [&](Byte c) { return !t.IsWordChar(c) && !t.IsWordStart(c); };
   bool between = neither(s.GetYYchar());
   if (!between) {
@@ -29,7 +39,7 @@ CharIndex WordBefore(TEdStream& s, const TWordTests& t, CharIndex caret) {
 
 CharIndex WordAfter(TEdStream& s, const TWordTests& t, CharIndex caret) {
   if (s.Store == nullptr || s.Store->Buffer == nullptr) return caret;
-  s.PlaceAt(caret);
+  PlaceAtCaret(s, caret);
   if (t.IsWordStart(s.GetYYchar())) s.yyadvance();
   while (!s.yyeof() && t.IsWordChar(s.GetYYchar())) s.yyadvance();
   while (!s.yyeof() && !t.IsWordChar(s.GetYYchar())) s.yyadvance();

@@ -33,6 +33,8 @@ struct TWordTests {
   bool IsWordStart(Byte c) const { return CharStartsWord ? CharStartsWord(c) : DefaultIsWordStart(c); }
 };
 
+// Both moves read the stream from `caret`: a stream already placed there (UseBuffer) is used as
+// it stands, any other is placed from the first line.
 // Where the word before `caret` starts. Never after the caret; when no word lies before it, the
 // start of the run of non-word characters before it (so a command that acts from the result to
 // the caret always acts on what lies before the caret).

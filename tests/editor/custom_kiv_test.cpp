@@ -61,11 +61,13 @@ TEST_F(EditorFixture, StartsWithTheDocumentedDefaults) {
 }
 
 TEST_F(EditorFixture, VisibleColumnsAndRowsFollowTheClientSize) {
-  // (client width - gutter - margin) / character width; 40 rows while the line height is 0.
-  EXPECT_EQ(editor->VisibleColumns(), (400 - 34 - 2) / 8);
-  EXPECT_EQ(editor->VisibleRows(), 40);
+  // (client width - gutter - margin) / character width; client height / line height.
+  ASSERT_GT(editor->LineHeight(), 0);
+  EXPECT_EQ(editor->VisibleColumns(), (400 - 34 - 2) / editor->CellWidth());
+  EXPECT_EQ(editor->VisibleRows(), 300 / editor->LineHeight());
   platform.Host.Resize(TSize{200, 100});
-  EXPECT_EQ(editor->VisibleColumns(), (200 - 34 - 2) / 8);
+  EXPECT_EQ(editor->VisibleColumns(), (200 - 34 - 2) / editor->CellWidth());
+  EXPECT_EQ(editor->VisibleRows(), 100 / editor->LineHeight());
   EXPECT_TRUE(editor->PendingChangeReasons().Contains(kivrcUPDATE));
 }
 
