@@ -206,7 +206,7 @@ TEST_F(HighlightFixture, MarkLinesChangedFlagsTheLineAndAllAfterIt) {
   editor->MarkLinesChanged(LineAt(*editor, 1));
   EXPECT_EQ(LineAt(*editor, 0)->Flags & lfReparse, 0u);
   EXPECT_NE(LineAt(*editor, 1)->Flags & lfReparse, 0u);
-  EXPECT_NE(LineAt(*editor, 3)->Flags & lfReparse, 0u);
+  EXPECT_NE(LineAt(*editor, 2)->Flags & lfReparse, 0u);
 }
 
 TEST_F(HighlightFixture, InvalidateFormatsDropsEveryStyleAndMakesTheFirstLinePending) {
@@ -233,8 +233,7 @@ TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
   editor->InstallNewParser(1, &parser);
   SetEditorText(*editor, "ab\rcx\rd");
   RecordTokens();
-  TLine* first = LineAt(*editor, 0);
-  first->Flags |= lfParsePending;
+  const int before = editor->PostProcessCalls;
   try {
     editor->ParseAllRequired();
     FAIL() << "no exception";
@@ -245,7 +244,7 @@ TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().Value, -2);
   EXPECT_FALSE(parser.Busy());
-  EXPECT_EQ(editor->PostProcessCalls, 1);
+  EXPECT_EQ(editor->PostProcessCalls, before + 1);
   // The first line was committed, the line holding the failing token keeps what it had.
   EXPECT_EQ(AllStyles(*editor), (std::vector<std::string>{std::string(3, '\0'), "-", "-"}));
 }
