@@ -226,6 +226,16 @@ TEST_F(HighlightFixture, ScreenInvalidMarksTheVisibleLinesAndThreeMore) {
   EXPECT_EQ(static_cast<int>(RepaintedLines().size()), editor->VisibleRows() + 3);
 }
 
+TEST_F(HighlightFixture, ScanningForAnEditorAttachesItToTheHighlighter) {
+  Use("c_like.kvs");
+  SetEditorText(*editor, "int a;");
+  parser.DetachEditor(editor.get());
+  ASSERT_FALSE(parser.IsAttached(editor.get()));
+  editor->ParseAllRequired();
+  EXPECT_TRUE(parser.IsAttached(editor.get()));
+  EXPECT_EQ(parser.Editors().size(), 1u);
+}
+
 // ---- Failures inside a pass ------------------------------------------------------------------
 
 TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
@@ -360,10 +370,10 @@ TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
   for (const TLanguageCase& lang : languages) {
     CompileScriptText(parser, ReadTestScript(lang.Script));
     editor->InstallNewParser(1, &parser);
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
       std::mt19937 rng(seed);
       Load(MakeText(rng, lang, 30));
-      for (int step = 0; step < 60; ++step) {
+      for (int step = 0; step < 80; ++step) {
         TTextStore& store = editor->TextStore();
         std::uniform_int_distribution<int> lineDist(0, store.NumLines - 1);
         TLine* line = LineAt(*editor, lineDist(rng));
