@@ -287,6 +287,7 @@ TEST_F(HighlightFixture, ThrowingTokenSeenHandlerStillGetsTheClosingCall) {
     if (v == 1) throw EKiv("handler failed");
   };
   EXPECT_THROW(editor->ParseAllRequired(), EKiv);
+  editor->OnTokenSeen = nullptr;  // it refers to this test's locals
   EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 1, -2}));
   EXPECT_EQ(editor->PendingLine(), nullptr);
 }
