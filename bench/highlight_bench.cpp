@@ -153,6 +153,20 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state) {
   std::string typed = original;
   const std::size_t at = typed.find_first_of("abcdefghijklmnopqrstuvwxyz");
   typed.insert(at + 1, "q");
+  // How much one keystroke re-reads, measured once outside the timing.
+  int tokens = 0;
+  CharIndex first = -1, last = -1;
+  b.editor.OnTokenSeen = [&](TCustomKiv&, std::int32_t& v, CharIndex start, CharIndex end) {
+    if (v < 0) return;
+    ++tokens;
+    if (first < 0) first = start;
+    last = end;
+  };
+  b.Replace(line, typed);
+  b.editor.OnTokenSeen = nullptr;
+  b.Replace(line, original);
+  state.counters["tokens_read"] = tokens;
+  state.counters["chars_read"] = static_cast<double>(last - first);
   bool inserted = false;
   for (auto _ : state) {
     b.Replace(line, inserted ? original : typed);
