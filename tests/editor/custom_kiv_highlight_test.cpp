@@ -322,6 +322,40 @@ TEST_F(HighlightFixture, PassNestedThroughAnotherEditorLeavesTheOuterPassIntact)
   }
 }
 
+TEST_F(HighlightFixture, PassNestedInsideACustomParseHandlerLeavesTheOuterTokenIntact) {
+  CompileScriptText(parser,
+                    "%%Words\n'{' '' 4\n'}' '' 6 [1]\n%%Tokens\n7 '<' '[^>]' ? '>' _use_\n"
+                    "InState 1 ( 5 '[a-z]' match(1) )\nInState 4 ( 8 '[a-z]' match(2) )\n"
+                    "%%States\n4 ( +1 -0 )\n6 ( -1 +0 )\n%%Containers\n7 ( +4 -0 )\n");
+  editor->InstallNewParser(1, &parser);
+  THighlightKiv other(platform.Services());
+  other.InstallNewParser(1, &parser);
+  SetEditorText(other, "<ab> { cd }\r{ e");
+  bool nest = true;
+  // Each custom element takes the letters that follow; the first of them runs a pass of the
+  // other editor before it reads on.
+  parser.OnCustomParse = [&](TKivParser&, std::int32_t id, TEdStream& s, std::int32_t& len, std::int32_t& v) {
+    if (nest) {
+      nest = false;
+      other.ParseAllRequired();
+      nest = true;
+    }
+    while (!s.yyeof() && s.GetYYchar() >= 'a' && s.GetYYchar() <= 'z') {
+      s.yyadvance();
+      ++len;
+    }
+    v = id == 1 ? 5 : 8;
+    return true;
+  };
+  SetEditorText(*editor, "{ ab cd } <ef gh> { ij\rkl }");
+  editor->ParseAllRequired();
+  nest = false;
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_EQ(AllStyles(other), FullHighlight(platform.Services(), parser, AllText(other)));
+  EXPECT_EQ(AllStyles(*editor)[0].substr(0, 9), std::string("\4\0\5\5\0\5\5\0\6", 9));
+  other.InstallNewParser(1, nullptr);
+}
+
 // ---- The bounded restart walk --------------------------------------------------------------------
 
 TEST_F(HighlightFixture, RestartInsideAHugeStateCommentWalksBackOnlyAFewLines) {
