@@ -105,7 +105,7 @@ class THighlightPass {
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
     const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     restartValue_ = r.Value;
-    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line) );
+    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line));
     if (editor_.OnTokenSeen) {
       std::int32_t v = -1;
       editor_.OnTokenSeen(editor_, v, -1, -1);
@@ -114,7 +114,7 @@ class THighlightPass {
     Init();
 
     while (!stream_.yyeof() && !done_) {
-      const TLine* tokLine = line_;
+      TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;
       const CharIndex tokIndex = stream_.Position;
@@ -135,7 +135,7 @@ class THighlightPass {
       stream_.Line = tokStreamLine;
       stream_.LineOffset = tokStreamOffset;
       stream_.Position = tokIndex;
-      PrepareLine(const_cast<TLine*>(tokLine), tokOffset, tokCounter);
+      PrepareLine(tokLine, tokOffset, tokCounter);
       while (InContainer() && !stream_.yyeof() && !done_) {
         const CharIndex innerIndex = stream_.Position;
         value = NextToken(length, innerIndex);
