@@ -67,12 +67,14 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
 }
 
 // The index of the line's first character: walks back to the first line or to a line whose start
-// is known (the reference line, the store's last lookup).
-CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const TLine* line) {
+// is known (this editor's reference line, the store's last lookup). The store's reference line is
+// used only when it is this editor's: editors sharing a store keep their own start indexes for it.
+CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const void* editor, const TLine* line) {
   CharIndex sum = 0;
   const bool lookupValid = store.LastLookup.Generation == store.Generation && store.LastLookup.Line != nullptr;
+  const TLine* top = store.TopLineOwner == editor ? store.TopLine : nullptr;
   for (const TLine* l = line;;) {
-    if (l == store.TopLine) return ref.TopCharIndex + sum;
+    if (l == top) return ref.TopCharIndex + sum;
     if (lookupValid && l == store.LastLookup.Line) return store.LastLookup.LineStart + sum;
     if (l->Prev == nullptr) return sum;
     l = l->Prev;
@@ -105,7 +107,7 @@ class THighlightPass {
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
     const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     restartValue_ = r.Value;
-    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line));
+    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
     if (editor_.OnTokenSeen) {
       std::int32_t v = -1;
       editor_.OnTokenSeen(editor_, v, -1, -1);
@@ -309,7 +311,7 @@ void TCustomKiv::ParseAllRequired() {
 }
 
 void TCustomKiv::ScreenInvalid() {
-  FixRefPoint(*store_, refPoint_);
+  FixRefPoint();
   TLine* line = store_->TopLine;
   for (int i = 0; line != nullptr && i < visibleRows_ + 3; ++i, line = line->Next) line->Flags |= lfRepaint;
 }

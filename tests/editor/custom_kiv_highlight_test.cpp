@@ -322,6 +322,32 @@ TEST_F(HighlightFixture, PassNestedThroughAnotherEditorLeavesTheOuterPassIntact)
   }
 }
 
+TEST_F(HighlightFixture, EditorSharingAStoreDoesNotTakeTheOthersReferenceLineForItsOwn) {
+  for (const char* script : {"c_like.kvs", "containers.kvs"}) {
+    SCOPED_TRACE(script);
+    Use(script);
+    Load(Repeat("int a = 1; { <b c> }\r", 40));
+    THighlightKiv other(platform.Services());
+    std::shared_ptr<TTextStore> shared = editor->SharedTextStore();
+    other.Int_Perform(KM_TEXTSTORE, 1, reinterpret_cast<std::intptr_t>(&shared));
+    // The other editor scrolls: the store's reference line becomes line 20, with the other
+    // editor's start index for it.
+    other.Int_Perform(KM_TOPLINE, 1, 20);
+    other.FixRefPoint();
+    ASSERT_EQ(editor->TextStore().TopLine, LineAt(other, 20));
+    TLine* p = LineAt(*editor, 25);
+    InsertText(*editor, p, 0, "/* x */ { <");
+    seen.clear();
+    RecordTokens();
+    editor->ParseRequired(p);
+    editor->OnTokenSeen = nullptr;
+    EXPECT_EQ(AllStyles(*editor), Reference());
+    // Token extents are indexes of the whole text: the pass restarts in line 23 or later.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_GE(seen[1].Start, 23 * 21);
+  }
+}
+
 TEST_F(HighlightFixture, PassNestedInsideACustomParseHandlerLeavesTheOuterTokenIntact) {
   CompileScriptText(parser,
                     "%%Words\n'{' '' 4\n'}' '' 6 [1]\n%%Tokens\n7 '<' '[^>]' ? '>' _use_\n"
