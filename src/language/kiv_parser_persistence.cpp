@@ -265,10 +265,13 @@ class TImageReader {
     End(r->End, !recogniser);
     r->Value = SReadByte(s_);
     // Fields the rule's kind does not use hold zeros, as the compiler leaves them: a writer may
-    // have put anything there, and nothing unchecked stays behind.
+    // have put anything there, and nothing unchecked stays behind. The body keeps the group it
+    // names, which is a group of this highlighter and is written back as it was read.
     r->Start.EndFirst = 0;
     if (recogniser) {
+      const std::uint16_t group = r->Body.GroupId;
       r->Body = TRuleElement{};
+      r->Body.GroupId = group;
       r->End = TEndElement{};
     }
     return r;
@@ -410,6 +413,12 @@ void TKivParser::WriteParserData(TStream& stream) {
 
 void TKivParser::ReadParserData(TStream& stream) {
   Reset();
+  // Reset keeps the gutter font, which a partly read image may already have replaced.
+  const TKivFont gutterFont(Settings().GutterFont());
+  auto resetAfterFailure = [this, &gutterFont] {
+    Reset();
+    Settings().SetGutterFont(gutterFont);
+  };
   try {
     const std::uint16_t version = SReadWord(stream);
     if (version < kOldestStoredVersion) {
@@ -429,16 +438,16 @@ void TKivParser::ReadParserData(TStream& stream) {
     image.Seek(0, soBeginning);
     ReadImage(*this, image, version);
   } catch (const ECompressorException&) {
-    Reset();
+    resetAfterFailure();
     throw;
   } catch (const ElzhException&) {
-    Reset();
+    resetAfterFailure();
     throw;
   } catch (const Exception& e) {
-    Reset();
+    resetAfterFailure();
     throw Exception(Format("%s: %s", Name().c_str(), e.Message().c_str()));
   } catch (...) {
-    Reset();
+    resetAfterFailure();
     throw;
   }
 }
