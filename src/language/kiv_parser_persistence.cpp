@@ -303,12 +303,28 @@ class TImageReader {
   TKiv_CharGroupManager& groups_;
 };
 
+// A matched word's value is the token value the scanner goes on with (it indexes the handler
+// and state tables), so the words of the trie and of the keyword tables must carry one.
+void CheckWordValue(std::int32_t value) {
+  if (value < 0 || value > 255) Invalid(Format("a word with token value %d (0..255 allowed)", value));
+}
+
+void CheckWordValues(TKivParser& p) {
+  for (const auto& w : p.Keywords->WordList()) CheckWordValue(w.Style->Value);
+  const TKeywordTables* tables = p.Settings().KeywordTables();
+  for (int t = 0; t < p.Settings().KeywordTableCount(); ++t) {
+    const TStrings& words = *(*tables)[static_cast<std::size_t>(t)]->Words;
+    for (int i = 0; i < words.Count(); ++i) CheckWordValue(TokenValueOf(words, i));
+  }
+}
+
 void ReadImage(TKivParser& p, TStream& image, std::int32_t version) {
   {
     TStreamVersionScope scope(p.Settings(), version);
     p.Settings().LoadFromStream(image);
   }
   p.Keywords->LoadFromStream(image);
+  CheckWordValues(p);
   TImageReader r(image, p.Keywords->Groups);
 
   std::int32_t n = SReadLongint(image);
@@ -413,11 +429,15 @@ void TKivParser::WriteParserData(TStream& stream) {
 
 void TKivParser::ReadParserData(TStream& stream) {
   Reset();
-  // Reset keeps the gutter font, which a partly read image may already have replaced.
-  const TKivFont gutterFont(Settings().GutterFont());
-  auto resetAfterFailure = [this, &gutterFont] {
+  // The settings' Reset keeps a few stored values (the gutter font, the template keys), which a
+  // partly read image may already have replaced: a failure puts the settings back as they are
+  // now, so that nothing of the image is left.
+  TMemoryStream resetSettings;
+  Settings().SaveToStream(resetSettings);
+  auto resetAfterFailure = [this, &resetSettings] {
     Reset();
-    Settings().SetGutterFont(gutterFont);
+    resetSettings.Seek(0, soBeginning);
+    Settings().LoadFromStream(resetSettings);
   };
   try {
     const std::uint16_t version = SReadWord(stream);

@@ -602,6 +602,50 @@ TEST(StoredParser, MalformedImagesRaiseTheirErrorAndLeaveTheHighlighterReset) {
   }
 }
 
+TEST(StoredParser, AFailedLoadLeavesNothingOfTheImagesSettings) {
+  // Settings that differ also in what the settings' Reset keeps: the gutter font and the
+  // template keys.
+  TKiv_Settings stored;
+  stored.LanguageName = "Half";
+  stored.GutterFont().SetName("Arial");
+  stored.Templates().ActivationKey = 0;
+  stored.AutoReplace().ActivationKey = 0;
+  TKivParser fresh("P");
+  const std::string image = SettingsBytesAt(stored, 51) + KeywordBytes(*fresh.Keywords) + L(257);
+  TKivParser q("P");
+  EXPECT_EQ(LoadError(q, Form(image)), "P: Invalid highlighter data: 257 handlers (at most 256)");
+  ExpectReset(q, "settings read, tables not");
+  EXPECT_EQ(q.Settings().GutterFont().Name(), fresh.Settings().GutterFont().Name());
+  EXPECT_EQ(q.Settings().Templates().ActivationKey, fresh.Settings().Templates().ActivationKey);
+}
+
+TEST(StoredParser, WordsMustCarryATokenValue) {
+  const std::string tail = L(0) + L(0) + L(0) + L(0) + L(0) + Sets();
+  TKivParser fresh("P");
+  const std::string settings = SettingsBytesAt(fresh.Settings(), 51);
+  TSyntaxKeywords trie;
+  TKiv_CharGroup any;
+  trie.Add("begin", false, any, TByteSet{0}, 300);
+  TKivParser q("P");
+  CompileText(q, kRichScript);
+  EXPECT_EQ(LoadError(q, Form(settings + KeywordBytes(trie) + tail)),
+            "P: Invalid highlighter data: a word with token value 300 (0..255 allowed)");
+  ExpectReset(q, "trie word", kRichScript);
+
+  TKiv_Settings withTable;
+  TStringList words;
+  words.AddObject("end", TokenValueObject(-1));
+  withTable.DefineKeywordTable(TByteSet{0}, "", words, false);
+  EXPECT_EQ(LoadError(q, Form(SettingsBytesAt(withTable, 51) + KeywordBytes(*fresh.Keywords) + tail)),
+            "P: Invalid highlighter data: a word with token value -1 (0..255 allowed)");
+  ExpectReset(q, "table word", kRichScript);
+  // The edges of the range load.
+  TSyntaxKeywords edges;
+  edges.Add("a", false, any, TByteSet{0}, 0);
+  edges.Add("b", false, any, TByteSet{0}, 255);
+  EXPECT_EQ(LoadError(q, Form(settings + KeywordBytes(edges) + tail)), "no error");
+}
+
 TEST(StoredParser, AWrongRecordedSizeOrSignatureIsRefused) {
   TKivParser p("P");
   CompileText(p, kRichScript);
