@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -295,12 +296,41 @@ std::vector<int> TokenValues(TKivParser& p, const std::string& text) {
 TEST(StoredParser, ALoadedHighlighterGivesTheCompiledOnesTokenValues) {
   const std::string text =
       "Begin If then BEGIN IF x := $1F // note\r<!-- c --> {brace} 12.5e3 (x) abc integer\r"
-      "  \t  Integer 'q' a b c\r";
+      "  \t  Integer 'q' a b c \"str\" /* c */ begin end; #define X 1\r<a href=\"x\">t</a>\r";
+  const auto scripts = AllScripts();
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    TKivParser p("P");
+    CompileText(p, scripts[i]);
+    TKivParser q("Q");
+    Load(q, Emit(p));
+    const std::vector<int> compiled = TokenValues(p, text);
+    EXPECT_EQ(TokenValues(q, text), compiled) << "script " << i << ":\n" << scripts[i];
+    if (i == 0) {
+      // The rich script gives the text many values, so the comparison means something.
+      std::vector<int> distinct = compiled;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      EXPECT_GE(distinct.size(), 5u);
+    }
+  }
+}
+
+TEST(StoredParser, AnUpperCaseWordOfACaseSensitiveTableIsMatchedAfterAReloadToo) {
+  const char* script =
+      "%%language Case = __sensitive\n"
+      "%%kwtables ForState [] EndsWith '[^A-Za-z]' ( 8 Is 'IF', 'Then' )\n"
+      "%%tokens 2 __STD_IDENTIFIER\n";
+  const std::string text = "IF if Then THEN then x";
   TKivParser p("P");
-  CompileText(p, kRichScript);
+  CompileText(p, script);
   TKivParser q("Q");
   Load(q, Emit(p));
-  EXPECT_EQ(TokenValues(q, text), TokenValues(p, text));
+  const std::vector<int> compiled = TokenValues(p, text);
+  EXPECT_EQ(compiled[0], 8);   // IF
+  EXPECT_EQ(compiled[3], 2);   // if: an identifier
+  EXPECT_EQ(compiled[6], 8);   // Then
+  EXPECT_EQ(compiled[11], 2);  // THEN
+  EXPECT_EQ(TokenValues(q, text), compiled);
 }
 
 // ---- The case rule.
