@@ -294,7 +294,8 @@ class TImageReader {
       if (!extraRanges) continue;
       // Character groups hold no ranges beyond the 256 characters, so neither do the tables.
       const std::int32_t ranges = SReadLongint(s_);
-      if (ranges != 0) Invalid(Format("%d extra ranges in the table of state %d (none allowed)", ranges, state));
+      if (ranges != 0)
+        Invalid(Format("%d extra ranges in the table of state %d (none allowed)", ranges, state));
     }
   }
 

@@ -28,8 +28,8 @@ using TBinaryPropertyValues = std::vector<std::pair<std::string, std::string>>;
 // Calls the writer of every property that has data and keeps its bytes, in definition order.
 class TBinaryPropertyWriter : public TFiler {
  public:
-  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
-                            bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                            const TStreamProc& writeData, bool hasData) override;
 
   TBinaryPropertyValues Values;
 };
@@ -39,8 +39,8 @@ class TBinaryPropertyWriter : public TFiler {
 class TBinaryPropertyReader : public TFiler {
  public:
   explicit TBinaryPropertyReader(TBinaryPropertyValues values) : Values(std::move(values)) {}
-  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
-                            bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                            const TStreamProc& writeData, bool hasData) override;
 
   TBinaryPropertyValues Values;
 };

@@ -138,9 +138,10 @@ TEST(KivCompile, AStoredHighlighterTooOldToReadIsAnError) {
   const auto r = RunKiv("check --parser " + old.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, old.Path() +
-                       ": DFM file saved by different version of TKivParser. Recompile script to update DFM file. "
-                       "Expected version was 51 read version was 49\n");
+  EXPECT_EQ(r.err,
+            old.Path() +
+                ": DFM file saved by different version of TKivParser. Recompile script to update DFM file. "
+                "Expected version was 51 read version was 49\n");
 }
 
 TEST(KivCompile, AStoredHighlighterIsWrittenAgainInTheCurrentVersion) {
@@ -170,7 +171,9 @@ TEST(KivCompile, UsageErrors) {
   EXPECT_EQ(r.err, "kiv compile: option -o needs a file name\n" + usage);
   r = RunKiv("check --parser");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv check: option --parser needs a file name\nusage: kiv check (SCRIPT | --script S | --parser FILE)\n");
+  EXPECT_EQ(r.err,
+            "kiv check: option --parser needs a file name\nusage: kiv check (SCRIPT | --script S | --parser "
+            "FILE)\n");
   r = RunKiv("check " + script.Arg() + " --parser x.kvp");
   EXPECT_EQ(r.status, 2);
 }

@@ -16,8 +16,8 @@
 #include "keyword_test_support.hpp"
 #include "parser_store_support.hpp"
 #include "parser_test_support.hpp"
-#include "platform/filer.hpp"
 #include "platform/file_stream.hpp"
+#include "platform/filer.hpp"
 
 namespace kiv::testing {
 namespace {
@@ -201,8 +201,8 @@ TEST(StoredParser, AfterACompileOnlyContextStatesThatDifferFromTheStartStatesAre
   CompileText(p, "%%language ContextStates = (5 [2])\n");
   const std::string image = ImageOf(Emit(p));
   const std::string head = SettingsBytesAt(p.Settings(), 51) + KeywordBytes(*p.Keywords);
-  const std::string tail = L(0) + L(0) + L(1) + B(5) + SetBytes(TByteSet{2}) + L(0) + L(0) + SetBytes(TByteSet{0}) +
-                           SetBytes(TByteSet{}) + SetBytes(TByteSet{0}) + B(0);
+  const std::string tail = L(0) + L(0) + L(1) + B(5) + SetBytes(TByteSet{2}) + L(0) + L(0) +
+                           SetBytes(TByteSet{0}) + SetBytes(TByteSet{}) + SetBytes(TByteSet{0}) + B(0);
   EXPECT_TRUE(SameBytes(image, head + tail));
 }
 
@@ -217,10 +217,10 @@ TEST(StoredParser, AStateTableOfThreeRulesCarriesItsEmptyRangeListThreeTimes) {
            g('q') + B(value);
   };
   auto record = SetBytes(TByteSet{2}) + SetBytes(TByteSet{}) + SetBytes(TByteSet{}) + B(0) + B(1) + B(0);
-  const std::string tail = L(0) + L(0) + L(0) + L(3) + B(13) + record + B(14) + record + B(15) + record + L(1) + B(2) +
-                           L(3) + B('a') + rule('a', 'x', 0, 13) + L(0) + B('b') + rule('b', 'y', 1, 14) + L(0) +
-                           B('c') + rule('c', 'z', 0, 15) + L(0) + SetBytes(TByteSet{0}) + SetBytes(TByteSet{}) +
-                           SetBytes(TByteSet{0}) + B(0);
+  const std::string tail = L(0) + L(0) + L(0) + L(3) + B(13) + record + B(14) + record + B(15) + record +
+                           L(1) + B(2) + L(3) + B('a') + rule('a', 'x', 0, 13) + L(0) + B('b') +
+                           rule('b', 'y', 1, 14) + L(0) + B('c') + rule('c', 'z', 0, 15) + L(0) +
+                           SetBytes(TByteSet{0}) + SetBytes(TByteSet{}) + SetBytes(TByteSet{0}) + B(0);
   EXPECT_TRUE(SameBytes(image, head + tail));
 }
 
@@ -391,9 +391,10 @@ TEST(StoredParser, AVersionBelow50ShowsTheNoticeAndLeavesAnEmptyHighlighter) {
   q.Dialogs = &dialogs;
   EXPECT_EQ(LoadError(q, form), "no error");
   ASSERT_EQ(dialogs.Shown.size(), 1u);
-  EXPECT_EQ(dialogs.Shown[0].Text,
-            "P: DFM file saved by different version of TKivParser.\n\rRecompile script to update DFM file.\n\r"
-            "Expected version was 51 read version was 49");
+  EXPECT_EQ(
+      dialogs.Shown[0].Text,
+      "P: DFM file saved by different version of TKivParser.\n\rRecompile script to update DFM file.\n\r"
+      "Expected version was 51 read version was 49");
   EXPECT_EQ(dialogs.Shown[0].Type, TMsgDlgType::mtInformation);
   EXPECT_EQ(dialogs.Shown[0].Buttons, mbOK);
   ExpectReset(q, "version 49", kRichScript);
@@ -555,7 +556,9 @@ TEST(StoredParser, AnImageCutShortAtAnyByteRaisesAndLeavesTheHighlighterReset) {
 }
 
 // Rule elements written by hand.
-std::string GroupElement(int endFirst, const TByteSet& chars) { return B(endFirst) + GroupBytes(chars) + B(0); }
+std::string GroupElement(int endFirst, const TByteSet& chars) {
+  return B(endFirst) + GroupBytes(chars) + B(0);
+}
 std::string HandlerElement(int custom, std::int32_t id) {
   return B(0) + GroupBytes(TByteSet{'a'}) + B(1) + B(custom) + L(id);
 }
@@ -602,15 +605,15 @@ TEST(StoredParser, MalformedImagesRaiseTheirErrorAndLeaveTheHighlighterReset) {
        "P: Invalid highlighter data: built-in handler 10 cannot serve as a token end"},
       {"too many context states", none + none + L(300),
        "P: Invalid highlighter data: 300 context states (at most 256)"},
-      {"context states out of order", none + none + L(2) + B(4) + SetBytes(TByteSet{1}) + B(4) + SetBytes(TByteSet{1}),
+      {"context states out of order",
+       none + none + L(2) + B(4) + SetBytes(TByteSet{1}) + B(4) + SetBytes(TByteSet{1}),
        "P: Invalid highlighter data: context state entry 4 out of order"},
       {"too many state records", none + none + none + L(257),
        "P: Invalid highlighter data: 257 token state records (at most 256)"},
       {"state records beyond the image", none + none + none + L(200) + B(1), "P: Stream read error"},
       {"too many state tables", none + none + none + none + L(257),
        "P: Invalid highlighter data: 257 state tables (at most 256)"},
-      {"state tables out of order",
-       none + none + none + none + L(2) + B(3) + none + B(3) + none,
+      {"state tables out of order", none + none + none + none + L(2) + B(3) + none + B(3) + none,
        "P: Invalid highlighter data: state table entry 3 out of order"},
       {"too many state table slots", none + none + none + none + L(1) + B(4) + L(257),
        "P: Invalid highlighter data: 257 state table slots (at most 256)"},
@@ -682,9 +685,9 @@ TEST(StoredParser, AWrongRecordedSizeOrSignatureIsRefused) {
   const std::string image = ImageOf(Emit(p));
   const auto size = static_cast<std::int32_t>(image.size());
   TKivParser q("P");
-  EXPECT_EQ(LoadError(q, Form(image, 51, size + 1)),
-            "P: Invalid highlighter data: an image of " + std::to_string(size) + " bytes recorded as " +
-                std::to_string(size + 1));
+  EXPECT_EQ(LoadError(q, Form(image, 51, size + 1)), "P: Invalid highlighter data: an image of " +
+                                                         std::to_string(size) + " bytes recorded as " +
+                                                         std::to_string(size + 1));
   ExpectReset(q, "size");
   EXPECT_EQ(LoadError(q, Form(image, 51, -1)),
             "P: Invalid highlighter data: an image of " + std::to_string(size) + " bytes recorded as -1");
@@ -701,8 +704,8 @@ TEST(StoredParser, AWrongRecordedSizeOrSignatureIsRefused) {
 
 TEST(StoredParser, AnyNonZeroHandlerByteSelectsTheHandlerForm) {
   // Handler 5 with a body of built-in handler 1 written with IsHandler 2 and IsCustom 0.
-  const std::string tail = L(1) + B(5) + B(0) + GroupBytes(TByteSet{'a'}) + B(2) + B(0) + L(1) + NoEnd() + L(0) +
-                           L(0) + L(0) + L(0) + Sets();
+  const std::string tail = L(1) + B(5) + B(0) + GroupBytes(TByteSet{'a'}) + B(2) + B(0) + L(1) + NoEnd() +
+                           L(0) + L(0) + L(0) + L(0) + Sets();
   TKivParser q("P");
   Load(q, Form(FreshHead() + tail));
   ASSERT_TRUE(q.Handlers[5]);
@@ -712,15 +715,16 @@ TEST(StoredParser, AnyNonZeroHandlerByteSelectsTheHandlerForm) {
 
 TEST(StoredParser, UnusedFieldsOfARecogniserRuleAreNotTrusted) {
   // Start recogniser 10 with a body and end holding ids no rule could use there.
-  const std::string rule = HandlerElement(0, 10) + SetBytes(TByteSet{0}) + HandlerElement(0, 99) + B(1) + B(1) +
-                           B(1) + L(-5) + B(2);
+  const std::string rule = HandlerElement(0, 10) + SetBytes(TByteSet{0}) + HandlerElement(0, 99) + B(1) +
+                           B(1) + B(1) + L(-5) + B(2);
   const std::string tail = L(0) + L(1) + B('a') + rule + L(0) + L(0) + L(0) + Sets();
   TKivParser q("P");
   Load(q, Form(FreshHead() + tail));
   const TTokenRule* r = q.DefaultTable['a'];
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Start.HandlerId, 10);
-  EXPECT_TRUE(q.Keywords->Groups.GetCharSet(r->Body.GroupId).EqualTo(q.Keywords->Groups.GetCharSet(r->Start.GroupId)));
+  EXPECT_TRUE(q.Keywords->Groups.GetCharSet(r->Body.GroupId)
+                  .EqualTo(q.Keywords->Groups.GetCharSet(r->Start.GroupId)));
   TRuleElement unused;
   unused.GroupId = r->Body.GroupId;
   EXPECT_TRUE(r->Body == unused);

@@ -28,8 +28,8 @@ inline ::testing::AssertionResult SameBytes(const std::string& a, const std::str
   if (a == b) return ::testing::AssertionSuccess();
   std::size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-                                       << i;
+  return ::testing::AssertionFailure()
+         << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i;
 }
 
 // Loads `form`; the message of what it raised, or "no error".
@@ -99,7 +99,8 @@ inline std::string KeywordBytes(const TSyntaxKeywords& k) {
 inline std::string B(int v) { return std::string(1, static_cast<char>(v)); }
 inline std::string L(std::int32_t v) {
   std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
   return s;
 }
 inline std::string SetBytes(const TByteSet& set) {
@@ -117,8 +118,8 @@ inline bool SameGroup(const TKivParser& a, std::int32_t ga, const TKivParser& b,
   return a.Keywords->Groups.GetCharSet(ga).EqualTo(b.Keywords->Groups.GetCharSet(gb));
 }
 
-inline void ExpectSameElement(const TKivParser& a, const TRuleElement& x, const TKivParser& b, const TRuleElement& y,
-                              const std::string& where) {
+inline void ExpectSameElement(const TKivParser& a, const TRuleElement& x, const TKivParser& b,
+                              const TRuleElement& y, const std::string& where) {
   EXPECT_EQ(x.EndFirst, y.EndFirst) << where;
   EXPECT_TRUE(SameGroup(a, x.GroupId, b, y.GroupId)) << where;
   EXPECT_EQ(x.IsHandler, y.IsHandler) << where;
@@ -126,15 +127,16 @@ inline void ExpectSameElement(const TKivParser& a, const TRuleElement& x, const 
   EXPECT_EQ(x.HandlerId, y.HandlerId) << where;
 }
 
-inline void ExpectSameEnd(const TKivParser& a, const TEndElement& x, const TKivParser& b, const TEndElement& y,
-                          const std::string& where) {
+inline void ExpectSameEnd(const TKivParser& a, const TEndElement& x, const TKivParser& b,
+                          const TEndElement& y, const std::string& where) {
   EXPECT_EQ(x.Include, y.Include) << where;
   EXPECT_EQ(x.IsHandler, y.IsHandler) << where;
   EXPECT_EQ(x.IsCustom, y.IsCustom) << where;
   EXPECT_EQ(x.HandlerId, y.HandlerId) << where;
   ASSERT_EQ(x.Count, y.Count) << where;
   for (int i = 0; i < x.Count; ++i)
-    EXPECT_TRUE(SameGroup(a, x.GroupIds[static_cast<std::size_t>(i)], b, y.GroupIds[static_cast<std::size_t>(i)]))
+    EXPECT_TRUE(
+        SameGroup(a, x.GroupIds[static_cast<std::size_t>(i)], b, y.GroupIds[static_cast<std::size_t>(i)]))
         << where << " end group " << i;
 }
 
@@ -149,10 +151,11 @@ inline void ExpectSameRule(const TKivParser& a, const TTokenRule* x, const TKivP
   EXPECT_EQ(x->Value, y->Value) << where;
 }
 
-inline void ExpectSameTable(const TKivParser& a, const TTokenTable& x, const TKivParser& b, const TTokenTable& y,
-                            const std::string& where) {
+inline void ExpectSameTable(const TKivParser& a, const TTokenTable& x, const TKivParser& b,
+                            const TTokenTable& y, const std::string& where) {
   for (int c = 0; c < 256; ++c)
-    ExpectSameRule(a, x[static_cast<Byte>(c)], b, y[static_cast<Byte>(c)], where + " slot " + std::to_string(c));
+    ExpectSameRule(a, x[static_cast<Byte>(c)], b, y[static_cast<Byte>(c)],
+                   where + " slot " + std::to_string(c));
 }
 
 // Every table and set the scanner reads, field by field.
