@@ -378,6 +378,49 @@ TEST(StoredParser, TheCaseRuleComesBackFromWhatIsStored) {
   }
 }
 
+// Takes `room` bytes, then refuses to write.
+class TFullStream : public TMemoryStream {
+ public:
+  explicit TFullStream(std::int64_t room) : room_(room) {}
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    const std::int64_t n = std::min<std::int64_t>(count, room_);
+    room_ -= n;
+    return TMemoryStream::Write(buffer, static_cast<std::int32_t>(n));
+  }
+
+ private:
+  std::int64_t room_;
+};
+
+TEST(StoredParser, AFailedWriteIsReportedWithTheComponentNameAndRestoresTheStreamVersion) {
+  TKivParser p("P");
+  CompileText(p, kRichScript);
+  const std::string form = Emit(p);
+  struct Case {
+    std::int64_t room;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0, "Stream write error"},  // the version word goes out before the image is built
+      {3, "P: Stream write error"},
+      {20, "P: Compressor : Error writing to output stream !"},
+      {static_cast<std::int64_t>(form.size()) - 1, "P: Compressor : Error writing to output stream !"},
+  };
+  for (const auto& c : cases) {
+    TFullStream out(c.room);
+    try {
+      p.EmitToStream(out);
+      ADD_FAILURE() << "no error with room for " << c.room;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.room;
+    }
+    EXPECT_EQ(p.Settings().StreamVersion, TKiv_Settings::kNoStreamVersion);
+    EXPECT_EQ(p.Compressor->InputStream, nullptr);
+    EXPECT_EQ(p.Compressor->OutputStream, nullptr);
+  }
+  EXPECT_TRUE(SameBytes(Emit(p), form));
+}
+
 // ---- Versions.
 
 TEST(StoredParser, AVersionBelow50ShowsTheNoticeAndLeavesAnEmptyHighlighter) {
