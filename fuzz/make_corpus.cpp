@@ -1,9 +1,13 @@
 // Regenerates the seed corpora of the fuzz targets from the project's own writers, so that seeds
 // are valid inputs of the current formats. Usage: kiv_make_corpus fuzz/corpus
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "compress/compressor.hpp"
+#include "language/kiv_parser.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
 #include "settings/auto_replace.hpp"
@@ -99,6 +103,34 @@ void SettingsSeeds(const std::string& dir) {
   old.SaveToFile(dir + "/version50.bin");
 }
 
+// Stored highlighters: a fresh one and one compiled from each script of the compiler's corpus
+// (the scripts of the language guide and the tests), written by the component itself.
+void ParserLoadSeeds(const std::string& scriptDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  TKivParser fresh("Seed");
+  TMemoryStream empty;
+  fresh.EmitToStream(empty);
+  empty.SaveToFile(dir + "/fresh.kvp");
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(scriptDir))
+    if (entry.path().extension() == ".kvs") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  for (const auto& path : scripts) {
+    TKivParser p("Seed");
+    TMemoryStream text;
+    text.LoadFromFile(path.string());
+    text.Seek(0, soBeginning);
+    try {
+      p.CompileFromStream(text);
+    } catch (const Exception&) {
+      continue;  // a script kept in that corpus for its error
+    }
+    TMemoryStream form;
+    p.EmitToStream(form);
+    form.SaveToFile(dir + "/" + path.stem().string() + ".kvp");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +144,7 @@ int main(int argc, char** argv) {
     KeyMapSeeds(root + "/keymap_stream");
     TemplateSeeds(root + "/templates_stream", root + "/template_file");
     SettingsSeeds(root + "/settings_stream");
+    ParserLoadSeeds(root + "/script_compile", root + "/parser_load");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -1,32 +1,38 @@
-// `kiv check SCRIPT`: compiles a language script and reports the language's name, or the script
-// error exactly as the compiler raised it.
+// `kiv check`: compiles a language script (or loads a stored highlighter) and reports the
+// language's name, or the error exactly as the compiler or the loader raised it.
 #include <iostream>
 #include <string>
 
 #include "command.hpp"
+#include "highlighter_option.hpp"
 #include "language/kiv_parser.hpp"
-#include "platform/file_stream.hpp"
 
 namespace kivcli {
 namespace {
 
-int RunCheck(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: kiv check SCRIPT\n";
+int RunCheck(const Args& given, std::ostream& out, std::ostream& err) {
+  Args args = given;
+  HighlighterSource source;
+  const std::string problem = TakeHighlighterOption(args, source);
+  if (problem.empty() && source.kind == HighlighterSource::Kind::None && args.size() == 1) {
+    source.kind = HighlighterSource::Kind::Script;
+    source.path = args[0];
+    args.clear();
+  }
+  if (!problem.empty() || source.kind == HighlighterSource::Kind::None || !args.empty()) {
+    if (!problem.empty()) err << "kiv check: " << problem << '\n';
+    err << "usage: kiv check " << kHighlighterUsage << '\n';
     return 2;
   }
   kiv::TKivParser parser;
-  // The script's directory is where #include <...> names are looked up.
-  parser.Script = args[0];
-  // A file that cannot be opened raises the stream's own error, which the dispatcher prints.
-  kiv::TFileStream script(args[0], kiv::fmOpenRead);
-  parser.CompileFromStream(script);
+  LoadHighlighter(source, parser);
   out << "ok: " << parser.Settings().LanguageName << '\n';
   return 0;
 }
 
 }  // namespace
 
-KIV_COMMAND("check", "check SCRIPT", "compile a language script and report its errors", RunCheck);
+KIV_COMMAND("check", "check (SCRIPT | --script S | --parser FILE)",
+            "compile a language script or load a compiled highlighter, and report its errors", RunCheck);
 
 }  // namespace kivcli

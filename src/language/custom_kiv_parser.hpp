@@ -25,6 +25,9 @@ class TCustomKivParser {
   TCustomKivParser(const TCustomKivParser&) = delete;
   TCustomKivParser& operator=(const TCustomKivParser&) = delete;
 
+  // The class name used in messages ("Cannot assign a %s to %s").
+  virtual const char* ClassName() const { return "TCustomKivParser"; }
+
   // Reads one token from `stream` at its position and returns its token value (0..255);
   // `length` receives the number of characters it covers (0: the caller steps one character).
   // `sender` is the editor whose text is scanned, or null.

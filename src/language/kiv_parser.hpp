@@ -23,6 +23,8 @@
 #include "language/std_token_data.hpp"
 #include "language/syntax_keywords.hpp"
 #include "platform/byte_set.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/filer.hpp"
 #include "platform/stream.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_settings.hpp"
@@ -122,7 +124,7 @@ class TKivParser : public TCustomKivParser {
   TKivParser(const TKivParser&) = delete;
   TKivParser& operator=(const TKivParser&) = delete;
 
-  const char* ClassName() const { return "TKivParser"; }
+  const char* ClassName() const override { return "TKivParser"; }
 
   // Reads one token with the highlighter's own scanner state (kiv_parser_scanner.cpp).
   std::int32_t ParseStream(TCustomKiv* sender, TEdStream& stream, std::int32_t& length) override;
@@ -212,6 +214,33 @@ class TKivParser : public TCustomKivParser {
   // Set by the host while the component is edited at design time: naming a script compiles it,
   // and custom parsing is off.
   bool Designing = false;
+
+  // ---- Stored form (kiv_parser_persistence.cpp): the "Parser" property, a version word, the
+  // size of the image and the image of the settings and every compiled table, compressed.
+  static constexpr std::uint16_t kStoredVersion = 51;
+  // Stored forms older than this are not read; every later version is read with one layout.
+  static constexpr std::uint16_t kOldestStoredVersion = 50;
+  // Shows the notice about a stored form too old to read; null: the notice is not shown.
+  TDialogs* Dialogs = nullptr;
+  // Names the raw-data property "Parser" (always stored) with its reader and writer.
+  void DefineProperties(TFiler& filer);
+  // Writes the stored form at the stream's position. Errors are raised as Exception
+  // "NAME: message"; the stream may then hold part of the form.
+  void WriteParserData(TStream& stream);
+  void EmitToStream(TStream& stream) { WriteParserData(stream); }
+  // Replaces the compiled state by the stored one. Malformed input raises Exception
+  // "NAME: message" (the compressor's own errors pass unchanged) and leaves the highlighter
+  // reset; a form older than kOldestStoredVersion shows the notice and leaves it reset. The
+  // attached editors are not told (UpdateEditors is the caller's business).
+  void ReadParserData(TStream& stream);
+  void SetFromStream(TStream& stream) { ReadParserData(stream); }
+  // Copies another highlighter's compiled state through the stored form; a source of another
+  // class raises EKiv "Cannot assign a %s to %s". Script, registry and event settings stay.
+  void Assign(TCustomKivParser& source);
+  // The stored form as a file of its own: written atomically (an old file survives a failure),
+  // read as ReadParserData reads a stream (a file that cannot be opened raises its own error).
+  void SaveParserToFile(const std::string& path);
+  void LoadParserFromFile(const std::string& path);
 
   // ---- Parsing primitives; every script error goes through Error.
   void Fetch();

@@ -21,6 +21,10 @@ constexpr Entry kTable[] = {
     {4125, "Identifier"},
     {4126, "Unknown"},
     {4127, "Unknown character in input stream: #$%.2x"},
+    {4129,
+     "%s: DFM file saved by different version of TKivParser.\n\r"
+     "Recompile script to update DFM file.\n\r"
+     "Expected version was %d read version was %d"},
     {4132, "Invalid data in registry entry"},
     {4133, "Invalid data in style string"},
     {4134, "Macro name expected after #ifdef"},

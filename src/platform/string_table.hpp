@@ -19,6 +19,7 @@ enum StrId : int {
   SIdentifier = 4125,
   SUnknown = 4126,
   SUnknownCharacter = 4127,
+  SStoredParserVersion = 4129,
   SInvalidRegistryData = 4132,
   SInvalidStyleString = 4133,
   SMacroNameAfterIfdef = 4134,

@@ -1,0 +1,83 @@
+// The shared --script / --parser option and the loading of the highlighter it names.
+#include "highlighter_option.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "platform/dialogs.hpp"
+#include "platform/exceptions.hpp"
+#include "platform/file_stream.hpp"
+
+namespace kivcli {
+namespace {
+
+// Keeps the notices a load shows instead of showing them; a command line has no message boxes.
+class NoticeCollector : public kiv::TDialogs {
+ public:
+  kiv::TModalResult MessageBox(const kiv::TMessageBoxRequest& request) override {
+    notices.push_back(request.Text);
+    return kiv::mrOk;
+  }
+  std::optional<std::string> OpenFile(const kiv::TFileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const kiv::TFileDialogRequest&) override { return std::nullopt; }
+  std::optional<kiv::TColor> ChooseColor(kiv::TColor) override { return std::nullopt; }
+  std::unique_ptr<kiv::TFindDialog> CreateFindDialog(bool) override { return nullptr; }
+
+  std::vector<std::string> notices;
+};
+
+// The notice's line breaks become spaces: errors are one line on standard error.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
+  Args rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a != "--script" && a != "--parser") {
+      rest.push_back(a);
+      continue;
+    }
+    if (i + 1 >= args.size()) return "option " + a + " needs a file name";
+    if (source.kind != HighlighterSource::Kind::None) return "only one of --script and --parser may be given";
+    source.kind = a == "--script" ? HighlighterSource::Kind::Script : HighlighterSource::Kind::Parser;
+    source.path = args[++i];
+  }
+  args = std::move(rest);
+  return std::string();
+}
+
+void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+  parser.SetName(source.path);
+  if (source.kind == HighlighterSource::Kind::Script) {
+    parser.Script = source.path;
+    // A file that cannot be opened raises the stream's own error.
+    kiv::TFileStream script(source.path, kiv::fmOpenRead);
+    parser.CompileFromStream(script);
+    return;
+  }
+  NoticeCollector notices;
+  parser.Dialogs = &notices;
+  try {
+    parser.LoadParserFromFile(source.path);
+  } catch (...) {
+    parser.Dialogs = nullptr;
+    throw;
+  }
+  parser.Dialogs = nullptr;
+  if (!notices.notices.empty()) throw kiv::Exception(OneLine(notices.notices.front()));
+}
+
+}  // namespace kivcli

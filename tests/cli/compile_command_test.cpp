@@ -1,0 +1,186 @@
+// `kiv compile` and the --script / --parser forms: the stored highlighter file, its errors, and
+// the same behaviour from a script and from the highlighter compiled from it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/run_command.hpp"
+
+namespace {
+
+using kivtest::RunKiv;
+
+// A file in the temporary directory, removed again afterwards (also when never written).
+class TempFile {
+ public:
+  explicit TempFile(const std::string& suffix) {
+    static int counter = 0;
+    path_ = std::string(P_tmpdir) + "/kiv_compile_" + std::to_string(::getpid()) + "_" +
+            std::to_string(counter++) + suffix;
+  }
+  TempFile(const std::string& suffix, const std::string& bytes) : TempFile(suffix) { Write(bytes); }
+  ~TempFile() { std::remove(path_.c_str()); }
+
+  void Write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool Exists() const { return std::ifstream(path_).good(); }
+  const std::string& Path() const { return path_; }
+  std::string Arg() const { return "'" + path_ + "'"; }
+
+ private:
+  std::string path_;
+};
+
+const char* const kScript =
+    "%%language Name = 'Tiny Pascal'\n"
+    "%%words 'begin' '[^a-z]' 1\n"
+    "%%tokens 2 __STD_IDENTIFIER\n"
+    "3 '{' '[^}]' ? '}' _use_\n";
+
+TEST(KivCompile, WritesTheStoredHighlighter) {
+  TempFile script(".kvs", kScript);
+  TempFile out(".kvp");
+  const auto r = RunKiv("compile " + script.Arg() + " -o " + out.Arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ok: Tiny Pascal\n");
+  EXPECT_EQ(r.err, "");
+  const std::string bytes = out.Read();
+  ASSERT_GT(bytes.size(), 10u);
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\x33\x00", 2));  // version 51
+  EXPECT_EQ(bytes.substr(6, 4), "WRZL");
+  // The same script gives the same bytes, also through --script.
+  TempFile again(".kvp");
+  EXPECT_EQ(RunKiv("compile --script " + script.Arg() + " --output " + again.Arg()).status, 0);
+  EXPECT_EQ(again.Read(), bytes);
+}
+
+TEST(KivCompile, CheckBehavesTheSameWithTheScriptAndWithTheCompiledHighlighter) {
+  TempFile script(".kvs", kScript);
+  TempFile out(".kvp");
+  ASSERT_EQ(RunKiv("compile " + script.Arg() + " -o " + out.Arg()).status, 0);
+  const auto fromScript = RunKiv("check " + script.Arg());
+  const auto fromOption = RunKiv("check --script " + script.Arg());
+  const auto fromParser = RunKiv("check --parser " + out.Arg());
+  EXPECT_EQ(fromScript.status, 0);
+  EXPECT_EQ(fromScript.out, "ok: Tiny Pascal\n");
+  for (const auto* r : {&fromOption, &fromParser}) {
+    EXPECT_EQ(r->status, fromScript.status);
+    EXPECT_EQ(r->out, fromScript.out);
+    EXPECT_EQ(r->err, fromScript.err);
+  }
+}
+
+TEST(KivCompile, AScriptErrorIsPrintedAndNothingIsWritten) {
+  TempFile script(".kvs", "%%language\n\n  Anchor = (1 + 2\n");
+  TempFile out(".kvp");
+  auto r = RunKiv("compile " + script.Arg() + " -o " + out.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_FALSE(out.Exists());
+  // An existing output file stays as it was.
+  out.Write("old contents");
+  r = RunKiv("compile " + script.Arg() + " -o " + out.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(out.Read(), "old contents");
+  // A script that cannot be opened: the stream's error, naming the file.
+  r = RunKiv("compile /nonexistent/dir/none.kvs -o " + out.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/nonexistent/dir/none.kvs"), std::string::npos) << r.err;
+  EXPECT_EQ(out.Read(), "old contents");
+}
+
+TEST(KivCompile, ADamagedStoredHighlighterIsReportedOnOneLine) {
+  TempFile script(".kvs", kScript);
+  TempFile good(".kvp");
+  ASSERT_EQ(RunKiv("compile " + script.Arg() + " -o " + good.Arg()).status, 0);
+  const std::string bytes = good.Read();
+
+  TempFile cut(".kvp", bytes.substr(0, 4));
+  auto r = RunKiv("check --parser " + cut.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, cut.Path() + ": Stream read error\n");
+
+  std::string badSignature = bytes;
+  badSignature[6] = 'X';
+  TempFile signature(".kvp", badSignature);
+  r = RunKiv("check --parser " + signature.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Compressor decompression : input stream contains no valid header !\n");
+
+  std::string badSize = bytes;
+  badSize[2] = static_cast<char>(badSize[2] + 1);
+  TempFile size(".kvp", badSize);
+  r = RunKiv("check --parser " + size.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind(size.Path() + ": Invalid highlighter data: an image of ", 0), 0u) << r.err;
+
+  r = RunKiv("check --parser /nonexistent/dir/none.kvp");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/nonexistent/dir/none.kvp"), std::string::npos) << r.err;
+}
+
+TEST(KivCompile, AStoredHighlighterTooOldToReadIsAnError) {
+  TempFile script(".kvs", kScript);
+  TempFile good(".kvp");
+  ASSERT_EQ(RunKiv("compile " + script.Arg() + " -o " + good.Arg()).status, 0);
+  std::string bytes = good.Read();
+  bytes[0] = 49;
+  TempFile old(".kvp", bytes);
+  const auto r = RunKiv("check --parser " + old.Arg());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            old.Path() +
+                ": DFM file saved by different version of TKivParser. Recompile script to update DFM file. "
+                "Expected version was 51 read version was 49\n");
+}
+
+TEST(KivCompile, AStoredHighlighterIsWrittenAgainInTheCurrentVersion) {
+  TempFile script(".kvs", kScript);
+  TempFile good(".kvp");
+  ASSERT_EQ(RunKiv("compile " + script.Arg() + " -o " + good.Arg()).status, 0);
+  std::string bytes = good.Read();
+  bytes[0] = 52;  // read like version 51
+  TempFile later(".kvp", bytes);
+  TempFile out(".kvp");
+  const auto r = RunKiv("compile --parser " + later.Arg() + " -o " + out.Arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(out.Read(), good.Read());
+}
+
+TEST(KivCompile, UsageErrors) {
+  TempFile script(".kvs", kScript);
+  const std::string usage = "usage: kiv compile (SCRIPT | --script S | --parser FILE) -o FILE\n";
+  auto r = RunKiv("compile " + script.Arg());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kiv compile: an output file (-o FILE) is required\n" + usage);
+  r = RunKiv("compile --script " + script.Arg() + " --parser x.kvp -o y.kvp");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kiv compile: only one of --script and --parser may be given\n" + usage);
+  r = RunKiv("compile " + script.Arg() + " -o");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kiv compile: option -o needs a file name\n" + usage);
+  r = RunKiv("check --parser");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kiv check: option --parser needs a file name\nusage: kiv check (SCRIPT | --script S | --parser "
+            "FILE)\n");
+  r = RunKiv("check " + script.Arg() + " --parser x.kvp");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(KivCompile, IsListedInTheHelp) {
+  const auto r = RunKiv("--help");
+  EXPECT_NE(r.out.find("compile (SCRIPT | --script S | --parser FILE) -o FILE"), std::string::npos);
+}
+
+}  // namespace
