@@ -44,6 +44,9 @@ const std::vector<LanguageCase>& Languages() {
       {"javascript.kvs", "JavaScript", {"Comment", "String", "Escape", "Number", "Keyword", "Built-in", "Operator"}},
       {"typescript.kvs", "TypeScript",
        {"Comment", "String", "Escape", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"html.kvs", "HTML",
+       {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor", "Keyword", "Number", "Key"}},
+      {"css.kvs", "CSS", {"Comment", "Tag", "Attribute", "Keyword", "Key", "Number", "String", "Preprocessor"}},
   };
   return cases;
 }
