@@ -47,6 +47,12 @@ const std::vector<LanguageCase>& Languages() {
       {"html.kvs", "HTML",
        {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor", "Keyword", "Number", "Key"}},
       {"css.kvs", "CSS", {"Comment", "Tag", "Attribute", "Keyword", "Key", "Number", "String", "Preprocessor"}},
+      {"java.kvs", "Java", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
+      {"csharp.kvs", "C#",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
+      {"go.kvs", "Go", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"rust.kvs", "Rust",
+       {"Comment", "String", "Escape", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
   };
   return cases;
 }
