@@ -540,21 +540,6 @@ std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
 
-void TCustomKiv::ParseFromPendingLine() { pendingLine_ = nullptr; }
-
-void TCustomKiv::InvalidateFormats() {
-  for (TLine* line = store_->Buffer; line != nullptr; line = line->Next) {
-    FreeLineStyles(line);
-    line->Flags |= lfReparse;
-  }
-  pendingLine_ = store_->Buffer;
-}
-
-void TCustomKiv::MarkLinesChanged(TLine* line) {
-  if (destroying_) return;
-  for (; line != nullptr; line = line->Next) line->Flags |= lfReparse;
-}
-
 void TCustomKiv::CaretIntoView() {}
 
 void TCustomKiv::UpdateScrollBars() {}

@@ -139,6 +139,20 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The first line that must be scanned again before the next change notification, or null.
   TLine* PendingLine() const { return pendingLine_; }
 
+  // ---- Highlight update pipeline (custom_kiv_highlight.cpp) -------------------------------------
+  // Makes `line` the pending line; a non-null line gets lfParsePending and a pass runs at once.
+  void ParseRequired(TLine* line);
+  // Highlights from the first line on (export brings the whole text up to date with it).
+  void ParseAllRequired();
+  // One highlighting pass from a restart point before the pending line to the first line after it
+  // whose token values came out unchanged. Clears the pending line whatever happens.
+  void ParseText();
+  // Marks the visible lines (and three more) for repaint.
+  void ScreenInvalid();
+  // A restart point is sought at most this many lines back along a run of one anchor value; a
+  // line start inside the run is as safe a restart point as the run's own start.
+  static constexpr int kMaxRestartRunLines = 16;
+
   // ---- Text and selection ---------------------------------------------------------------------
   TTextStore& TextStore() const { return *store_; }
   const std::shared_ptr<TTextStore>& SharedTextStore() const { return store_; }
@@ -296,6 +310,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // the simplest correct thing (usually nothing) until the concern is built.
   // Scans the text again from the pending line (highlight pipeline).
   virtual void ParseFromPendingLine();
+  // Called at the end of every highlighting pass; a hook for descendants (highlight pipeline).
+  virtual void PostProcess();
   // Frees every line's stored formats and makes the first line pending (highlight pipeline).
   virtual void InvalidateFormats();
   // Marks `line` and every later line for highlighting again (highlight pipeline).

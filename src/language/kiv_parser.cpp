@@ -80,35 +80,6 @@ bool TKivParser::ModifyProperties() {
   return false;
 }
 
-void TKivParser::GetLowestState() {
-  CurrentTable = &DefaultTable;
-  if (NoStateTables) return;
-  const int lowest = (TableStates & Keywords->ActiveStates).First();
-  if (lowest >= 0 && StateTables[static_cast<std::size_t>(lowest)])
-    CurrentTable = StateTables[static_cast<std::size_t>(lowest)].get();
-}
-
-void TKivParser::ParseInit(std::int32_t value) {
-  const TByteSet& context = ContextStates[static_cast<Byte>(value)];
-  Keywords->ActiveStates = context.Empty() ? StartStates : context;
-  InContainer = false;
-  ContainerEnd = 0;
-  WasInContainer = false;
-  StateStack = std::make_unique<TRTStack>();
-  GetLowestState();
-  if (TKeywords* trie = Settings().KeywordTrie()) trie->ActiveStates = Keywords->ActiveStates;
-}
-
-std::int32_t TKivParser::ParseStream(TCustomKiv*, TEdStream& stream, std::int32_t& length) {
-  // Plain text until the scanner over the compiled tables is built: one character, value 0.
-  length = 0;
-  if (!stream.yyeof()) {
-    stream.yyadvance();
-    length = 1;
-  }
-  return 0;
-}
-
 namespace {
 // The directory part of a script path (no trailing separator), or empty.
 std::string DirectoryOf(const std::string& path) {

@@ -18,6 +18,7 @@
 #include "compress/compressor.hpp"
 #include "language/custom_kiv_parser.hpp"
 #include "language/kiv_compiler.hpp"
+#include "language/kiv_scan_state.hpp"
 #include "language/rt_stack.hpp"
 #include "language/std_token_data.hpp"
 #include "language/syntax_keywords.hpp"
@@ -123,8 +124,7 @@ class TKivParser : public TCustomKivParser {
 
   const char* ClassName() const { return "TKivParser"; }
 
-  // Reads one token. The table-driven scanner that walks the compiled tables is not part of this
-  // build yet: every character is plain text (value 0, one character).
+  // Reads one token with the highlighter's own scanner state (kiv_parser_scanner.cpp).
   std::int32_t ParseStream(TCustomKiv* sender, TEdStream& stream, std::int32_t& length) override;
   // Active states := the context states of `value` (StartStates when none), container state
   // cleared, a new empty state stack, the token table chosen.
@@ -153,6 +153,21 @@ class TKivParser : public TCustomKivParser {
   void SetScript(const std::string& value);
   // Compiles the script while the component is designed and not being read.
   void ScriptChanged();
+
+  // ---- The runtime scanner (kiv_parser_scanner.cpp). The forms taking a TKivScanState work on
+  // that state only and leave the highlighter's tables and its own scanner state alone, so that
+  // passes of several editors may interleave; the others work on the highlighter's own state.
+  void ParseInit(TKivScanState& state, std::int32_t value) const;
+  std::int32_t ParseStream(TKivScanState& state, TCustomKiv* sender, TEdStream& stream, std::int32_t& length);
+  // The token table of the lowest active state that has one, else DefaultTable.
+  const TTokenTable* LowestTable(const TByteSet& activeStates) const;
+  // Matches an end element at the stream's position; `value` is what a custom end may change.
+  bool MatchEnd(const TEndElement& end, TEdStream& stream, std::int32_t& length, std::int32_t& value);
+  bool InBoundState() const;
+  bool InBoundState(const TKivScanState& state) const { return BoundStates.Intersects(state.ActiveStates); }
+  // A container is being read again with the highlighter's own state.
+  bool Busy() const { return WasInContainer; }
+  TByteSet GetCurrentParserState() const;
 
   const TByteSet& GetAnchor() const { return Anchor; }
   // The OnCustomParse bridge: false when no handler is assigned or while designing.

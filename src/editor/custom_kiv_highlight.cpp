@@ -1,0 +1,305 @@
+// The highlight update pipeline: which lines are flagged for highlighting, where a pass restarts
+// (found from the token values already stored and the highlighter's Anchor), how a pass drives the
+// scanner token by token and re-reads container tokens, and when it stops because the rest of the
+// text is known to be unchanged.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/custom_kiv.hpp"
+#include "language/kiv_parser.hpp"
+#include "platform/exceptions.hpp"
+
+namespace kiv {
+
+namespace {
+
+struct TRestartPoint {
+  TLine* Line;
+  std::int32_t Offset;
+  std::int32_t Counter;  // 0: the pending line; negative before it
+  Byte Value;
+};
+
+// The restart point of a pass whose pending line is `pending`. The walk goes back from the line
+// before it to a character whose value is an anchor value and then to the start of that run of
+// values; a run that goes on for more than kMaxRestartRunLines lines is left at a line start
+// (the line before it ends in the same value, so the context states of that value hold there).
+TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRunLines) {
+  TLine* line = pending->Prev != nullptr ? pending->Prev : pending;
+  std::int32_t counter = pending->Prev != nullptr ? -1 : 0;
+  if (line->Styles == nullptr) return {line, 0, counter, 0};
+  if (anchor.Has(0) && line->Styles[0] == 0) return {line, 0, counter, 0};
+
+  std::int32_t offset = line->Length - 1;
+  Byte c = line->Styles[offset];
+  // The nearest anchor value (or the first character of the text).
+  while (!anchor.Has(c)) {
+    if (offset > 0) {
+      c = line->Styles[--offset];
+      continue;
+    }
+    if (line->Prev == nullptr) break;
+    if (line->Prev->Styles == nullptr) return {line, 0, counter, c};
+    line = line->Prev;
+    --counter;
+    offset = line->Length - 1;
+    c = line->Styles[offset];
+  }
+  // Back to the start of its run.
+  int runLines = 0;
+  for (;;) {
+    if (offset > 0) {
+      if (line->Styles[offset - 1] != c) break;
+      --offset;
+      continue;
+    }
+    const TLine* prev = line->Prev;
+    if (prev == nullptr) break;
+    if (prev->Styles == nullptr) break;
+    if (prev->Styles[prev->Length - 1] != c) break;
+    if (++runLines > maxRunLines) break;
+    line = line->Prev;
+    --counter;
+    offset = line->Length - 1;
+  }
+  return {line, offset, counter, c};
+}
+
+// The index of the line's first character: walks back to the first line or to a line whose start
+// is known (the reference line, the store's last lookup).
+CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const TLine* line) {
+  CharIndex sum = 0;
+  const bool lookupValid = store.LastLookup.Generation == store.Generation && store.LastLookup.Line != nullptr;
+  for (const TLine* l = line;;) {
+    if (l == store.TopLine) return ref.TopCharIndex + sum;
+    if (lookupValid && l == store.LastLookup.Line) return store.LastLookup.LineStart + sum;
+    if (l->Prev == nullptr) return sum;
+    l = l->Prev;
+    sum += l->Length;
+  }
+}
+
+Byte* NewStylesFrom(const TLine* line) {
+  const std::size_t n = line->Length > 0 ? line->Length : 1;
+  Byte* buffer = static_cast<Byte*>(std::malloc(n));
+  if (buffer == nullptr) throw EOutOfMemory("Out of memory");
+  if (line->Styles != nullptr)
+    std::memcpy(buffer, line->Styles, line->Length);
+  else
+    std::memset(buffer, 0, n);
+  return buffer;
+}
+
+// One highlighting pass. The scanner state is the pass's own when the highlighter is a
+// TKivParser; any other highlighter is driven through its abstract operations.
+class THighlightPass {
+ public:
+  THighlightPass(TCustomKiv& editor, TCustomKivParser& h)
+      : editor_(editor), h_(h), kp_(dynamic_cast<TKivParser*>(&h)), stream_(&editor.TextStore()) {}
+  ~THighlightPass() { std::free(new_); }
+  THighlightPass(const THighlightPass&) = delete;
+  THighlightPass& operator=(const THighlightPass&) = delete;
+
+  void Run(TLine* pending) {
+    const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
+    const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
+    restartValue_ = r.Value;
+    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line) );
+    if (editor_.OnTokenSeen) {
+      std::int32_t v = -1;
+      editor_.OnTokenSeen(editor_, v, -1, -1);
+    }
+    PrepareLine(r.Line, r.Offset, r.Counter);
+    Init();
+
+    while (!stream_.yyeof() && !done_) {
+      const TLine* tokLine = line_;
+      const std::int32_t tokOffset = offset_;
+      const std::int32_t tokCounter = counter_;
+      const CharIndex tokIndex = stream_.Position;
+      TLine* tokStreamLine = stream_.Line;
+      const std::int32_t tokStreamOffset = stream_.LineOffset;
+
+      std::int32_t length = 0;
+      std::int32_t value = NextToken(length, tokIndex);
+      const bool opened = InContainer();
+      Write(value, length);
+      if (!opened) continue;
+
+      // The container token is read again with the states of its entry; plain text inside it
+      // keeps the container's value.
+      if (!done_) Commit();
+      std::free(new_);
+      new_ = nullptr;
+      done_ = false;
+      stream_.Line = tokStreamLine;
+      stream_.LineOffset = tokStreamOffset;
+      stream_.Position = tokIndex;
+      PrepareLine(const_cast<TLine*>(tokLine), tokOffset, tokCounter);
+      while (InContainer() && !stream_.yyeof() && !done_) {
+        const CharIndex innerIndex = stream_.Position;
+        value = NextToken(length, innerIndex);
+        if (value == 0) value = new_[offset_];
+        Write(value, length);
+      }
+    }
+    if (unflushed_ && !done_) LineEnd(false);
+    Init();
+  }
+
+ private:
+  bool InContainer() const { return kp_ != nullptr && state_.InContainer; }
+  bool InBoundState() const { return kp_ != nullptr && kp_->InBoundState(state_); }
+
+  void Init() {
+    if (kp_ != nullptr)
+      kp_->ParseInit(state_, restartValue_);
+    else
+      h_.ParseInit(restartValue_);
+  }
+
+  std::int32_t NextToken(std::int32_t& length, CharIndex tokIndex) {
+    length = 0;
+    std::int32_t value = kp_ != nullptr ? kp_->ParseStream(state_, &editor_, stream_, length)
+                                        : h_.ParseStream(&editor_, stream_, length);
+    if (length <= 0) {
+      stream_.yyadvance();
+      length = 1;
+    }
+    if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, value, tokIndex, stream_.Position);
+    return value;
+  }
+
+  void PrepareLine(TLine* line, std::int32_t offset, std::int32_t counter) {
+    line_ = line;
+    offset_ = offset;
+    counter_ = counter;
+    new_ = NewStylesFrom(line);
+    unflushed_ = true;
+  }
+
+  void Write(std::int32_t value, std::int32_t length) {
+    const Byte v = static_cast<Byte>(value);
+    while (length > 0 && !done_) {
+      const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
+      std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
+      offset_ += n;
+      length -= n;
+      if (offset_ >= line_->Length) LineEnd(length > 0);
+    }
+  }
+
+  // The current line's new bytes become its style bytes.
+  void Commit() {
+    std::free(line_->Styles);
+    line_->Styles = new_;
+    new_ = nullptr;
+    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending)) | lfRepaint;
+  }
+
+  void LineEnd(bool charsLeft) {
+    bool mayStop = false;
+    if (!InContainer() && line_->Styles != nullptr && new_ != nullptr) {
+      const bool unchanged = std::memcmp(new_, line_->Styles, line_->Length) == 0;
+      mayStop = unchanged && counter_ > 0 && (line_->Flags & lfParsePending) == 0 &&
+                (line_->Next == nullptr || line_->Next->Styles != nullptr) && !InBoundState();
+    }
+    unflushed_ = false;
+    if (mayStop && !charsLeft) {
+      std::free(new_);
+      new_ = nullptr;
+      done_ = true;
+      return;
+    }
+    Commit();
+    if (line_->Next == nullptr) {
+      done_ = true;
+      return;
+    }
+    PrepareLine(line_->Next, 0, counter_ + 1);
+  }
+
+  TCustomKiv& editor_;
+  TCustomKivParser& h_;
+  TKivParser* kp_;
+  TKivScanState state_;
+  TEdStream stream_;
+  TLine* line_ = nullptr;
+  std::int32_t offset_ = 0;
+  std::int32_t counter_ = 0;
+  Byte* new_ = nullptr;
+  bool unflushed_ = false;
+  bool done_ = false;
+  Byte restartValue_ = 0;
+};
+
+}  // namespace
+
+void TCustomKiv::ParseFromPendingLine() { ParseText(); }
+
+void TCustomKiv::PostProcess() {}
+
+void TCustomKiv::ParseText() {
+  TCustomKivParser* h = GetCurrentParser();
+  TLine* pending = pendingLine_;
+  // The end of a pass, also when the scanner or an event handler raised.
+  auto finish = [this] {
+    pendingLine_ = nullptr;
+    PostProcess();
+    if (OnTokenSeen) {
+      std::int32_t v = -2;
+      OnTokenSeen(*this, v, -2, -2);
+    }
+  };
+  try {
+    if (pending != nullptr && h != nullptr && (pending->Flags & (lfReparse | lfParsePending)) != 0) {
+      THighlightPass pass(*this, *h);
+      pass.Run(pending);
+    }
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  finish();
+}
+
+void TCustomKiv::ParseRequired(TLine* line) {
+  pendingLine_ = line;
+  if (line == nullptr) return;
+  line->Flags |= lfParsePending;
+  ParseText();
+}
+
+void TCustomKiv::ParseAllRequired() {
+  TLine* first = store_->Buffer;
+  if (first == nullptr) return;
+  pendingLine_ = first;
+  first->Flags |= lfParsePending;
+  ParseText();
+}
+
+void TCustomKiv::ScreenInvalid() {
+  FixRefPoint(*store_, refPoint_);
+  TLine* line = store_->TopLine;
+  for (int i = 0; line != nullptr && i < visibleRows_ + 3; ++i, line = line->Next) line->Flags |= lfRepaint;
+}
+
+void TCustomKiv::InvalidateFormats() {
+  for (TLine* line = store_->Buffer; line != nullptr; line = line->Next) {
+    FreeLineStyles(line);
+    line->Flags |= lfReparse;
+  }
+  pendingLine_ = store_->Buffer;
+}
+
+void TCustomKiv::MarkLinesChanged(TLine* line) {
+  if (destroying_) return;
+  for (; line != nullptr; line = line->Next) line->Flags |= lfReparse;
+}
+
+}  // namespace kiv

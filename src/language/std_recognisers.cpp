@@ -1,0 +1,257 @@
+// The built-in character handlers and token recognisers. All work on TEdStream directly: a step
+// is an inline advance, so a recogniser costs no call per character.
+#include "language/std_recognisers.hpp"
+
+namespace kiv {
+
+namespace {
+
+// One character forward, counted; nothing at the end of the text.
+inline void Step(TEdStream& s, std::int32_t& length) {
+  if (!s.yyeof()) {
+    s.yyadvance();
+    ++length;
+  }
+}
+
+// One character back, uncounted.
+inline void Back(TEdStream& s, std::int32_t& length) {
+  s.yyretard();
+  --length;
+}
+
+inline bool IsDigit(Byte c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsIdentStart(Byte c) { return IsLetter(c) || c == '_'; }
+inline bool IsIdentChar(Byte c) { return IsIdentStart(c) || IsDigit(c); }
+
+// The current character, or none (false) at the end of the text.
+inline bool Peek(TEdStream& s, Byte& c) {
+  if (s.yyeof()) return false;
+  c = s.GetYYchar();
+  return true;
+}
+
+void Digits(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  while (Peek(s, c) && IsDigit(c)) Step(s, length);
+}
+
+// Digits, an optional fraction and an optional exponent; the stream is on a digit.
+void NumberBody(TEdStream& s, std::int32_t& length) {
+  Digits(s, length);
+  Byte c;
+  if (Peek(s, c) && c == '.') {
+    Step(s, length);
+    if (!Peek(s, c) || !IsDigit(c)) {
+      Back(s, length);  // a full stop, not a fraction: it ends the number
+      return;
+    }
+    Digits(s, length);
+  }
+  if (Peek(s, c) && (c == 'e' || c == 'E')) {
+    std::int32_t taken = 0;
+    Step(s, taken);
+    if (Peek(s, c) && (c == '+' || c == '-')) Step(s, taken);
+    if (Peek(s, c) && IsDigit(c)) {
+      length += taken;
+      Digits(s, length);
+    } else {
+      while (taken-- > 0) s.yyretard();  // no exponent digits: the letter is the next token's
+    }
+  }
+}
+
+bool QuotedString(TEdStream& s, std::int32_t& length, Byte quote) {
+  Step(s, length);  // the opening character
+  Byte c;
+  while (Peek(s, c) && c != kCR) {
+    Step(s, length);
+    if (c == '\\')
+      Step(s, length);  // whatever follows is part of the string, a line end too
+    else if (c == quote)
+      break;
+  }
+  return true;
+}
+
+bool IsWebChar(Byte c) {
+  switch (c) {
+    case '#': case '&': case '-': case '.': case '/': case ':': case '=': case '?': case '@':
+    case '\\': case '_': case '|': case '~':
+      return true;
+    default:
+      return IsDigit(c) || IsLetter(c);
+  }
+}
+
+bool IsMailChar(Byte c) { return IsDigit(c) || IsLetter(c) || c == '~' || c == '.' || c == '@' || c == '-'; }
+
+}  // namespace
+
+bool Char_PASCAL_CHAR(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  if (!Peek(s, c) || c == kCR) return false;
+  Step(s, length);
+  if (c != '\'') return true;
+  if (Peek(s, c) && c == '\'') {
+    Step(s, length);  // '' is a quote inside the string
+    return true;
+  }
+  Back(s, length);  // a single quote ends the string: it is not ours
+  return false;
+}
+
+bool Char_WEB_CHAR(TEdStream& s, std::int32_t& length) {
+  std::int32_t taken = 0;
+  Byte c = 0;
+  Byte last = 0;
+  while (Peek(s, c) && IsWebChar(c)) {
+    Step(s, taken);
+    last = c;
+  }
+  if (taken == 0) return false;
+  if (last == '.') Back(s, taken);  // a full stop after a link belongs to the sentence
+  length += taken;
+  return taken > 0;
+}
+
+bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
+  // The token began `length` characters back; it starts a line when it starts the text or the
+  // character before it is a line end.
+  bool startsLine = s.Position - length <= 0;
+  if (!startsLine && s.Line != nullptr) {
+    const TLine* line = s.Line;
+    std::int32_t offset = s.LineOffset - length - 1;
+    while (offset < 0 && line->Prev != nullptr) {
+      line = line->Prev;
+      offset += line->Length;
+    }
+    startsLine = offset < 0 || line->Text[offset] == kCR;
+  }
+  if (!startsLine) return false;
+  Byte c;
+  while (Peek(s, c) && c != kCR) Step(s, length);
+  return true;
+}
+
+bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  if (!Peek(s, c) || !IsIdentStart(c)) return false;
+  Step(s, length);
+  while (Peek(s, c) && IsIdentChar(c)) Step(s, length);
+  return true;
+}
+
+bool Token_STD_NUMBER_OR_FP(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  if (!Peek(s, c) || !IsDigit(c)) return false;
+  NumberBody(s, length);
+  return true;
+}
+
+bool Token_STD_PASCALSTRING(TEdStream& s, std::int32_t& length) {
+  Step(s, length);  // the opening character
+  Byte c;
+  while (Peek(s, c) && c != kCR) {
+    Step(s, length);
+    if (c != '\'') continue;
+    if (Peek(s, c) && c == '\'')
+      Step(s, length);  // '' is a quote inside the string
+    else
+      break;
+  }
+  return true;
+}
+
+bool Token_STD_C_STRING(TEdStream& s, std::int32_t& length) { return QuotedString(s, length, '"'); }
+
+bool Token_STD_C_CHAR(TEdStream& s, std::int32_t& length) { return QuotedString(s, length, '\''); }
+
+bool Token_STDC_NUM_FP_SIGNED(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  if (!Peek(s, c)) return false;
+  std::int32_t sign = 0;
+  if (c == '+' || c == '-') {
+    Step(s, sign);
+    if (!Peek(s, c) || !IsDigit(c)) {
+      Back(s, sign);
+      return false;
+    }
+  }
+  if (!IsDigit(c)) return false;
+  length += sign;
+  NumberBody(s, length);
+  return true;
+}
+
+bool Token_STD_NUMBER(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  if (!Peek(s, c) || !IsDigit(c)) return false;
+  Digits(s, length);
+  return true;
+}
+
+bool Token_STD_MAIL_URL(TEdStream& s, std::int32_t& length) {
+  std::int32_t taken = 0;
+  bool at = false;
+  Byte c = 0;
+  Byte last = 0;
+  while (Peek(s, c) && IsMailChar(c)) {
+    at = at || c == '@';
+    Step(s, taken);
+    last = c;
+  }
+  if (!at) {
+    while (taken-- > 0) s.yyretard();
+    return false;
+  }
+  if (last == '.') Back(s, taken);
+  length += taken;
+  return true;
+}
+
+bool Token_STD_HTML_STRING(TEdStream& s, std::int32_t& length) {
+  Step(s, length);  // the opening character
+  Byte c;
+  while (Peek(s, c)) {
+    Step(s, length);
+    if (c == '"' || c == kCR) break;
+  }
+  return true;
+}
+
+bool Token_STD_JS_LINE_COMMENT(TEdStream& s, std::int32_t& length) {
+  Byte c;
+  while (Peek(s, c) && c != kCR) {
+    if (c != '-') {
+      Step(s, length);
+      continue;
+    }
+    int dashes = 0;
+    while (Peek(s, c) && c == '-') {
+      Step(s, length);
+      ++dashes;
+    }
+    if (dashes >= 2 && Peek(s, c) && c == '>') {
+      Back(s, length);  // leave "-->" to the next token
+      Back(s, length);
+      break;
+    }
+  }
+  return true;
+}
+
+bool Token_STD_C_STRING_SQ(TEdStream& s, std::int32_t& length) { return QuotedString(s, length, '\''); }
+
+const std::array<TStdRecogniser, kLastTokenRecogniser + 1> StdRecognisers = {
+    Char_PASCAL_CHAR,         Char_WEB_CHAR,          Char_ORIGINAL_CHAR,
+    nullptr,                  nullptr,                nullptr,
+    nullptr,                  nullptr,                nullptr,
+    nullptr,                  Token_STD_IDENTIFIER,   Token_STD_NUMBER_OR_FP,
+    Token_STD_PASCALSTRING,   Token_STD_C_STRING,     Token_STD_C_CHAR,
+    Token_STDC_NUM_FP_SIGNED, Token_STD_NUMBER,       Token_STD_MAIL_URL,
+    Token_STD_HTML_STRING,    Token_STD_JS_LINE_COMMENT, Token_STD_C_STRING_SQ,
+};
+
+}  // namespace kiv

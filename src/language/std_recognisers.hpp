@@ -1,0 +1,42 @@
+// The fourteen built-in recognisers scripts name by number: character handlers 0..2 (body and end
+// elements) and token recognisers 10..20 (rule starts and handler bodies). Each reads from the
+// stream's position, moves over what it accepts, adds that many characters to `length` and says
+// whether it accepted. They take the final TEdStream so that every character step is inline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "language/std_token_data.hpp"
+#include "text/ed_stream.hpp"
+
+namespace kiv {
+
+using TStdRecogniser = bool (*)(TEdStream& stream, std::int32_t& length);
+
+bool Char_PASCAL_CHAR(TEdStream& stream, std::int32_t& length);
+bool Char_WEB_CHAR(TEdStream& stream, std::int32_t& length);
+bool Char_ORIGINAL_CHAR(TEdStream& stream, std::int32_t& length);
+bool Token_STD_IDENTIFIER(TEdStream& stream, std::int32_t& length);
+bool Token_STD_NUMBER_OR_FP(TEdStream& stream, std::int32_t& length);
+bool Token_STD_PASCALSTRING(TEdStream& stream, std::int32_t& length);
+bool Token_STD_C_STRING(TEdStream& stream, std::int32_t& length);
+bool Token_STD_C_CHAR(TEdStream& stream, std::int32_t& length);
+bool Token_STDC_NUM_FP_SIGNED(TEdStream& stream, std::int32_t& length);
+bool Token_STD_NUMBER(TEdStream& stream, std::int32_t& length);
+bool Token_STD_MAIL_URL(TEdStream& stream, std::int32_t& length);
+bool Token_STD_HTML_STRING(TEdStream& stream, std::int32_t& length);
+bool Token_STD_JS_LINE_COMMENT(TEdStream& stream, std::int32_t& length);
+bool Token_STD_C_STRING_SQ(TEdStream& stream, std::int32_t& length);
+
+// Indexed by id 0..20; the ids between the two ranges hold null.
+extern const std::array<TStdRecogniser, kLastTokenRecogniser + 1> StdRecognisers;
+
+// Runs built-in `id`; an id that names no recogniser accepts nothing (false, nothing moves).
+inline bool CallStdRecogniser(std::int32_t id, TEdStream& stream, std::int32_t& length) {
+  if (id < 0 || id > kLastTokenRecogniser) return false;
+  const TStdRecogniser r = StdRecognisers[static_cast<std::size_t>(id)];
+  return r != nullptr && r(stream, length);
+}
+
+}  // namespace kiv
