@@ -53,6 +53,9 @@ const std::vector<LanguageCase>& Languages() {
       {"go.kvs", "Go", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Built-in", "Operator"}},
       {"rust.kvs", "Rust",
        {"Comment", "String", "Escape", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
+      {"json.kvs", "JSON", {"Key", "String", "Number", "Keyword", "Operator"}},
+      {"xml.kvs", "XML", {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor"}},
+      {"ini.kvs", "INI", {"Comment", "Section", "Key", "String", "Operator"}},
   };
   return cases;
 }
