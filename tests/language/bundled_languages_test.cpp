@@ -56,6 +56,8 @@ const std::vector<LanguageCase>& Languages() {
       {"json.kvs", "JSON", {"Key", "String", "Number", "Keyword", "Operator"}},
       {"xml.kvs", "XML", {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor"}},
       {"ini.kvs", "INI", {"Comment", "Section", "Key", "String", "Operator"}},
+      {"yaml.kvs", "YAML", {"Comment", "Key", "String", "Number", "Keyword", "Variable", "Type", "Preprocessor"}},
+      {"shell.kvs", "Shell", {"Comment", "String", "Escape", "Variable", "Number", "Keyword", "Built-in", "Operator"}},
   };
   return cases;
 }
