@@ -58,6 +58,9 @@ const std::vector<LanguageCase>& Languages() {
       {"ini.kvs", "INI", {"Comment", "Section", "Key", "String", "Operator"}},
       {"yaml.kvs", "YAML", {"Comment", "Key", "String", "Number", "Keyword", "Variable", "Type", "Preprocessor"}},
       {"shell.kvs", "Shell", {"Comment", "String", "Escape", "Variable", "Number", "Keyword", "Built-in", "Operator"}},
+      {"sql.kvs", "SQL", {"Comment", "String", "Identifier", "Number", "Keyword", "Type", "Built-in", "Variable"}},
+      {"pascal.kvs", "Pascal",
+       {"Comment", "Preprocessor", "String", "Character", "Number", "Keyword", "Type", "Operator"}},
   };
   return cases;
 }
