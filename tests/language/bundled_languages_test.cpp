@@ -61,6 +61,10 @@ const std::vector<LanguageCase>& Languages() {
       {"sql.kvs", "SQL", {"Comment", "String", "Identifier", "Number", "Keyword", "Type", "Built-in", "Variable"}},
       {"pascal.kvs", "Pascal",
        {"Comment", "Preprocessor", "String", "Character", "Number", "Keyword", "Type", "Operator"}},
+      {"makefile.kvs", "Makefile", {"Comment", "Section", "Variable", "Keyword", "Built-in", "Operator"}},
+      {"markdown.kvs", "Markdown", {"Heading", "Emphasis", "Strong", "Code", "Link", "Comment"}},
+      {"kiv.kvs", "Kiv script",
+       {"Comment", "Section", "Preprocessor", "String", "Number", "Keyword", "Built-in", "Operator"}},
   };
   return cases;
 }
