@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,15 +46,20 @@ struct THighlighted {
   std::vector<Byte> Styles;
 };
 
-inline THighlighted Highlight(TKivParser& parser, const std::string& text) {
+// Scanning starts at character `start` with the scanner set up for restart value `initValue`,
+// as a re-scan does; the values before `start` are left 0.
+inline THighlighted Highlight(TKivParser& parser, const std::string& text, CharIndex start = 0,
+                              int initValue = 0) {
   THighlighted h;
   h.Text = text;
+  h.Values.assign(static_cast<std::size_t>(start), 0);
   TTextStore store;
   store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
   TEdStream stream(&store);
   stream.UseBuffer(store.Buffer, 0, 0);
+  if (start > 0) stream.PlaceAt(start);
   TKivScanState state;
-  parser.ParseInit(state, 0);
+  parser.ParseInit(state, initValue);
   while (!stream.yyeof()) {
     std::int32_t length = 0;
     const std::int32_t v = parser.ParseStream(state, nullptr, stream, length);
@@ -97,6 +103,24 @@ inline std::string StyleOf(const TKivParser& parser, const THighlighted& h, cons
     last = name;
   }
   return result;
+}
+
+// Where a re-scan of the line starting at `lineStart` restarts, found from the stored values
+// as the editor does: from the previous line's last character back to a character whose value
+// is an anchor, then back over the run of that value. Returns the index and the restart value.
+inline std::pair<CharIndex, int> RestartPoint(const TKivParser& parser, const THighlighted& h,
+                                              CharIndex lineStart) {
+  if (lineStart == 0) return {0, 0};
+  const TByteSet& anchor = parser.GetAnchor();
+  const auto value = [&](CharIndex i) { return h.Values[static_cast<std::size_t>(i)]; };
+  CharIndex prevStart = lineStart - 1;  // the CR that ends the previous line
+  while (prevStart > 0 && h.Text[static_cast<std::size_t>(prevStart - 1)] != '\r') --prevStart;
+  if (anchor.Has(0) && value(prevStart) == 0) return {prevStart, 0};
+  CharIndex i = lineStart - 1;
+  while (i > 0 && !anchor.Has(value(i))) --i;
+  const Byte c = value(i);
+  while (i > 0 && value(i - 1) == c) --i;
+  return {i, c};
 }
 
 // Runs of one token value, "value:text", one a line: for looking at a script's colouring.
