@@ -411,5 +411,45 @@ TEST(BundledLanguages, SampleConstructsGetTheirStyles) {
   }
 }
 
+
+// The first line (from the restart point of `line` on) where a re-scan disagrees with the full
+// scan, or an empty string.
+std::string RescanMismatch(TKivParser& parser, const std::string& text) {
+  const auto full = kiv::testing::Highlight(parser, text);
+  for (std::size_t line = 1; line < text.size(); ++line) {
+    if (text[line - 1] != '\r') continue;
+    const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+    const auto again = kiv::testing::Highlight(parser, text, start, value);
+    for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
+      if (again.Values[i] != full.Values[i])
+        return "re-scan for the line at " + std::to_string(line) + " from " + std::to_string(start) +
+               " differs at " + std::to_string(i) + " near \"" + text.substr(i, 20) + "\"";
+  }
+  return {};
+}
+
+// Typing the opening of a multi-line construct (or of a half-finished one) into a sample must
+// leave the text in a shape whose re-scans still agree with a full scan: the restart points
+// and context states hold for unterminated comments, strings and blocks too.
+TEST(BundledLanguages, RescanAgreesAfterTypingAnOpener) {
+  const char* const openers[] = {"/*", "\"", "'", "`", "'''", "\"\"\"", "<script>", "<!--", "{", "(*", "[", "#"};
+  for (const LanguageCase& c : Languages()) {
+    SCOPED_TRACE(c.file);
+    TKivParser parser;
+    CompileLanguage(parser, c.file);
+    const std::string text = kiv::testing::ReadSample(SampleOf(c));
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '\r') lineStarts.push_back(i + 1);
+    for (const char* opener : openers)
+      for (const std::size_t at : {lineStarts[lineStarts.size() / 4], lineStarts[lineStarts.size() / 2]}) {
+        std::string edited = text;
+        edited.insert(at, opener);
+        const std::string mismatch = RescanMismatch(parser, edited);
+        EXPECT_TRUE(mismatch.empty()) << "after typing " << opener << " at " << at << ": " << mismatch;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace kiv
