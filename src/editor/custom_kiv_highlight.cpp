@@ -80,15 +80,12 @@ CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const TLin
   }
 }
 
-Byte* NewStylesFrom(const TLine* line) {
-  const std::size_t n = line->Length > 0 ? line->Length : 1;
-  Byte* buffer = static_cast<Byte*>(std::malloc(n));
-  if (buffer == nullptr) throw EOutOfMemory("Out of memory");
+// Fills `buffer` (at least `line->Length` bytes) with the line's style bytes, zeros without them.
+void CopyStyles(Byte* buffer, const TLine* line) {
   if (line->Styles != nullptr)
     std::memcpy(buffer, line->Styles, line->Length);
   else
-    std::memset(buffer, 0, n);
-  return buffer;
+    std::memset(buffer, 0, line->Length);
 }
 
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
@@ -97,7 +94,10 @@ class THighlightPass {
  public:
   THighlightPass(TCustomKiv& editor, TCustomKivParser& h)
       : editor_(editor), h_(h), kp_(dynamic_cast<TKivParser*>(&h)), stream_(&editor.TextStore()) {}
-  ~THighlightPass() { std::free(new_); }
+  ~THighlightPass() {
+    std::free(new_);
+    std::free(spare_);
+  }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
@@ -105,7 +105,7 @@ class THighlightPass {
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
     const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     restartValue_ = r.Value;
-    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line) );
+    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), r.Line));
     if (editor_.OnTokenSeen) {
       std::int32_t v = -1;
       editor_.OnTokenSeen(editor_, v, -1, -1);
@@ -114,7 +114,7 @@ class THighlightPass {
     Init();
 
     while (!stream_.yyeof() && !done_) {
-      const TLine* tokLine = line_;
+      TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;
       const CharIndex tokIndex = stream_.Position;
@@ -130,13 +130,12 @@ class THighlightPass {
       // The container token is read again with the states of its entry; plain text inside it
       // keeps the container's value.
       if (!done_) Commit();
-      std::free(new_);
-      new_ = nullptr;
+      Discard();
       done_ = false;
       stream_.Line = tokStreamLine;
       stream_.LineOffset = tokStreamOffset;
       stream_.Position = tokIndex;
-      PrepareLine(const_cast<TLine*>(tokLine), tokOffset, tokCounter);
+      PrepareLine(tokLine, tokOffset, tokCounter);
       while (InContainer() && !stream_.yyeof() && !done_) {
         const CharIndex innerIndex = stream_.Position;
         value = NextToken(length, innerIndex);
@@ -171,11 +170,22 @@ class THighlightPass {
     return value;
   }
 
+  // The style buffer of a committed line becomes the spare one the next line's new bytes are
+  // written into, so that a pass over many lines allocates only when a line is longer.
   void PrepareLine(TLine* line, std::int32_t offset, std::int32_t counter) {
     line_ = line;
     offset_ = offset;
     counter_ = counter;
-    new_ = NewStylesFrom(line);
+    const std::size_t need = line->Length > 0 ? line->Length : 1;
+    if (spare_ == nullptr || spareSize_ < need) {
+      std::free(spare_);
+      spare_ = static_cast<Byte*>(std::malloc(need));
+      if (spare_ == nullptr) throw EOutOfMemory("Out of memory");
+      spareSize_ = need;
+    }
+    new_ = spare_;
+    spare_ = nullptr;
+    CopyStyles(new_, line);
     unflushed_ = true;
   }
 
@@ -190,11 +200,25 @@ class THighlightPass {
     }
   }
 
+  // Drops the current line's new bytes.
+  void Discard() {
+    if (new_ == nullptr) return;
+    std::free(spare_);
+    spare_ = new_;
+    spareSize_ = line_->Length > 0 ? line_->Length : 1;
+    new_ = nullptr;
+  }
+
   // The current line's new bytes become its style bytes.
   void Commit() {
-    std::free(line_->Styles);
+    Byte* old = line_->Styles;
     line_->Styles = new_;
     new_ = nullptr;
+    if (old != nullptr) {
+      std::free(spare_);
+      spare_ = old;
+      spareSize_ = line_->Length;
+    }
     line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending)) | lfRepaint;
   }
 
@@ -207,8 +231,7 @@ class THighlightPass {
     }
     unflushed_ = false;
     if (mayStop && !charsLeft) {
-      std::free(new_);
-      new_ = nullptr;
+      Discard();
       done_ = true;
       return;
     }
@@ -229,6 +252,8 @@ class THighlightPass {
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;
   Byte* new_ = nullptr;
+  Byte* spare_ = nullptr;
+  std::size_t spareSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
   Byte restartValue_ = 0;

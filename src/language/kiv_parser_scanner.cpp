@@ -52,6 +52,36 @@ class TActiveStatesScope {
   TByteSet saved_;
 };
 
+// An end element with its character groups looked up once per token, so that the loops over a
+// token's body test plain bit sets.
+struct TEndMatcher {
+  TEndMatcher(const TEndElement& e, const TKiv_CharGroupManager& groups) : End(e) {
+    if (e.IsHandler == 0)
+      for (int i = 0; i < e.Count; ++i) Groups[i] = &groups.GetCharSet(e.GroupIds[static_cast<std::size_t>(i)]);
+  }
+  const TEndElement& End;
+  const TKiv_CharGroup* Groups[TEndElement::kMaxGroups] = {};
+};
+
+// The group sequence of an end: true when the next characters belong to its groups in order;
+// they stay consumed only when the end is included.
+inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& length) {
+  const TStreamMark mark = MarkOf(s);
+  const int count = m.End.Count;
+  for (int i = 0; i < count; ++i) {
+    if (s.yyeof() || !m.Groups[i]->ContainsChar(s.GetYYchar())) {
+      ReturnTo(s, mark);
+      return false;
+    }
+    s.yyadvance();
+  }
+  if (m.End.Include != 0)
+    length += count;
+  else
+    ReturnTo(s, mark);
+  return true;
+}
+
 }  // namespace
 
 // The highlighter's own scanner state, lent to the scanner for one call and written back after
@@ -158,16 +188,24 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     state.Registered = sender;
   }
 
-  // A body element other than a token recogniser: a group steps over one character.
-  auto bodyMatches = [this](const TRuleElement& b, TEdStream& s, std::int32_t& len, std::int32_t& v) {
-    if (b.IsHandler == 0) {
-      if (s.yyeof() || !Keywords->Groups.GetCharSet(b.GroupId).ContainsChar(s.GetYYchar())) return false;
+  // A body element other than a token recogniser: a group (looked up once, `group`) steps over
+  // one character.
+  auto bodyMatches = [this](const TRuleElement& b, const TKiv_CharGroup* group, TEdStream& s, std::int32_t& len,
+                            std::int32_t& v) {
+    if (group != nullptr) {
+      if (s.yyeof() || !group->ContainsChar(s.GetYYchar())) return false;
       s.yyadvance();
       ++len;
       return true;
     }
     if (b.IsCustom != 0) return CustomParse(b.HandlerId, s, len, v);
     return CallStdRecogniser(b.HandlerId, s, len);
+  };
+  auto groupOf = [this](const TRuleElement& b) -> const TKiv_CharGroup* {
+    return b.IsHandler == 0 ? &Keywords->Groups.GetCharSet(b.GroupId) : nullptr;
+  };
+  auto endMatches = [this](const TEndMatcher& m, TEdStream& s, std::int32_t& len, std::int32_t& v) {
+    return m.End.IsHandler != 0 ? MatchEnd(m.End, s, len, v) : MatchEndGroups(m, s, len);
   };
 
   const TStreamMark start = MarkOf(stream);
@@ -204,18 +242,20 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     if (const THandlerRule* h = Handlers[static_cast<Byte>(value)].get()) {
       const TRuleElement& body = h->Body;
       const TEndElement& end = h->End;
+      const TEndMatcher endMatcher(end, Keywords->Groups);
+      const TKiv_CharGroup* bodyGroup = groupOf(body);
       const bool endPresent = end.Present();
       bool endFirst = body.EndFirst != 0 && endPresent;
       bool rejected = false;
       std::int32_t v = value;
       while (!stream.yyeof()) {
-        if (endFirst && MatchEnd(end, stream, length, v)) break;
+        if (endFirst && endMatches(endMatcher, stream, length, v)) break;
         endFirst = endPresent;
         if (body.IsHandler != 0 && body.IsCustom == 0 && IsTokenRecogniserId(body.HandlerId)) {
           if (!CallStdRecogniser(body.HandlerId, stream, length)) rejected = true;
           break;
         }
-        if (!bodyMatches(body, stream, length, v)) {
+        if (!bodyMatches(body, bodyGroup, stream, length, v)) {
           rejected = true;
           break;
         }
@@ -245,13 +285,15 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
           length = 0;
           rejected = !CallStdRecogniser(rule->Start.HandlerId, stream, length);
         } else {
+          const TEndMatcher endMatcher(rule->End, Keywords->Groups);
+          const TKiv_CharGroup* bodyGroup = groupOf(rule->Body);
           bool endFirst = rule->Body.EndFirst != 0;
           while (!stream.yyeof()) {
-            if (endFirst && MatchEnd(rule->End, stream, length, v)) break;
+            if (endFirst && endMatches(endMatcher, stream, length, v)) break;
             endFirst = true;
             const bool custom = rule->Body.IsHandler != 0 && rule->Body.IsCustom != 0;
             if (custom) v = 0;
-            if (!bodyMatches(rule->Body, stream, length, v)) {
+            if (!bodyMatches(rule->Body, bodyGroup, stream, length, v)) {
               rejected = true;
               break;
             }

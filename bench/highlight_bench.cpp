@@ -1,0 +1,198 @@
+// Highlighting speed: a full pass over a few megabytes of C-like text (MB/s), re-highlighting
+// after one typed character in the middle of a 1,000,000-line text (time per keystroke), and
+// after typing "/*" there, which re-colours everything after it (lines per second).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "editor/kiv.hpp"
+#include "language/kiv_parser.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/memory_stream.hpp"
+#include "text/line.hpp"
+#include "text/text_store.hpp"
+
+namespace kiv {
+namespace {
+
+class TBenchKiv : public TKiv {
+ public:
+  using TKiv::TKiv;
+  using TCustomKiv::InvalidateFormats;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Lines of plausible C: declarations, calls, control flow, strings, characters, numbers,
+// preprocessor lines and comments.
+std::string MakeCText(std::size_t lines, bool blockComments) {
+  static const char* const kLines[] = {
+      "#include <stdio.h>",
+      "static int count_items(const struct item *list, unsigned int n) {",
+      "  int total = 0;",
+      "  for (unsigned int i = 0; i < n; ++i) {",
+      "    if (list[i].weight > 2.5e-3 && list[i].name[0] != '\\0') total += list[i].count;",
+      "    printf(\"item %s has weight %f\\n\", list[i].name, list[i].weight);",
+      "  }",
+      "  return total; // the number of counted items",
+      "}",
+      "",
+      "char *copy_name(char *dst, const char *src, unsigned long size) {",
+      "  while (size-- > 1 && *src) *dst++ = *src++;",
+      "  *dst = 0;",
+      "  return dst;",
+      "}",
+      "#define MAX_ITEMS 1024",
+      "  const char *message = \"escaped \\\"quote\\\" inside\";",
+      "  unsigned int mask = 0x7F & (flags >> 4);",
+  };
+  static const char* const kBlock[] = {"/* A block comment that explains the function below,",
+                                       "   spread over two lines. */"};
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kLines)) - 1);
+  std::string text;
+  text.reserve(lines * 40);
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (blockComments && i % 40 == 0 && i + 1 < lines) {
+      text += kBlock[0];
+      text += '\r';
+      text += kBlock[1];
+      text += '\r';
+      ++i;
+      continue;
+    }
+    text += kLines[pick(rng)];
+    text += '\r';
+  }
+  return text;
+}
+
+struct TBenchEditor {
+  explicit TBenchEditor(const std::string& text) : editor(platform.Services()) {
+    platform.Host.Attach(&editor);
+    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/tests/language/scripts/c_like.kvs");
+    TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
+    parser.CompileFromStream(s);
+    editor.InstallNewParser(1, &parser);
+    editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                                         static_cast<std::int64_t>(text.size()));
+    editor.ParseAllRequired();
+  }
+  ~TBenchEditor() {
+    editor.InstallNewParser(1, nullptr);
+    platform.Host.Attach(nullptr);
+  }
+
+  // Line n, and the view scrolled to a few lines above it, as when typing there.
+  TLine* ViewLine(int n) {
+    TLine* line = editor.TextStore().Buffer;
+    CharIndex start = 0;
+    for (int i = 0; i < n - 5; ++i) {
+      start += line->Length;
+      line = line->Next;
+    }
+    editor.TextStore().TopLine = line;
+    editor.RefPoint().TopLineNo = n - 5;
+    editor.RefPoint().TopCharIndex = start;
+    for (int i = 0; i < 5; ++i) line = line->Next;
+    return line;
+  }
+
+  void Replace(TLine* line, const std::string& text) {
+    TTextStore& store = editor.TextStore();
+    store.NumChars += static_cast<std::int32_t>(text.size()) - line->Length;
+    SetLineText(line, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
+    store.TextChanged();
+    editor.ParseRequired(line);
+  }
+
+  THeadlessPlatform platform;
+  TKivParser parser;
+  TBenchKiv editor;
+};
+
+std::string TextOf(const TLine* line) { return std::string(reinterpret_cast<const char*>(line->Text), line->Length); }
+
+void BM_FullHighlight(benchmark::State& state) {
+  const std::string text = MakeCText(100000, true);  // about 4 MB
+  TBenchEditor b(text);
+  for (auto _ : state) {
+    b.editor.InvalidateFormats();
+    b.editor.ParseText();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FullHighlight)->Unit(benchmark::kMillisecond);
+
+constexpr int kMillionLines = 1000000;
+
+std::unique_ptr<TBenchEditor> millionLines;
+TBenchEditor& MillionLineEditor() {
+  if (!millionLines) millionLines = std::make_unique<TBenchEditor>(MakeCText(kMillionLines, false));
+  return *millionLines;
+}
+
+// Typing a letter into an identifier in the middle of the text, or deleting it again (the
+// iterations alternate): a keystroke that changes no state. Time per iteration is per keystroke.
+void BM_KeystrokeInTheMiddle(benchmark::State& state) {
+  TBenchEditor& b = MillionLineEditor();
+  TLine* line = b.ViewLine(kMillionLines / 2);
+  while (line->Length < 8) line = line->Next;
+  const std::string original = TextOf(line);
+  std::string typed = original;
+  const std::size_t at = typed.find_first_of("abcdefghijklmnopqrstuvwxyz");
+  typed.insert(at + 1, "q");
+  // How much one keystroke re-reads, measured once outside the timing.
+  int tokens = 0;
+  CharIndex first = -1, last = -1;
+  b.editor.OnTokenSeen = [&](TCustomKiv&, std::int32_t& v, CharIndex start, CharIndex end) {
+    if (v < 0) return;
+    ++tokens;
+    if (first < 0) first = start;
+    last = end;
+  };
+  b.Replace(line, typed);
+  b.editor.OnTokenSeen = nullptr;
+  b.Replace(line, original);
+  state.counters["tokens_read"] = tokens;
+  state.counters["chars_read"] = static_cast<double>(last - first);
+  bool inserted = false;
+  for (auto _ : state) {
+    b.Replace(line, inserted ? original : typed);
+    inserted = !inserted;
+  }
+  if (inserted) b.Replace(line, original);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeystrokeInTheMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Typing "/*" at the start of the middle line: everything after it becomes comment.
+void BM_CommentOpenerInTheMiddle(benchmark::State& state) {
+  TBenchEditor& b = MillionLineEditor();
+  TLine* line = b.ViewLine(kMillionLines / 2);
+  const std::string original = TextOf(line);
+  const std::string typed = "/*" + original;
+  for (auto _ : state) {
+    b.Replace(line, typed);
+    state.PauseTiming();
+    b.Replace(line, original);
+    state.ResumeTiming();
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(kMillionLines / 2.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CommentOpenerInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,445 @@
+// The highlight update pipeline: restart points, the stop test, containers, the pass's events,
+// failures inside a pass, passes nested through another editor, and the property that a series
+// of edits leaves exactly the token values of a highlight from scratch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "highlight_test_support.hpp"
+
+namespace kiv::test {
+namespace {
+
+struct TSeen {
+  std::int32_t Value;
+  CharIndex Start;
+  CharIndex End;
+};
+
+class HighlightFixture : public ::testing::Test {
+ protected:
+  HighlightFixture() : editor(std::make_unique<THighlightKiv>(platform.Services())) {
+    platform.Host.Attach(editor.get());
+  }
+  ~HighlightFixture() override {
+    editor->InstallNewParser(1, nullptr);
+    platform.Host.Attach(nullptr);
+  }
+
+  void Use(const std::string& scriptName) {
+    CompileScriptText(parser, ReadTestScript(scriptName));
+    editor->InstallNewParser(1, &parser);
+  }
+  void Load(const std::string& text) {
+    SetEditorText(*editor, text);
+    editor->ParseAllRequired();
+  }
+  void RecordTokens() {
+    editor->OnTokenSeen = [this](TCustomKiv&, std::int32_t& v, CharIndex s, CharIndex e) {
+      seen.push_back({v, s, e});
+    };
+  }
+  void ClearFlags() {
+    for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) l->Flags = 0;
+  }
+  // The numbers of the lines a pass wrote (they gain lfRepaint).
+  std::vector<int> RepaintedLines() {
+    std::vector<int> out;
+    int n = 0;
+    for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next, ++n)
+      if ((l->Flags & lfRepaint) != 0) out.push_back(n);
+    return out;
+  }
+  std::vector<std::string> Reference() { return FullHighlight(platform.Services(), parser, AllText(*editor)); }
+
+  THeadlessPlatform platform;
+  TKivParser parser;
+  std::unique_ptr<THighlightKiv> editor;
+  std::vector<TSeen> seen;
+};
+
+std::string Repeat(const std::string& line, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += line;
+  return s;
+}
+
+TEST_F(HighlightFixture, FullHighlightGivesEveryCharacterItsValue) {
+  Use("c_like.kvs");
+  Load("int x = 12; // n\r\"s\" 'c' /* a\rb */ #x\r#define y");
+  const auto styles = AllStyles(*editor);
+  ASSERT_EQ(styles.size(), 4u);
+  EXPECT_EQ(styles[0], std::string("\1\1\1\11\7\11\0\11\6\6\0\11\2\2\2\2\0", 17));
+  EXPECT_EQ(styles[1], std::string("\4\4\4\11\5\5\5\11\3\3\3\3\3", 13));
+  // '#' away from a line start is plain text.
+  EXPECT_EQ(styles[2], std::string("\3\3\3\3\11\0\7\0", 8));
+  EXPECT_EQ(styles[3], std::string(9, '\10'));
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+}
+
+TEST_F(HighlightFixture, TypingThatChangesNoValueRescansTheLineBeforeItAndTheNextAndStops) {
+  Use("c_like.kvs");
+  Load(Repeat("int alpha = beta + 1;\r", 10));
+  ClearFlags();
+  RecordTokens();
+  TLine* p = LineAt(*editor, 5);
+  InsertText(*editor, p, 6, "x");
+  editor->ParseRequired(p);
+  // Lines 4 and 5 are written; line 6 is read, comes out unchanged and the pass stops there.
+  EXPECT_EQ(RepaintedLines(), (std::vector<int>{4, 5}));
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[1].Start, 4 * 22 + 20);  // the run of plain text before line 4's line end
+  EXPECT_EQ(seen[seen.size() - 2].End, 7 * 22 + 1);  // the end of line 6
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_EQ(p->Flags & (lfReparse | lfParsePending), 0u);
+}
+
+TEST_F(HighlightFixture, OpeningABlockCommentRecoloursUntilALineComesOutUnchanged) {
+  Use("c_like.kvs");
+  Load(Repeat("int a;\r", 3) + "b */ c\r" + Repeat("int a;\r", 4));
+  ClearFlags();
+  TLine* p = LineAt(*editor, 1);
+  InsertText(*editor, p, 0, "/*");
+  editor->ParseRequired(p);
+  EXPECT_EQ(RepaintedLines(), (std::vector<int>{0, 1, 2, 3}));
+  const auto styles = AllStyles(*editor);
+  EXPECT_EQ(styles[2], std::string(7, '\3'));
+  EXPECT_EQ(styles[3].substr(0, 4), std::string(4, '\3'));
+  EXPECT_EQ(styles, Reference());
+}
+
+TEST_F(HighlightFixture, PlainTextRestartsAtTheLineBeforeThePendingOne) {
+  CompileScriptText(parser, "%%Language\nName = 'Plain'\n");
+  editor->InstallNewParser(1, &parser);
+  Load("aa\rbb\rcc\rdd\r");
+  RecordTokens();
+  TLine* p = LineAt(*editor, 2);
+  InsertText(*editor, p, 1, "x");
+  editor->ParseRequired(p);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Value, -1);
+  EXPECT_EQ(seen[1].Start, 3);  // the first character of line 1
+}
+
+TEST_F(HighlightFixture, LineWithoutStylesBeforeThePendingOneIsTheRestartPoint) {
+  Use("c_like.kvs");
+  Load("/* a\rb\rc\rd */\r");
+  TLine* before = LineAt(*editor, 2);
+  FreeLineStyles(before);
+  RecordTokens();
+  TLine* p = LineAt(*editor, 3);
+  InsertText(*editor, p, 0, " ");
+  editor->ParseRequired(p);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Start, 7);  // line 2's first character, read with value 0: not a comment
+  EXPECT_EQ(AllStyles(*editor)[2], std::string("\7\0", 2));
+}
+
+TEST_F(HighlightFixture, WithoutAHighlighterThePassOnlyClearsThePendingLineAndSignalsTheEnd) {
+  SetEditorText(*editor, "abc\rdef");
+  RecordTokens();
+  editor->ParseRequired(LineAt(*editor, 1));
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Value, -2);
+  EXPECT_EQ(seen[0].Start, -2);
+  EXPECT_EQ(seen[0].End, -2);
+  EXPECT_EQ(LineAt(*editor, 1)->Styles, nullptr);
+}
+
+TEST_F(HighlightFixture, TokenSeenHearsTheStartOnceAndTheEndOnceForEachPass) {
+  Use("c_like.kvs");
+  SetEditorText(*editor, "int a;\rb");
+  RecordTokens();
+  const int before = editor->PostProcessCalls;
+  editor->ParseAllRequired();
+  editor->ParseAllRequired();
+  std::vector<std::int32_t> marks;
+  for (const TSeen& s : seen)
+    if (s.Value < 0) marks.push_back(s.Value);
+  EXPECT_EQ(marks, (std::vector<std::int32_t>{-1, -2, -1, -2}));
+  EXPECT_EQ(seen.front().Start, -1);
+  EXPECT_EQ(seen[1].Value, 1);
+  EXPECT_EQ(seen[1].Start, 0);
+  EXPECT_EQ(seen[1].End, 3);
+  EXPECT_EQ(editor->PostProcessCalls, before + 2);
+}
+
+TEST_F(HighlightFixture, TokenSeenHandlerMayChangeTheValue) {
+  Use("c_like.kvs");
+  SetEditorText(*editor, "int a");
+  editor->OnTokenSeen = [](TCustomKiv&, std::int32_t& v, CharIndex, CharIndex) {
+    if (v == 1) v = 42;
+  };
+  editor->ParseAllRequired();
+  EXPECT_EQ(AllStyles(*editor)[0], std::string("\52\52\52\11\7", 5));
+}
+
+TEST_F(HighlightFixture, ContainerTokenIsReReadAndPlainTextInsideKeepsItsValue) {
+  Use("containers.kvs");
+  Load("x <ab\r c> \"s\"");
+  const auto styles = AllStyles(*editor);
+  EXPECT_EQ(styles[0], std::string("\0\0\7\10\10\7", 6));
+  EXPECT_EQ(styles[1], std::string("\7\10\7\0\3\3\3", 7));
+  EXPECT_FALSE(parser.Busy());
+}
+
+TEST_F(HighlightFixture, BoundStateKeepsThePassGoingPastUnchangedLines) {
+  CompileScriptText(parser,
+                    "%%Language\nBoundStates = [1]\n%%Words\n'{' '' 4\n'}' '' 6 [1]\n%%Tokens\n"
+                    "InState 1 ( 5 '[^}]' '[^}]' ? '[}]' _discard_ )\n%%States\n4 ( +1 -0 )\n6 ( -1 +0 )\n");
+  editor->InstallNewParser(1, &parser);
+  Load("{\ra\rb\rc\r}\rd\r");
+  ClearFlags();
+  TLine* p = LineAt(*editor, 1);
+  InsertText(*editor, p, 0, "x");
+  editor->ParseRequired(p);
+  // Lines 2 and 3 come out unchanged, but the states are bound until '}'; line 4 stops it.
+  EXPECT_EQ(RepaintedLines(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(AllStyles(*editor), Reference());
+}
+
+TEST_F(HighlightFixture, MarkLinesChangedFlagsTheLineAndAllAfterIt) {
+  SetEditorText(*editor, "a\rb\rc\r");
+  ClearFlags();
+  editor->MarkLinesChanged(LineAt(*editor, 1));
+  EXPECT_EQ(LineAt(*editor, 0)->Flags & lfReparse, 0u);
+  EXPECT_NE(LineAt(*editor, 1)->Flags & lfReparse, 0u);
+  EXPECT_NE(LineAt(*editor, 2)->Flags & lfReparse, 0u);
+}
+
+TEST_F(HighlightFixture, InvalidateFormatsDropsEveryStyleAndMakesTheFirstLinePending) {
+  Use("c_like.kvs");
+  Load("int a;\rint b;");
+  editor->InvalidateFormats();
+  EXPECT_EQ(AllStyles(*editor), (std::vector<std::string>{"-", "-"}));
+  EXPECT_EQ(editor->PendingLine(), editor->TextStore().Buffer);
+  editor->ParseText();
+  EXPECT_EQ(AllStyles(*editor), Reference());
+}
+
+TEST_F(HighlightFixture, ScreenInvalidMarksTheVisibleLinesAndThreeMore) {
+  SetEditorText(*editor, Repeat("a\r", editor->VisibleRows() + 10));
+  ClearFlags();
+  editor->ScreenInvalid();
+  EXPECT_EQ(static_cast<int>(RepaintedLines().size()), editor->VisibleRows() + 3);
+}
+
+TEST_F(HighlightFixture, ScanningForAnEditorAttachesItToTheHighlighter) {
+  Use("c_like.kvs");
+  SetEditorText(*editor, "int a;");
+  parser.DetachEditor(editor.get());
+  ASSERT_FALSE(parser.IsAttached(editor.get()));
+  editor->ParseAllRequired();
+  EXPECT_TRUE(parser.IsAttached(editor.get()));
+  EXPECT_EQ(parser.Editors().size(), 1u);
+}
+
+// ---- Failures inside a pass ------------------------------------------------------------------
+
+TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
+  CompileScriptText(parser, "%%Tokens\n1 'x' 'x' ? '' _discard_\n%%States\n1 ( +1 ) pop\n");
+  editor->InstallNewParser(1, &parser);
+  SetEditorText(*editor, "ab\rcx\rd");
+  RecordTokens();
+  const int before = editor->PostProcessCalls;
+  try {
+    editor->ParseAllRequired();
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Stack underflow");
+  }
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().Value, -2);
+  EXPECT_FALSE(parser.Busy());
+  EXPECT_EQ(editor->PostProcessCalls, before + 1);
+  // The first line was committed, the line holding the failing token keeps what it had.
+  EXPECT_EQ(AllStyles(*editor), (std::vector<std::string>{std::string(3, '\0'), "-", "-"}));
+}
+
+TEST_F(HighlightFixture, ThrowingCustomParseInsideAContainerLeavesNothingBusy) {
+  CompileScriptText(parser, "%%Tokens\n7 '<' '[^>]' ? '>' _use_\nInState 4 ( 8 'a' match(1) )\n%%Containers\n7 ( +4 -0 )\n");
+  editor->InstallNewParser(1, &parser);
+  parser.OnCustomParse = [](TKivParser&, std::int32_t, TEdStream&, std::int32_t&, std::int32_t&) -> bool {
+    throw EKiv("handler failed");
+  };
+  SetEditorText(*editor, "<ab>\rc");
+  RecordTokens();
+  EXPECT_THROW(editor->ParseAllRequired(), EKiv);
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_EQ(seen.back().Value, -2);
+  EXPECT_FALSE(parser.Busy());
+  EXPECT_FALSE(parser.InContainer);
+  // A later pass over a text without the failing token works.
+  parser.OnCustomParse = nullptr;
+  editor->ParseAllRequired();
+  EXPECT_EQ(AllStyles(*editor), Reference());
+}
+
+TEST_F(HighlightFixture, ThrowingTokenSeenHandlerStillGetsTheClosingCall) {
+  Use("c_like.kvs");
+  SetEditorText(*editor, "int a;");
+  std::vector<std::int32_t> values;
+  editor->OnTokenSeen = [&values](TCustomKiv&, std::int32_t& v, CharIndex, CharIndex) {
+    values.push_back(v);
+    if (v == 1) throw EKiv("handler failed");
+  };
+  EXPECT_THROW(editor->ParseAllRequired(), EKiv);
+  editor->OnTokenSeen = nullptr;  // it refers to this test's locals
+  EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 1, -2}));
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+}
+
+// ---- Passes nested through another editor -------------------------------------------------------
+
+TEST_F(HighlightFixture, PassNestedThroughAnotherEditorLeavesTheOuterPassIntact) {
+  for (const char* script : {"containers.kvs", "state_comments.kvs"}) {
+    SCOPED_TRACE(script);
+    CompileScriptText(parser, ReadTestScript(script));
+    editor->InstallNewParser(1, &parser);
+    THighlightKiv other(platform.Services());
+    other.InstallNewParser(1, &parser);
+    const std::string text = "<a b>{ x\ry } 12 <c\rd> 'q' { z";
+    SetEditorText(other, "{ <q r> }\r<s {\rt>");
+    SetEditorText(*editor, text);
+    int nested = 0;
+    editor->OnTokenSeen = [&](TCustomKiv&, std::int32_t& v, CharIndex, CharIndex) {
+      if (v >= 0) {
+        ++nested;
+        other.ParseAllRequired();  // as if a message loop ran here
+        // The highlighter's own state is used by direct callers meanwhile.
+        parser.ParseInit(5);
+      }
+    };
+    editor->ParseAllRequired();
+    editor->OnTokenSeen = nullptr;
+    EXPECT_GT(nested, 5);
+    EXPECT_EQ(AllStyles(*editor), Reference());
+    EXPECT_EQ(AllStyles(other), FullHighlight(platform.Services(), parser, AllText(other)));
+    other.InstallNewParser(1, nullptr);
+  }
+}
+
+TEST_F(HighlightFixture, PassNestedInsideACustomParseHandlerLeavesTheOuterTokenIntact) {
+  CompileScriptText(parser,
+                    "%%Words\n'{' '' 4\n'}' '' 6 [1]\n%%Tokens\n7 '<' '[^>]' ? '>' _use_\n"
+                    "InState 1 ( 5 '[a-z]' match(1) )\nInState 4 ( 8 '[a-z]' match(2) )\n"
+                    "%%States\n4 ( +1 -0 )\n6 ( -1 +0 )\n%%Containers\n7 ( +4 -0 )\n");
+  editor->InstallNewParser(1, &parser);
+  THighlightKiv other(platform.Services());
+  other.InstallNewParser(1, &parser);
+  SetEditorText(other, "<ab> { cd }\r{ e");
+  bool nest = true;
+  // Each custom element takes the letters that follow; the first of them runs a pass of the
+  // other editor before it reads on.
+  parser.OnCustomParse = [&](TKivParser&, std::int32_t id, TEdStream& s, std::int32_t& len, std::int32_t& v) {
+    if (nest) {
+      nest = false;
+      other.ParseAllRequired();
+      nest = true;
+    }
+    while (!s.yyeof() && s.GetYYchar() >= 'a' && s.GetYYchar() <= 'z') {
+      s.yyadvance();
+      ++len;
+    }
+    v = id == 1 ? 5 : 8;
+    return true;
+  };
+  SetEditorText(*editor, "{ ab cd } <ef gh> { ij\rkl }");
+  editor->ParseAllRequired();
+  nest = false;
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_EQ(AllStyles(other), FullHighlight(platform.Services(), parser, AllText(other)));
+  EXPECT_EQ(AllStyles(*editor)[0].substr(0, 9), std::string("\4\0\5\5\0\5\5\0\6", 9));
+  other.InstallNewParser(1, nullptr);
+}
+
+// ---- The bounded restart walk --------------------------------------------------------------------
+
+TEST_F(HighlightFixture, RestartInsideAHugeStateCommentWalksBackOnlyAFewLines) {
+  Use("state_comments.kvs");
+  Load("begin {\r" + Repeat("comment text\r", 5000) + "} end\r");
+  RecordTokens();
+  TLine* p = LineAt(*editor, 4000);
+  const CharIndex pStart = 8 + 3999 * 13;
+  InsertText(*editor, p, 3, "x");
+  editor->ParseRequired(p);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_GE(seen[1].Start, pStart - (TCustomKiv::kMaxRestartRunLines + 1) * 13);
+  EXPECT_LT(seen.size(), 10u);
+  EXPECT_EQ(AllStyles(*editor), Reference());
+}
+
+// ---- Incremental highlighting equals highlighting from scratch -----------------------------------
+
+struct TLanguageCase {
+  const char* Script;
+  std::vector<std::string> Snippets;  // pieces the texts are made of
+  std::string Typed;                  // characters the random edits insert
+};
+
+std::string MakeText(std::mt19937& rng, const TLanguageCase& lang, int lines) {
+  std::string text;
+  std::uniform_int_distribution<std::size_t> pick(0, lang.Snippets.size() - 1);
+  std::uniform_int_distribution<int> count(0, 4);
+  for (int i = 0; i < lines; ++i) {
+    const int n = count(rng);
+    for (int k = 0; k < n; ++k) text += lang.Snippets[pick(rng)];
+    text += '\r';
+  }
+  return text;
+}
+
+TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
+  const std::vector<TLanguageCase> languages = {
+      {"c_like.kvs",
+       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ", "#include <x>",
+        "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
+       "/*\"'\\ a1#e."},
+      {"state_comments.kvs",
+       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"}, "{}' a1"},
+      {"containers.kvs", {"<tag a=\"1\">", " text ", "</tag>", "<open ", "> ", "\"q\" ", "x"}, "<>\" a"},
+  };
+  for (const TLanguageCase& lang : languages) {
+    CompileScriptText(parser, ReadTestScript(lang.Script));
+    editor->InstallNewParser(1, &parser);
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      std::mt19937 rng(seed);
+      Load(MakeText(rng, lang, 30));
+      for (int step = 0; step < 80; ++step) {
+        TTextStore& store = editor->TextStore();
+        std::uniform_int_distribution<int> lineDist(0, store.NumLines - 1);
+        TLine* line = LineAt(*editor, lineDist(rng));
+        const int len = line->Length;
+        const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+        TLine* pending = line;
+        if (op <= 4) {
+          const int at = std::uniform_int_distribution<int>(0, line->EndsWithCR() ? len - 1 : len)(rng);
+          const char c = lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
+          InsertText(*editor, line, at, std::string(1, c));
+        } else if (op <= 6) {
+          const int body = line->EndsWithCR() ? len - 1 : len;
+          if (body == 0) continue;
+          DeleteChar(*editor, line, std::uniform_int_distribution<int>(0, body - 1)(rng));
+        } else if (op <= 8) {
+          const int last = line->EndsWithCR() ? len - 1 : len - 1;
+          if (last < 1) continue;
+          SplitLine(*editor, line, std::uniform_int_distribution<int>(1, last)(rng));
+        } else {
+          if (line->Next == nullptr || !line->EndsWithCR()) continue;
+          JoinWithNext(*editor, line);
+        }
+        editor->ParseRequired(pending);
+        const auto expected = Reference();
+        const auto actual = AllStyles(*editor);
+        ASSERT_EQ(actual, expected) << "script " << lang.Script << ", seed " << seed << ", step " << step
+                                    << ", op " << op;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
