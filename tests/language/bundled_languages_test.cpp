@@ -1,0 +1,455 @@
+// The language scripts shipped in languages/: every one compiles, names its language, and names
+// its editable styles with the shared names and numbers of languages/include/styles.kvi.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "language/kiv_parser.hpp"
+#include "platform/exceptions.hpp"
+#include "platform/file_stream.hpp"
+#include "language/highlight_test_support.hpp"
+
+namespace kiv {
+namespace {
+
+const std::string kLanguagesDir = std::string(KIV_SOURCE_DIR) + "/languages";
+
+// The standard style names and numbers every script shares.
+const std::map<std::string, int>& StandardStyles() {
+  static const std::map<std::string, int> styles = {
+      {"Comment", 1},   {"String", 2},     {"Character", 3}, {"Number", 4},      {"Keyword", 5},
+      {"Type", 6},      {"Preprocessor", 7}, {"Operator", 8}, {"Identifier", 9},  {"Tag", 10},
+      {"Attribute", 11}, {"Annotation", 12}, {"Built-in", 13}, {"Heading", 14},  {"Emphasis", 15},
+      {"Code", 16},     {"Link", 17},      {"Variable", 18}, {"Key", 19},        {"Section", 20},
+      {"Entity", 21},   {"Strong", 22},    {"Escape", 23}};
+  return styles;
+}
+
+struct LanguageCase {
+  const char* file;  // in languages/
+  const char* name;  // the language name the script gives
+  std::vector<std::string> styles;  // editable styles the script must offer
+};
+
+const std::vector<LanguageCase>& Languages() {
+  static const std::vector<LanguageCase> cases = {
+      {"c.kvs", "C", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
+      {"cpp.kvs", "C++",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator", "Annotation"}},
+      {"python.kvs", "Python", {"Comment", "String", "Number", "Keyword", "Built-in", "Annotation", "Operator"}},
+      {"javascript.kvs", "JavaScript", {"Comment", "String", "Escape", "Number", "Keyword", "Built-in", "Operator"}},
+      {"typescript.kvs", "TypeScript",
+       {"Comment", "String", "Escape", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"html.kvs", "HTML",
+       {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor", "Keyword", "Number", "Key"}},
+      {"css.kvs", "CSS", {"Comment", "Tag", "Attribute", "Keyword", "Key", "Number", "String", "Preprocessor"}},
+      {"java.kvs", "Java", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
+      {"csharp.kvs", "C#",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
+      {"go.kvs", "Go", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"rust.kvs", "Rust",
+       {"Comment", "String", "Escape", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
+      {"json.kvs", "JSON", {"Key", "String", "Number", "Keyword", "Operator"}},
+      {"xml.kvs", "XML", {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor"}},
+      {"ini.kvs", "INI", {"Comment", "Section", "Key", "String", "Operator"}},
+      {"yaml.kvs", "YAML", {"Comment", "Key", "String", "Number", "Keyword", "Variable", "Type", "Preprocessor"}},
+      {"shell.kvs", "Shell", {"Comment", "String", "Escape", "Variable", "Number", "Keyword", "Built-in", "Operator"}},
+      {"sql.kvs", "SQL", {"Comment", "String", "Identifier", "Number", "Keyword", "Type", "Built-in", "Variable"}},
+      {"pascal.kvs", "Pascal",
+       {"Comment", "Preprocessor", "String", "Character", "Number", "Keyword", "Type", "Operator"}},
+      {"makefile.kvs", "Makefile", {"Comment", "Section", "Variable", "Keyword", "Built-in", "Operator"}},
+      {"markdown.kvs", "Markdown", {"Heading", "Emphasis", "Strong", "Code", "Link", "Comment"}},
+      {"kiv.kvs", "Kiv script",
+       {"Comment", "Section", "Preprocessor", "String", "Number", "Keyword", "Built-in", "Operator"}},
+  };
+  return cases;
+}
+
+std::vector<std::string> ScriptFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kLanguagesDir))
+    if (entry.is_regular_file() && entry.path().extension() == ".kvs")
+      files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+using kiv::testing::CompileLanguage;
+
+TEST(BundledLanguages, EveryScriptCompilesWithStandardStyleNames) {
+  const std::vector<std::string> files = ScriptFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    TKivParser parser;
+    try {
+      CompileLanguage(parser, file);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message();
+      continue;
+    }
+    const TKiv_Settings& s = parser.Settings();
+    EXPECT_FALSE(s.LanguageName.empty());
+    std::set<std::string> seen;
+    for (int slot = 1; slot <= TKiv_Settings::kEditableEntryCount; ++slot) {
+      const TEditableEntry entry = s.GetEditableEntry(slot);
+      if (entry.Name.empty()) break;
+      const auto standard = StandardStyles().find(entry.Name);
+      ASSERT_NE(standard, StandardStyles().end()) << "non-standard style name " << entry.Name;
+      EXPECT_EQ(entry.StyleIndex, standard->second) << entry.Name;
+      EXPECT_TRUE(seen.insert(entry.Name).second) << entry.Name << " listed twice";
+      // Every offered style is defined by the colour scheme and used by some token value.
+      const auto& map = s.StyleMap();
+      EXPECT_NE(std::find(map.begin() + 1, map.end(), entry.StyleIndex), map.end()) << entry.Name;
+    }
+    EXPECT_FALSE(seen.empty());
+  }
+}
+
+TEST(BundledLanguages, EachLanguageHasItsScriptNameAndStyles) {
+  const std::vector<std::string> files = ScriptFiles();
+  for (const LanguageCase& c : Languages()) {
+    SCOPED_TRACE(c.file);
+    ASSERT_NE(std::find(files.begin(), files.end(), c.file), files.end()) << "missing script";
+    TKivParser parser;
+    CompileLanguage(parser, c.file);
+    const TKiv_Settings& s = parser.Settings();
+    EXPECT_EQ(s.LanguageName, c.name);
+    std::set<std::string> names;
+    for (int slot = 1; slot <= TKiv_Settings::kEditableEntryCount; ++slot)
+      names.insert(s.GetEditableEntry(slot).Name);
+    for (const std::string& style : c.styles) EXPECT_TRUE(names.count(style)) << style;
+  }
+}
+
+TEST(BundledLanguages, EveryScriptIsListed) {
+  for (const std::string& file : ScriptFiles())
+    EXPECT_TRUE(std::any_of(Languages().begin(), Languages().end(),
+                            [&](const LanguageCase& c) { return file == c.file; }))
+        << file << " is not in the table of this test";
+}
+
+// tests/highlight/<script name>/sample.<ext>, relative to tests/highlight; empty when absent.
+std::string SampleOf(const LanguageCase& c) {
+  const std::string stem = std::filesystem::path(c.file).stem().string();
+  const std::filesystem::path dir = std::filesystem::path(KIV_SOURCE_DIR) / "tests/highlight" / stem;
+  if (std::filesystem::is_directory(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().stem() == "sample") return stem + "/" + entry.path().filename().string();
+  return {};
+}
+
+TEST(BundledLanguages, EveryScriptHasASample) {
+  for (const LanguageCase& c : Languages()) EXPECT_FALSE(SampleOf(c).empty()) << "no sample for " << c.file;
+}
+
+// A re-scan that starts where the editor would restart it (found from the stored values and the
+// script's Anchor, with the restart value's context states) must give every character from
+// there on the value the scan from the start gave it: otherwise multi-line constructs would
+// come out wrong after an edit. Tried for every line of every sample.
+TEST(BundledLanguages, RescanFromEveryRestartPointAgreesWithFullScan) {
+  for (const LanguageCase& c : Languages()) {
+    SCOPED_TRACE(c.file);
+    TKivParser parser;
+    CompileLanguage(parser, c.file);
+    const std::string text = kiv::testing::ReadSample(SampleOf(c));
+    ASSERT_FALSE(text.empty());
+    const auto full = kiv::testing::Highlight(parser, text);
+    int failures = 0;
+    for (std::size_t line = 1; line < text.size() && failures < 3; ++line) {
+      if (text[line - 1] != '\r') continue;
+      const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+      const auto again = kiv::testing::Highlight(parser, text, start, value);
+      for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
+        if (again.Values[i] != full.Values[i]) {
+          ADD_FAILURE() << "re-scan for the line at " << line << " from " << start << " (value " << value
+                        << ") differs at " << i << ": " << int(again.Values[i]) << " instead of "
+                        << int(full.Values[i]) << " near \"" << text.substr(i, 20) << "\"";
+          ++failures;
+          break;
+        }
+    }
+  }
+}
+
+
+struct StyleCase {
+  const char* file;
+  const char* piece;  // text of the sample
+  int occurrence;     // which occurrence of it, 1-based
+  const char* style;  // the style names its characters get, joined by '|' where they change
+};
+
+// Key constructs of each sample and the style they must be drawn in.
+const StyleCase kStyleCases[] = {
+    {"c.kvs", "/* Sample for the C highlighter", 1, "Comment"},
+    {"c.kvs", "and so is \"a string\" and 'c'. */", 1, "Comment"},
+    {"c.kvs", "// A line comment with \"quotes\" and /* no block */", 1, "Comment"},
+    {"c.kvs", "#include <stdio.h>", 1, "Preprocessor"},
+    {"c.kvs", "#define", 1, "Preprocessor"},
+    {"c.kvs", "\"esc\\\"aped\"", 1, "String"},
+    {"c.kvs", "\"*/ not a comment end\"", 1, "String"},
+    {"c.kvs", "L\"wide\"", 1, "String"},
+    {"c.kvs", "\"line \\\rcontinued\"", 1, "String"},
+    {"c.kvs", "'\\''", 1, "Character"},
+    {"c.kvs", "0XffUL", 1, "Number"},
+    {"c.kvs", "1.5f", 1, "Number"},
+    {"c.kvs", "typedef", 1, "Keyword"},
+    {"c.kvs", "unsigned", 1, "Type"},
+    {"c.kvs", "<<=", 1, "Operator"},
+    {"c.kvs", "that ends here */", 1, "Comment"},
+    {"cpp.kvs", "R\"(raw \"quotes\" and \\n stay\rraw string continues on this line)\"", 1, "String"},
+    {"cpp.kvs", "[[nodiscard]]", 1, "Annotation"},
+    {"cpp.kvs", "1'000'000", 1, "Number"},
+    {"cpp.kvs", "0xFFFF'FFFFull", 1, "Number"},
+    {"cpp.kvs", "constexpr", 1, "Keyword"},
+    {"cpp.kvs", "nullptr", 1, "Keyword"},
+    {"cpp.kvs", "'\\''", 1, "Character"},
+    {"python.kvs", "# Sample for the Python highlighter", 1, "Comment"},
+    {"python.kvs", "\"\"\"A module docstring\rthat runs over lines", 1, "String"},
+    {"python.kvs", "# no comment.\"\"\"", 1, "String"},
+    {"python.kvs", "with \\''' an escaped quote run.'''", 1, "String|Escape|String"},
+    {"python.kvs", "@dataclass", 1, "Annotation"},
+    {"python.kvs", "def", 1, "Keyword"},
+    {"python.kvs", "isinstance", 1, "Built-in"},
+    {"python.kvs", "0o17", 1, "Number"},
+    {"python.kvs", "1_000_000", 1, "Number"},
+    {"python.kvs", "r\"C:\\path\\no\\escape\"", 1, "String"},
+    {"python.kvs", "f\"\"\"formatted\rtriple {name}\"\"\"", 1, "String"},
+    {"python.kvs", "'single \\'escaped\\' \\\\ backslash'", 1, "String"},
+    {"javascript.kvs", "`hello ${name},\ra template literal over lines with ", 1, "String"},
+    {"javascript.kvs", "\\`", 1, "Escape"},
+    {"javascript.kvs", "and \"quotes\" inside`", 1, "String"},
+    {"javascript.kvs", "'single \\'escaped\\' /* not a comment */'", 1, "String"},
+    {"javascript.kvs", "0o17", 1, "Number"},
+    {"javascript.kvs", "10n", 1, "Number"},
+    {"javascript.kvs", "async", 1, "Keyword"},
+    {"javascript.kvs", "console", 1, "Built-in"},
+    {"javascript.kvs", ">>>=", 1, "Operator"},
+    {"javascript.kvs", "with \"text\" and `ticks` inside */", 1, "Comment"},
+    {"typescript.kvs", "interface", 1, "Keyword"},
+    {"typescript.kvs", "string", 1, "Type"},
+    {"typescript.kvs", "@sealed", 1, "Annotation"},
+    {"typescript.kvs", "with \\`area\\` ", 1, "String|Escape|String|Escape|String"},
+    {"html.kvs", "<!DOCTYPE html>", 1, "Preprocessor"},
+    {"html.kvs", "over two lines with <b>tags</b> and \"quotes\" inside -->", 1, "Comment"},
+    {"html.kvs", "<html", 1, "Tag"},
+    {"html.kvs", "lang", 1, "Attribute"},
+    {"html.kvs", "\"en\"", 1, "String"},
+    {"html.kvs", "&amp;", 1, "Entity"},
+    {"html.kvs", "Fish", 1, "Plain"},
+    {"html.kvs", "a < sign", 1, "Plain"},
+    {"html.kvs", "/>", 1, "Tag"},
+    {"html.kvs", "/* CSS inside HTML */", 1, "Comment"},
+    {"html.kvs", "color", 1, "Key"},
+    {"html.kvs", "#336699", 1, "Number"},
+    {"html.kvs", "// JavaScript inside HTML", 1, "Comment"},
+    {"html.kvs", "const", 1, "Keyword"},
+    {"html.kvs", "\"a string with </b> inside\"", 1, "String"},
+    {"html.kvs", "template\rover lines ${n}`", 1, "String"},
+    {"html.kvs", "</script", 1, "Tag"},
+    {"html.kvs", "</SCRIPT", 1, "Tag"},
+    {"html.kvs", "</body", 1, "Tag"},
+    {"css.kvs", "over two lines with \"quotes\" and { braces } inside */", 1, "Comment"},
+    {"css.kvs", "@media", 1, "Preprocessor"},
+    {"css.kvs", "body", 1, "Tag"},
+    {"css.kvs", ".main", 1, "Attribute"},
+    {"css.kvs", ":hover", 1, "Keyword"},
+    {"css.kvs", "[type=\"text\"]", 1, "Key"},
+    {"css.kvs", "background", 1, "Key"},
+    {"css.kvs", "1.5em", 1, "Number"},
+    {"css.kvs", "!important", 1, "Keyword"},
+    {"css.kvs", "rgba", 1, "Built-in"},
+    {"css.kvs", "\"\\201C escaped \\\" quote\"", 1, "String"},
+    {"css.kvs", ".narrow", 1, "Attribute"},
+    {"java.kvs", "@FunctionalInterface", 1, "Annotation"},
+    {"java.kvs", "\"\"\"\r            A text block over lines", 1, "String"},
+    {"java.kvs", "with \"quotes\" and \\\"\"\" escaped.", 1, "String|Escape|String"},
+    {"java.kvs", "0x7FFF_FFFFL", 1, "Number"},
+    {"java.kvs", "'\\u0041'", 1, "Character"},
+    {"java.kvs", "synchronized", 1, "Keyword"},
+    {"java.kvs", "boolean", 1, "Type"},
+    {"csharp.kvs", "#region", 1, "Preprocessor"},
+    {"csharp.kvs", "@\"C:\\no\\escapes\\here \"\"quoted\"\" and\ra second line of the verbatim string\"", 1, "String"},
+    {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String"},
+    {"csharp.kvs", "A raw string over lines with \"quotes\".", 1, "String"},
+    {"csharp.kvs", "9.99m", 1, "Number"},
+    {"csharp.kvs", "decimal", 1, "Type"},
+    {"csharp.kvs", "foreach", 1, "Keyword"},
+    {"go.kvs", "`a raw string\rover lines with \\n no escapes and \"quotes\"`", 1, "String"},
+    {"go.kvs", "'\\''", 1, "Character"},
+    {"go.kvs", "0o17", 1, "Number"},
+    {"go.kvs", "func", 1, "Keyword"},
+    {"go.kvs", "float64", 1, "Type"},
+    {"go.kvs", "panic", 1, "Built-in"},
+    {"rust.kvs", "/* A block comment /* with a nested comment */ still comment\r   over lines */", 1, "Comment"},
+    {"rust.kvs", "#![allow(dead_code)]", 1, "Annotation"},
+    {"rust.kvs", "\"a string\rover lines\"", 1, "String"},
+    {"rust.kvs", "\\\"", 1, "Escape"},
+    {"rust.kvs", "r#\"a \"quoted\" raw string\"#", 1, "String"},
+    {"rust.kvs", "r##\"contains \"# inside\"##", 1, "String"},
+    {"rust.kvs", "'\\u{1F600}'", 1, "Character"},
+    {"rust.kvs", "'\\''", 1, "Character"},
+    {"rust.kvs", "println!", 1, "Built-in"},
+    {"rust.kvs", "0xFF", 1, "Number"},
+    {"rust.kvs", "fn", 1, "Keyword"},
+    {"rust.kvs", "HashMap", 1, "Type"},
+    {"json.kvs", "\"name\"", 1, "Key"},
+    {"json.kvs", "\"kiv \\\"editor\\\" with \\\\ escapes\"", 1, "String"},
+    {"json.kvs", "\"editor\"", 1, "String"},
+    {"json.kvs", "\"inner\"", 1, "Key"},
+    {"json.kvs", "\"deep\"", 1, "String"},
+    {"json.kvs", "\"a value: not a key\"", 1, "String"},
+    {"json.kvs", "\"last\"", 1, "Key"},
+    {"json.kvs", "-1.5e-3", 1, "Number"},
+    {"json.kvs", "null", 1, "Keyword"},
+    {"xml.kvs", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 1, "Preprocessor"},
+    {"xml.kvs", "<x:item", 1, "Tag"},
+    {"xml.kvs", "xmlns:x", 1, "Attribute"},
+    {"xml.kvs", "'2'", 1, "String"},
+    {"xml.kvs", "&#x41;", 1, "Entity"},
+    {"xml.kvs", "<![CDATA[ raw <data> & \"quotes\"\rover lines ]]>", 1, "String"},
+    {"xml.kvs", "over two lines with <tags> and \"quotes\" -->", 1, "Comment"},
+    {"ini.kvs", "; Sample for the INI highlighter", 1, "Comment"},
+    {"ini.kvs", "[colors.dark]", 1, "Section"},
+    {"ini.kvs", "font", 1, "Key"},
+    {"ini.kvs", "=", 1, "Operator"},
+    {"ini.kvs", " #000000 ; not a comment inside the value", 1, "String"},
+    {"yaml.kvs", "# Sample for the YAML highlighter", 1, "Comment"},
+    {"yaml.kvs", "%YAML 1.2", 1, "Preprocessor"},
+    {"yaml.kvs", "---", 1, "Preprocessor"},
+    {"yaml.kvs", "version", 1, "Key"},
+    {"yaml.kvs", "6.02e+23", 1, "Number"},
+    {"yaml.kvs", "true", 1, "Keyword"},
+    {"yaml.kvs", "'it''s single\r  and runs over lines'", 1, "String"},
+    {"yaml.kvs", "&defaults", 1, "Variable"},
+    {"yaml.kvs", "*defaults", 1, "Variable"},
+    {"yaml.kvs", "!!str", 1, "Type"},
+    {"shell.kvs", "# Sample for the shell highlighter", 1, "Comment"},
+    {"shell.kvs", "\"hello ", 1, "String"},
+    {"shell.kvs", "$name", 1, "Variable"},
+    {"shell.kvs", "\\$", 1, "Escape"},
+    {"shell.kvs", ":-default}\rover two lines\"", 1, "String"},
+    {"shell.kvs", "'no $expansion or \\escapes here\rand over lines too'", 1, "String"},
+    {"shell.kvs", "file#1", 1, "Plain"},
+    {"shell.kvs", "<<EOF\rA here-document with $name and \"quotes\"\rover lines\rEOF", 1, "String"},
+    {"shell.kvs", "$#", 1, "Variable"},
+    {"shell.kvs", "esac", 1, "Keyword"},
+    {"shell.kvs", "printf", 1, "Built-in"},
+    {"shell.kvs", "&&", 1, "Operator"},
+    {"sql.kvs", "-- Sample for the SQL highlighter", 1, "Comment"},
+    {"sql.kvs", "over lines with 'quotes' and -- no line comment */", 1, "Comment"},
+    {"sql.kvs", "'it''s unnamed'", 1, "String"},
+    {"sql.kvs", "'a string\rover two lines with */ inside'", 1, "String"},
+    {"sql.kvs", "\"order items\"", 1, "Identifier"},
+    {"sql.kvs", "[other col]", 1, "Identifier"},
+    {"sql.kvs", "select", 1, "Keyword"},
+    {"sql.kvs", "VARCHAR", 1, "Type"},
+    {"sql.kvs", "count", 1, "Built-in"},
+    {"sql.kvs", "@new_name", 1, "Variable"},
+    {"sql.kvs", "3e2", 1, "Number"},
+    {"pascal.kvs", "over lines with 'quotes' and (* no nesting }", 1, "Comment"},
+    {"pascal.kvs", "over lines with { braces } *)", 1, "Comment"},
+    {"pascal.kvs", "{$MODE OBJFPC}", 1, "Preprocessor"},
+    {"pascal.kvs", "(*$I include.inc*)", 1, "Preprocessor"},
+    {"pascal.kvs", "'it''s a ''quoted'' string'", 1, "String"},
+    {"pascal.kvs", "#13#10", 1, "Character"},
+    {"pascal.kvs", "#$09", 1, "Character"},
+    {"pascal.kvs", "$7FFF", 1, "Number"},
+    {"pascal.kvs", "%1010", 1, "Number"},
+    {"pascal.kvs", "begin", 1, "Keyword"},
+    {"pascal.kvs", "Integer", 1, "Type"},
+    {"pascal.kvs", ":=", 1, "Operator"},
+    {"makefile.kvs", "# Sample for the Makefile highlighter", 1, "Comment"},
+    {"makefile.kvs", "all", 3, "Section"},  // after -Wall and .PHONY: all
+    {"makefile.kvs", "$(CC)", 1, "Variable"},
+    {"makefile.kvs", "$@", 1, "Variable"},
+    {"makefile.kvs", ".PHONY", 1, "Keyword"},
+    {"makefile.kvs", "ifeq", 1, "Keyword"},
+    {"makefile.kvs", "?=", 1, "Operator"},
+    {"markdown.kvs", "# Sample for the Markdown highlighter", 1, "Heading"},
+    {"markdown.kvs", "*emphasis*", 2, "Emphasis"},
+    {"markdown.kvs", "**strong**", 1, "Strong"},
+    {"markdown.kvs", "`inline code`", 1, "Code"},
+    {"markdown.kvs", "snake_case_word", 1, "Plain"},
+    {"markdown.kvs", "2 * 3 * 4", 1, "Plain"},
+    {"markdown.kvs", "> A block quote", 1, "Comment"},
+    {"markdown.kvs", "[a link](http://example.com \"title\")", 1, "Link"},
+    {"markdown.kvs", "```python\rdef fenced():", 1, "Code"},
+    {"markdown.kvs", "Heading # not", 1, "Plain"},
+    {"kiv.kvs", "// Sample for the highlighter of language scripts.", 1, "Comment"},
+    {"kiv.kvs", "over lines with 'quotes' and %%Words inside */", 1, "Comment"},
+    {"kiv.kvs", "%%Language", 1, "Section"},
+    {"kiv.kvs", "#include <include/styles.kvi>", 1, "Preprocessor"},
+    {"kiv.kvs", "'Sample \\'quoted\\' name'", 1, "String"},
+    {"kiv.kvs", "EditableStyles", 1, "Keyword"},
+    {"kiv.kvs", "__STD_IDENTIFIER", 1, "Built-in"},
+    {"kiv.kvs", "clNavy", 1, "Built-in"},
+    {"kiv.kvs", "100", 1, "Number"},
+};
+
+TEST(BundledLanguages, SampleConstructsGetTheirStyles) {
+  std::string lastFile;
+  TKivParser parser;
+  kiv::testing::THighlighted h;
+  for (const StyleCase& c : kStyleCases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.piece);
+    if (c.file != lastFile) {
+      const auto it = std::find_if(Languages().begin(), Languages().end(),
+                                   [&](const LanguageCase& l) { return std::string(l.file) == c.file; });
+      ASSERT_NE(it, Languages().end());
+      CompileLanguage(parser, c.file);
+      h = kiv::testing::Highlight(parser, kiv::testing::ReadSample(SampleOf(*it)));
+      lastFile = c.file;
+    }
+    EXPECT_EQ(kiv::testing::StyleOf(parser, h, c.piece, c.occurrence), c.style);
+  }
+}
+
+
+// The first line (from the restart point of `line` on) where a re-scan disagrees with the full
+// scan, or an empty string.
+std::string RescanMismatch(TKivParser& parser, const std::string& text) {
+  const auto full = kiv::testing::Highlight(parser, text);
+  for (std::size_t line = 1; line < text.size(); ++line) {
+    if (text[line - 1] != '\r') continue;
+    const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+    const auto again = kiv::testing::Highlight(parser, text, start, value);
+    for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
+      if (again.Values[i] != full.Values[i])
+        return "re-scan for the line at " + std::to_string(line) + " from " + std::to_string(start) +
+               " differs at " + std::to_string(i) + " near \"" + text.substr(i, 20) + "\"";
+  }
+  return {};
+}
+
+// Typing the opening of a multi-line construct (or of a half-finished one) into a sample must
+// leave the text in a shape whose re-scans still agree with a full scan: the restart points
+// and context states hold for unterminated comments, strings and blocks too.
+TEST(BundledLanguages, RescanAgreesAfterTypingAnOpener) {
+  const char* const openers[] = {"/*", "\"", "'", "`", "'''", "\"\"\"", "<script>", "<!--", "{", "(*", "[", "#"};
+  for (const LanguageCase& c : Languages()) {
+    SCOPED_TRACE(c.file);
+    TKivParser parser;
+    CompileLanguage(parser, c.file);
+    const std::string text = kiv::testing::ReadSample(SampleOf(c));
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '\r') lineStarts.push_back(i + 1);
+    for (const char* opener : openers)
+      for (const std::size_t at : {lineStarts[lineStarts.size() / 4], lineStarts[lineStarts.size() / 2]}) {
+        std::string edited = text;
+        edited.insert(at, opener);
+        const std::string mismatch = RescanMismatch(parser, edited);
+        EXPECT_TRUE(mismatch.empty()) << "after typing " << opener << " at " << at << ": " << mismatch;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace kiv
