@@ -32,7 +32,7 @@ int RunCheck(const Args& given, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-KIV_COMMAND("check", "check (SCRIPT | --script S | --parser FILE)",
+KIV_COMMAND("check", "check (SCRIPT | --script S | --parser FILE | --lang NAME)",
             "compile a language script or load a compiled highlighter, and report its errors", RunCheck);
 
 }  // namespace kivcli

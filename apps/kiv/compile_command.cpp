@@ -51,7 +51,7 @@ int RunCompile(const Args& given, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-KIV_COMMAND("compile", "compile (SCRIPT | --script S | --parser FILE) -o FILE",
+KIV_COMMAND("compile", "compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE",
             "compile a language script into a stored highlighter file", RunCompile);
 
 }  // namespace kivcli

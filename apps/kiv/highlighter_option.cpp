@@ -1,9 +1,11 @@
-// The shared --script / --parser option and the loading of the highlighter it names.
+// The shared --script / --parser / --lang option and the loading of the highlighter it names.
 #include "highlighter_option.hpp"
 
 #include <optional>
 #include <vector>
 
+#include "language/language_table.hpp"
+#include "library/bundled_parsers.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/file_stream.hpp"
@@ -46,13 +48,16 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   Args rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a != "--script" && a != "--parser") {
+    if (a != "--script" && a != "--parser" && a != "--lang") {
       rest.push_back(a);
       continue;
     }
-    if (i + 1 >= args.size()) return "option " + a + " needs a file name";
-    if (source.kind != HighlighterSource::Kind::None) return "only one of --script and --parser may be given";
-    source.kind = a == "--script" ? HighlighterSource::Kind::Script : HighlighterSource::Kind::Parser;
+    if (i + 1 >= args.size()) return "option " + a + (a == "--lang" ? " needs a language name" : " needs a file name");
+    if (source.kind != HighlighterSource::Kind::None)
+      return "only one of --script, --parser and --lang may be given";
+    source.kind = a == "--script"   ? HighlighterSource::Kind::Script
+                  : a == "--parser" ? HighlighterSource::Kind::Parser
+                                    : HighlighterSource::Kind::Language;
     source.path = args[++i];
   }
   args = std::move(rest);
@@ -60,6 +65,12 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
 }
 
 void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+  if (source.kind == HighlighterSource::Kind::Language) {
+    if (kiv::FindBundledParser(source.path) == nullptr)
+      throw kiv::Exception("unknown language '" + source.path + "' (see kiv languages)");
+    kiv::LoadBundledLanguage(source.path, parser);
+    return;
+  }
   parser.SetName(source.path);
   if (source.kind == HighlighterSource::Kind::Script) {
     parser.Script = source.path;
@@ -78,6 +89,14 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   }
   parser.Dialogs = nullptr;
   if (!notices.notices.empty()) throw kiv::Exception(OneLine(notices.notices.front()));
+}
+
+bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
+  const kiv::TLanguageInfo* language = kiv::FindLanguageForFile(path);
+  if (language == nullptr) return false;
+  source.kind = HighlighterSource::Kind::Language;
+  source.path = language->Name;
+  return true;
 }
 
 }  // namespace kivcli

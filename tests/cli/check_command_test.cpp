@@ -91,14 +91,14 @@ TEST(KivCheck, AMissingFileFails) {
 TEST(KivCheck, NeedsExactlyOneScript) {
   auto r = RunKiv("check");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "usage: kiv check (SCRIPT | --script S | --parser FILE)\n");
+  EXPECT_EQ(r.err, "usage: kiv check (SCRIPT | --script S | --parser FILE | --lang NAME)\n");
   r = RunKiv("check a b");
   EXPECT_EQ(r.status, 2);
 }
 
 TEST(KivCheck, IsListedInTheHelp) {
   const auto r = RunKiv("--help");
-  EXPECT_NE(r.out.find("check (SCRIPT | --script S | --parser FILE)"), std::string::npos);
+  EXPECT_NE(r.out.find("check (SCRIPT | --script S | --parser FILE | --lang NAME)"), std::string::npos);
 }
 
 }  // namespace

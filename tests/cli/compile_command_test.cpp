@@ -159,13 +159,13 @@ TEST(KivCompile, AStoredHighlighterIsWrittenAgainInTheCurrentVersion) {
 
 TEST(KivCompile, UsageErrors) {
   TempFile script(".kvs", kScript);
-  const std::string usage = "usage: kiv compile (SCRIPT | --script S | --parser FILE) -o FILE\n";
+  const std::string usage = "usage: kiv compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE\n";
   auto r = RunKiv("compile " + script.Arg());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kiv compile: an output file (-o FILE) is required\n" + usage);
   r = RunKiv("compile --script " + script.Arg() + " --parser x.kvp -o y.kvp");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv compile: only one of --script and --parser may be given\n" + usage);
+  EXPECT_EQ(r.err, "kiv compile: only one of --script, --parser and --lang may be given\n" + usage);
   r = RunKiv("compile " + script.Arg() + " -o");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kiv compile: option -o needs a file name\n" + usage);
@@ -173,14 +173,14 @@ TEST(KivCompile, UsageErrors) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "kiv check: option --parser needs a file name\nusage: kiv check (SCRIPT | --script S | --parser "
-            "FILE)\n");
+            "FILE | --lang NAME)\n");
   r = RunKiv("check " + script.Arg() + " --parser x.kvp");
   EXPECT_EQ(r.status, 2);
 }
 
 TEST(KivCompile, IsListedInTheHelp) {
   const auto r = RunKiv("--help");
-  EXPECT_NE(r.out.find("compile (SCRIPT | --script S | --parser FILE) -o FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// `kiv languages`: the bundled languages, one a line: the name --lang takes, the name the
+// language is shown with, and the file names and extensions that choose it.
+#include <iostream>
+#include <string>
+
+#include "command.hpp"
+#include "language/language_table.hpp"
+
+namespace kivcli {
+namespace {
+
+void Pad(std::ostream& out, const std::string& text, std::size_t width) {
+  out << text;
+  for (std::size_t i = text.size(); i < width; ++i) out << ' ';
+}
+
+int RunLanguages(const Args& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    err << "usage: kiv languages\n";
+    return 2;
+  }
+  for (const kiv::TLanguageInfo& language : kiv::BundledLanguages()) {
+    Pad(out, language.Name, 12);
+    out << ' ';
+    Pad(out, language.DisplayName, 12);
+    out << ' ' << language.Patterns << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+KIV_COMMAND("languages", "languages", "list the bundled languages with their file extensions", RunLanguages);
+
+}  // namespace kivcli

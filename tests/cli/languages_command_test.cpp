@@ -1,0 +1,84 @@
+// `kiv languages` and the bundled highlighters behind `--lang NAME`.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "language/language_table.hpp"
+#include "support/run_command.hpp"
+
+namespace {
+
+using kivtest::RunKiv;
+
+TEST(KivLanguages, ListsEveryBundledLanguageWithItsExtensionsOneALine) {
+  const auto r = RunKiv("languages");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::istringstream lines(r.out);
+  std::string line;
+  std::size_t count = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_LT(count, kiv::BundledLanguages().size());
+    const kiv::TLanguageInfo& language = kiv::BundledLanguages()[count++];
+    EXPECT_EQ(line.rfind(std::string(language.Name) + " ", 0), 0u) << line;
+    EXPECT_NE(line.find(language.DisplayName), std::string::npos) << line;
+    EXPECT_NE(line.find(language.Patterns), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 21u);
+  EXPECT_NE(r.out.find("c            C            .c .h\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Makefile makefile GNUmakefile .mk\n"), std::string::npos) << r.out;
+}
+
+TEST(KivLanguages, TakesNoArguments) {
+  const auto r = RunKiv("languages c");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "usage: kiv languages\n");
+}
+
+TEST(KivLanguages, CheckLoadsTheEmbeddedHighlighterOfEveryLanguage) {
+  for (const kiv::TLanguageInfo& language : kiv::BundledLanguages()) {
+    const auto r = RunKiv(std::string("check --lang ") + language.Name);
+    EXPECT_EQ(r.status, 0) << language.Name << ": " << r.err;
+    EXPECT_EQ(r.out, std::string("ok: ") + language.DisplayName + "\n");
+  }
+}
+
+TEST(KivLanguages, ALanguageNameIgnoresCase) {
+  const auto r = RunKiv("check --lang CPP");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "ok: C++\n");
+}
+
+TEST(KivLanguages, AnUnknownLanguageIsAnError) {
+  const auto r = RunKiv("check --lang cobol");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "unknown language 'cobol' (see kiv languages)\n");
+}
+
+TEST(KivLanguages, LangNeedsANameAndExcludesTheOtherOptions) {
+  auto r = RunKiv("check --lang");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kiv check: option --lang needs a language name\n"
+            "usage: kiv check (SCRIPT | --script S | --parser FILE | --lang NAME)\n");
+  r = RunKiv("check --lang c --script x.kvs");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("kiv check: only one of --script, --parser and --lang may be given\n", 0), 0u) << r.err;
+}
+
+TEST(KivLanguages, CompileWritesTheEmbeddedHighlighterThatParserLoads) {
+  const std::string out = std::string(P_tmpdir) + "/kiv_languages_test_" + std::to_string(::getpid()) + ".kivp";
+  auto r = RunKiv("compile --lang python -o '" + out + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = RunKiv("check --parser '" + out + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ok: Python\n");
+  std::remove(out.c_str());
+}
+
+}  // namespace
