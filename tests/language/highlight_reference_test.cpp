@@ -143,6 +143,21 @@ TEST_P(HighlightReference, MatchesTheExpectedOutput) {
                                   << "\n(diff -u " << expectedPath << " " << actualPath << ")";
 }
 
+// A style the script draws with but does not offer among its editable styles cannot be given a
+// colour by the user (and shows as «#n:...» in the reference output).
+TEST_P(HighlightReference, EveryStyleItDrawsWithIsAnEditableStyle) {
+  const TSample& sample = GetParam();
+  TKivParser parser;
+  testing::CompileLanguage(parser, sample.Language + ".kvs");
+  const auto h = testing::Highlight(parser, Loaded(ReadFile(sample.Path)));
+  for (std::size_t i = 0; i < h.Styles.size(); ++i)
+    if (testing::StyleName(parser, h.Styles[i])[0] == '#') {
+      ADD_FAILURE() << sample.Relative() << ": style " << int(h.Styles[i]) << " at character " << i
+                    << " is not an editable style";
+      break;
+    }
+}
+
 TEST_P(HighlightReference, ItsExtensionChoosesItsLanguage) {
   const TSample& sample = GetParam();
   const TLanguageInfo* language = FindLanguageForFile(sample.Path.string());
