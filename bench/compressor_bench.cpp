@@ -20,7 +20,8 @@ constexpr std::size_t kTextSize = 4 << 20;
 const std::string& SourceText() {
   static const std::string text = [] {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(KIV_SOURCE_DIR) + "/src")) {
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(KIV_SOURCE_DIR) + "/src")) {
       const auto ext = e.path().extension();
       if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp")) files.push_back(e.path());
     }
@@ -88,7 +89,8 @@ void BM_Decompress(benchmark::State& state) {
     benchmark::DoNotOptimize(out.Memory());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SourceText().size()));
-  state.counters["ratio_pct"] = 100.0 * static_cast<double>(packed->Size()) / static_cast<double>(SourceText().size());
+  state.counters["ratio_pct"] =
+      100.0 * static_cast<double>(packed->Size()) / static_cast<double>(SourceText().size());
   state.SetLabel(method == 1 ? "LZRW1/KH" : "LZH");
 }
 

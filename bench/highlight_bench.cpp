@@ -21,8 +21,8 @@ namespace {
 
 class TBenchKiv : public TKiv {
  public:
-  using TKiv::TKiv;
   using TCustomKiv::InvalidateFormats;
+  using TKiv::TKiv;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -120,7 +120,9 @@ struct TBenchEditor {
   TBenchKiv editor;
 };
 
-std::string TextOf(const TLine* line) { return std::string(reinterpret_cast<const char*>(line->Text), line->Length); }
+std::string TextOf(const TLine* line) {
+  return std::string(reinterpret_cast<const char*>(line->Text), line->Length);
+}
 
 void BM_FullHighlight(benchmark::State& state) {
   const std::string text = MakeCText(100000, true);  // about 4 MB
@@ -129,7 +131,8 @@ void BM_FullHighlight(benchmark::State& state) {
     b.editor.InvalidateFormats();
     b.editor.ParseText();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }

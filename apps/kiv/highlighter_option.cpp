@@ -52,7 +52,8 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
       rest.push_back(a);
       continue;
     }
-    if (i + 1 >= args.size()) return "option " + a + (a == "--lang" ? " needs a language name" : " needs a file name");
+    if (i + 1 >= args.size())
+      return "option " + a + (a == "--lang" ? " needs a language name" : " needs a file name");
     if (source.kind != HighlighterSource::Kind::None)
       return "only one of --script, --parser and --lang may be given";
     source.kind = a == "--script"   ? HighlighterSource::Kind::Script

@@ -27,9 +27,9 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source);
 
 // Builds the highlighter: compiles the script (whose directory is where #include <...> names are
 // looked up), loads the stored form, or loads the embedded stored form of a bundled language
-// (an unknown name raises "unknown language 'NAME' (see kiv languages)"), naming the component after the file so that stored-form
-// errors say which file they are about. Failures raise kiv::Exception with a one-line message:
-// a script error as the compiler raised it, a damaged stored form as its loader raised it, and a
+// (an unknown name raises "unknown language 'NAME' (see kiv languages)"), naming the component after the file
+// so that stored-form errors say which file they are about. Failures raise kiv::Exception with a one-line
+// message: a script error as the compiler raised it, a damaged stored form as its loader raised it, and a
 // stored form too old to read with the notice the loader would have shown.
 void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser);
 

@@ -31,8 +31,10 @@ std::int64_t MaxLZHOutput(std::int64_t bytes) { return bytes * 48; }
 const char* const kMsgBuffers = "Compressor (de)compression : Failed to get memory for I/O buffers !";
 const char* const kMsgInitInput = "Compressor (de)compression : Failed to initialize input stream !";
 const char* const kMsgInitOutput = "Compressor (de)compression : Failed to initialize output stream !";
-const char* const kMsgKHSize = "Compressor (decompression Compressor/KH) : Original and compressed sizes do not match !";
-const char* const kMsgLZHSize = "Compressor (LZH decompression) : Original and compressed sizes do not match !";
+const char* const kMsgKHSize =
+    "Compressor (decompression Compressor/KH) : Original and compressed sizes do not match !";
+const char* const kMsgLZHSize =
+    "Compressor (LZH decompression) : Original and compressed sizes do not match !";
 
 [[noreturn]] void Fail(const std::string& message) { throw ECompressorException(message); }
 
@@ -194,7 +196,8 @@ void DecompressBody(TJob& job, TIOBuffers& buf) {
       if (length > TLzrw1KhCoder::kMaxBlockLength) Fail(sizeMessage);
       job.ReadExact(buf.In.get(), length);
       const std::int64_t room = std::min<std::int64_t>(kBlock, size - job.Written);
-      got = TLzrw1KhCoder::DecompressBlock(buf.In.get(), length, buf.Out.get(), static_cast<std::int32_t>(room));
+      got = TLzrw1KhCoder::DecompressBlock(buf.In.get(), length, buf.Out.get(),
+                                           static_cast<std::int32_t>(room));
       if (got < 0) Fail(sizeMessage);
       job.Write(buf.Out.get(), got);
     } while (got == kBlock);
@@ -282,7 +285,8 @@ std::int32_t TCompressor::Compress() {
   }
 
   const std::int64_t size = FileSize(InputFile);
-  if (size < 0 || size > kMaxSize) Fail("Compressor compression : Failed to obtain the size of : " + InputFile);
+  if (size < 0 || size > kMaxSize)
+    Fail("Compressor compression : Failed to obtain the size of : " + InputFile);
   auto in = OpenInputFile(InputFile);
   if (!in) Fail("Compressor (de)compression : Failed to open input file : " + InputFile);
   std::int64_t written = 0;

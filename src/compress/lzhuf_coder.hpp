@@ -81,13 +81,13 @@ class TLzhufCoder {
   std::int64_t BytesWritten() const { return written_; }
 
  private:
-  static constexpr int N = 4096;           // ring buffer
-  static constexpr int F = 60;             // look-ahead
-  static constexpr int kThreshold = 2;     // matches of this length or less go out as literals
-  static constexpr int kNil = N;           // no node
+  static constexpr int N = 4096;                       // ring buffer
+  static constexpr int F = 60;                         // look-ahead
+  static constexpr int kThreshold = 2;                 // matches of this length or less go out as literals
+  static constexpr int kNil = N;                       // no node
   static constexpr int kChars = 256 - kThreshold + F;  // 314 symbols
-  static constexpr int T = kChars * 2 - 1;              // nodes of the Huffman tree
-  static constexpr int R = T - 1;                       // its root
+  static constexpr int T = kChars * 2 - 1;             // nodes of the Huffman tree
+  static constexpr int R = T - 1;                      // its root
   static constexpr unsigned kMaxFreq = 0x8000;
 
   // Dictionary.
@@ -156,7 +156,7 @@ class TLzhufCoder {
   std::array<std::int16_t, N + 1> lson_{};
   std::array<std::int16_t, N + 257> rson_{};  // N + 1 .. N + 256: one tree root per first byte
   std::array<std::int16_t, N + 1> dad_{};
-  std::array<std::uint16_t, T + 1> freq_{};   // freq_[T] is a sentinel above every count
+  std::array<std::uint16_t, T + 1> freq_{};      // freq_[T] is a sentinel above every count
   std::array<std::int16_t, T + kChars> prnt_{};  // [T ..] maps a symbol to its leaf
   std::array<std::int16_t, T> son_{};
 };

@@ -74,7 +74,8 @@ std::int32_t TLzrw1KhCoder::CompressBlock(const Byte* src, std::int32_t n, Byte*
   return q;
 }
 
-std::int32_t TLzrw1KhCoder::DecompressBlock(const Byte* src, std::int32_t m, Byte* dst, std::int32_t capacity) {
+std::int32_t TLzrw1KhCoder::DecompressBlock(const Byte* src, std::int32_t m, Byte* dst,
+                                            std::int32_t capacity) {
   if (m < 2) return 0;
   if (src[0] == kFlagStored) {
     if (m - 1 > capacity) return -1;

@@ -57,7 +57,8 @@ class TActiveStatesScope {
 struct TEndMatcher {
   TEndMatcher(const TEndElement& e, const TKiv_CharGroupManager& groups) : End(e) {
     if (e.IsHandler == 0)
-      for (int i = 0; i < e.Count; ++i) Groups[i] = &groups.GetCharSet(e.GroupIds[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < e.Count; ++i)
+        Groups[i] = &groups.GetCharSet(e.GroupIds[static_cast<std::size_t>(i)]);
   }
   const TEndElement& End;
   const TKiv_CharGroup* Groups[TEndElement::kMaxGroups] = {};
@@ -153,11 +154,16 @@ std::int32_t TKivParser::ParseStream(TCustomKiv* sender, TEdStream& stream, std:
   return ParseStream(own.state, sender, stream, length);
 }
 
-bool TKivParser::InBoundState() const { return Keywords != nullptr && BoundStates.Intersects(Keywords->ActiveStates); }
+bool TKivParser::InBoundState() const {
+  return Keywords != nullptr && BoundStates.Intersects(Keywords->ActiveStates);
+}
 
-TByteSet TKivParser::GetCurrentParserState() const { return Keywords != nullptr ? Keywords->ActiveStates : TByteSet{}; }
+TByteSet TKivParser::GetCurrentParserState() const {
+  return Keywords != nullptr ? Keywords->ActiveStates : TByteSet{};
+}
 
-bool TKivParser::MatchEnd(const TEndElement& end, TEdStream& stream, std::int32_t& length, std::int32_t& value) {
+bool TKivParser::MatchEnd(const TEndElement& end, TEdStream& stream, std::int32_t& length,
+                          std::int32_t& value) {
   if (end.IsHandler != 0) {
     if (end.IsCustom != 0) return CustomParse(end.HandlerId, stream, length, value);
     return CallStdRecogniser(end.HandlerId, stream, length);
@@ -190,8 +196,8 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
 
   // A body element other than a token recogniser: a group (looked up once, `group`) steps over
   // one character.
-  auto bodyMatches = [this](const TRuleElement& b, const TKiv_CharGroup* group, TEdStream& s, std::int32_t& len,
-                            std::int32_t& v) {
+  auto bodyMatches = [this](const TRuleElement& b, const TKiv_CharGroup* group, TEdStream& s,
+                            std::int32_t& len, std::int32_t& v) {
     if (group != nullptr) {
       if (s.yyeof() || !group->ContainsChar(s.GetYYchar())) return false;
       s.yyadvance();
@@ -353,7 +359,8 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       state.ContainerEnd = pos;
       state.ContainerToken = value;
     }
-    state.InContainer = (state.InContainer && pos < state.ContainerEnd) || (!state.InContainer && isContainer);
+    state.InContainer =
+        (state.InContainer && pos < state.ContainerEnd) || (!state.InContainer && isContainer);
   } catch (...) {
     state.WasInContainer = state.InContainer;
     throw;

@@ -77,11 +77,20 @@ bool QuotedString(TEdStream& s, std::int32_t& length, Byte quote) {
 
 bool IsWebChar(Byte c) {
   switch (c) {
-    case '#': case '&': case '-': case '.': case '/': case ':': case '=': case '?': case '@':
-    case '\\': case '_': case '|': case '~':
-      return true;
-    default:
-      return IsDigit(c) || IsLetter(c);
+    case '#':
+    case '&':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '=':
+    case '?':
+    case '@':
+    case '\\':
+    case '_':
+    case '|':
+    case '~': return true;
+    default: return IsDigit(c) || IsLetter(c);
   }
 }
 
@@ -245,13 +254,27 @@ bool Token_STD_JS_LINE_COMMENT(TEdStream& s, std::int32_t& length) {
 bool Token_STD_C_STRING_SQ(TEdStream& s, std::int32_t& length) { return QuotedString(s, length, '\''); }
 
 const std::array<TStdRecogniser, kLastTokenRecogniser + 1> StdRecognisers = {
-    Char_PASCAL_CHAR,         Char_WEB_CHAR,          Char_ORIGINAL_CHAR,
-    nullptr,                  nullptr,                nullptr,
-    nullptr,                  nullptr,                nullptr,
-    nullptr,                  Token_STD_IDENTIFIER,   Token_STD_NUMBER_OR_FP,
-    Token_STD_PASCALSTRING,   Token_STD_C_STRING,     Token_STD_C_CHAR,
-    Token_STDC_NUM_FP_SIGNED, Token_STD_NUMBER,       Token_STD_MAIL_URL,
-    Token_STD_HTML_STRING,    Token_STD_JS_LINE_COMMENT, Token_STD_C_STRING_SQ,
+    Char_PASCAL_CHAR,
+    Char_WEB_CHAR,
+    Char_ORIGINAL_CHAR,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    Token_STD_IDENTIFIER,
+    Token_STD_NUMBER_OR_FP,
+    Token_STD_PASCALSTRING,
+    Token_STD_C_STRING,
+    Token_STD_C_CHAR,
+    Token_STDC_NUM_FP_SIGNED,
+    Token_STD_NUMBER,
+    Token_STD_MAIL_URL,
+    Token_STD_HTML_STRING,
+    Token_STD_JS_LINE_COMMENT,
+    Token_STD_C_STRING_SQ,
 };
 
 }  // namespace kiv

@@ -79,13 +79,14 @@ class TCanvas {
   // rectangle that etoOpaque fills with the background colour and etoClipped clips to;
   // `advances` (may be null) gives one advance per character instead of the font's own.
   // Raises Exception when no font is selected and there is text to draw.
-  virtual void TextOut(std::int32_t x, std::int32_t y, unsigned options, const TRect* rect, std::string_view text,
-                       const std::int32_t* advances) = 0;
+  virtual void TextOut(std::int32_t x, std::int32_t y, unsigned options, const TRect* rect,
+                       std::string_view text, const std::int32_t* advances) = 0;
   // Inverts every pixel of the rectangle (the dragged margin marker).
   virtual void InvertRect(const TRect& rect) = 0;
   // Copies the part `sourceRect` of `bitmap` to (x, y). An image list is a bitmap strip of
   // equal images: image k of width w is the part Bounds(k * w, 0, w, h).
-  virtual void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect, TRasterOp op) = 0;
+  virtual void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect,
+                          TRasterOp op) = 0;
   // Restricts all later output to the rectangle; ClearClip lifts the restriction.
   virtual void SetClipRect(const TRect& rect) = 0;
   virtual void ClearClip() = 0;

@@ -59,14 +59,14 @@ struct TFontDesc {
 std::string FontDescText(const TFontDesc& desc);
 
 struct TTextMetrics {
-  std::int32_t Height = 0;           // ascent + descent
+  std::int32_t Height = 0;  // ascent + descent
   std::int32_t Ascent = 0;
   std::int32_t Descent = 0;
   std::int32_t InternalLeading = 0;  // part of Height above the characters
   std::int32_t ExternalLeading = 0;  // space the font asks for between rows
   std::int32_t AveCharWidth = 0;
   std::int32_t MaxCharWidth = 0;
-  std::int32_t Overhang = 0;         // extra width a run needs beyond its advances (italic slant)
+  std::int32_t Overhang = 0;  // extra width a run needs beyond its advances (italic slant)
   friend bool operator==(const TTextMetrics&, const TTextMetrics&) = default;
 };
 

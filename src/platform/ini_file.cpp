@@ -44,7 +44,8 @@ std::vector<TIniPair> TIniFile::SectionPairsOf(const std::string& text, const st
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       const std::size_t close = line.find(']');
-      const std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      const std::string name =
+          Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       if (inSection) seen = true;
       inSection = !seen && SameText(name, section);
       continue;

@@ -28,7 +28,8 @@ class TIniFile {
   // The same as "name=value" lines.
   void ReadSectionValues(const std::string& section, TStrings& into) const;
   // The value of the first entry `name` of `section`, or `defaultValue`.
-  std::string ReadString(const std::string& section, const std::string& name, const std::string& defaultValue) const;
+  std::string ReadString(const std::string& section, const std::string& name,
+                         const std::string& defaultValue) const;
 
   // Parses INI text held in memory (CR LF, LF or CR line ends).
   static std::vector<TIniPair> SectionPairsOf(const std::string& text, const std::string& section);

@@ -13,9 +13,9 @@ struct Punct {
 };
 
 constexpr Punct kPunct[] = {
-    {';', ':', VK_OEM_1}, {'=', '+', VK_OEM_PLUS},  {',', '<', VK_OEM_COMMA}, {'-', '_', VK_OEM_MINUS},
-    {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2}, {'`', '~', VK_OEM_3},     {'[', '{', VK_OEM_4},
-    {'\\', '|', VK_OEM_5}, {']', '}', VK_OEM_6},    {'\'', '"', VK_OEM_7},
+    {';', ':', VK_OEM_1},      {'=', '+', VK_OEM_PLUS}, {',', '<', VK_OEM_COMMA}, {'-', '_', VK_OEM_MINUS},
+    {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},    {'`', '~', VK_OEM_3},     {'[', '{', VK_OEM_4},
+    {'\\', '|', VK_OEM_5},     {']', '}', VK_OEM_6},    {'\'', '"', VK_OEM_7},
 };
 
 // The shifted characters of the digit row, from 0 to 9.
@@ -34,32 +34,19 @@ std::int16_t CharToKey(Byte c) {
     if (c == static_cast<Byte>(p.shifted)) return static_cast<std::int16_t>(kcShift | p.vk);
   }
   switch (c) {
-    case ' ':
-      return VK_SPACE;
-    case 8:
-      return VK_BACK;
-    case 9:
-      return VK_TAB;
-    case 13:
-      return VK_RETURN;
-    case 10:
-      return static_cast<std::int16_t>(kcCtrl | VK_RETURN);
-    case 27:
-      return VK_ESCAPE;
-    case 127:
-      return static_cast<std::int16_t>(kcCtrl | VK_BACK);
-    case 0:
-      return static_cast<std::int16_t>(kcCtrl | kcShift | '2');  // Ctrl+@
-    case 28:
-      return static_cast<std::int16_t>(kcCtrl | VK_OEM_5);
-    case 29:
-      return static_cast<std::int16_t>(kcCtrl | VK_OEM_6);
-    case 30:
-      return static_cast<std::int16_t>(kcCtrl | kcShift | '6');  // Ctrl+^
-    case 31:
-      return static_cast<std::int16_t>(kcCtrl | kcShift | VK_OEM_MINUS);  // Ctrl+_
-    default:
-      break;
+    case ' ': return VK_SPACE;
+    case 8: return VK_BACK;
+    case 9: return VK_TAB;
+    case 13: return VK_RETURN;
+    case 10: return static_cast<std::int16_t>(kcCtrl | VK_RETURN);
+    case 27: return VK_ESCAPE;
+    case 127: return static_cast<std::int16_t>(kcCtrl | VK_BACK);
+    case 0: return static_cast<std::int16_t>(kcCtrl | kcShift | '2');  // Ctrl+@
+    case 28: return static_cast<std::int16_t>(kcCtrl | VK_OEM_5);
+    case 29: return static_cast<std::int16_t>(kcCtrl | VK_OEM_6);
+    case 30: return static_cast<std::int16_t>(kcCtrl | kcShift | '6');           // Ctrl+^
+    case 31: return static_cast<std::int16_t>(kcCtrl | kcShift | VK_OEM_MINUS);  // Ctrl+_
+    default: break;
   }
   // The remaining control characters are Ctrl with a letter.
   if (c >= 1 && c <= 26) return static_cast<std::int16_t>(kcCtrl | ('A' + c - 1));

@@ -48,7 +48,9 @@ bool TRegistry::DeleteKey(const std::string& key) {
   return deleted;
 }
 
-bool TRegistry::ValueExists(const std::string& name) const { return store_.GetValue(current_, name).has_value(); }
+bool TRegistry::ValueExists(const std::string& name) const {
+  return store_.GetValue(current_, name).has_value();
+}
 
 TRegDataType TRegistry::GetDataType(const std::string& name) const {
   const auto v = store_.GetValue(current_, name);
@@ -76,7 +78,8 @@ bool TRegistry::DeleteValue(const std::string& name) { return store_.DeleteValue
 std::string TRegistry::ReadString(const std::string& name) const {
   const auto v = store_.GetValue(current_, name);
   if (!v) return std::string();
-  if (v->Type != TRegDataType::rdString) throw ERegistryException(Format("Invalid data type for '%s'", name.c_str()));
+  if (v->Type != TRegDataType::rdString)
+    throw ERegistryException(Format("Invalid data type for '%s'", name.c_str()));
   return v->Data;
 }
 

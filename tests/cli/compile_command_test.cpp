@@ -159,7 +159,8 @@ TEST(KivCompile, AStoredHighlighterIsWrittenAgainInTheCurrentVersion) {
 
 TEST(KivCompile, UsageErrors) {
   TempFile script(".kvs", kScript);
-  const std::string usage = "usage: kiv compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE\n";
+  const std::string usage =
+      "usage: kiv compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE\n";
   auto r = RunKiv("compile " + script.Arg());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kiv compile: an output file (-o FILE) is required\n" + usage);
@@ -180,7 +181,8 @@ TEST(KivCompile, UsageErrors) {
 
 TEST(KivCompile, IsListedInTheHelp) {
   const auto r = RunKiv("--help");
-  EXPECT_NE(r.out.find("compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE"),
+            std::string::npos);
 }
 
 }  // namespace

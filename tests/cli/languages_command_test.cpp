@@ -1,6 +1,5 @@
 // `kiv languages` and the bundled highlighters behind `--lang NAME`.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,11 +67,13 @@ TEST(KivLanguages, LangNeedsANameAndExcludesTheOtherOptions) {
             "usage: kiv check (SCRIPT | --script S | --parser FILE | --lang NAME)\n");
   r = RunKiv("check --lang c --script x.kvs");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("kiv check: only one of --script, --parser and --lang may be given\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("kiv check: only one of --script, --parser and --lang may be given\n", 0), 0u)
+      << r.err;
 }
 
 TEST(KivLanguages, CompileWritesTheEmbeddedHighlighterThatParserLoads) {
-  const std::string out = std::string(P_tmpdir) + "/kiv_languages_test_" + std::to_string(::getpid()) + ".kivp";
+  const std::string out =
+      std::string(P_tmpdir) + "/kiv_languages_test_" + std::to_string(::getpid()) + ".kivp";
   auto r = RunKiv("compile --lang python -o '" + out + "'");
   EXPECT_EQ(r.status, 0) << r.err;
   r = RunKiv("check --parser '" + out + "'");

@@ -26,8 +26,9 @@ inline Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
 // Text-like data: lines of words with varying numbers, so that both coders find matches of many
 // lengths and distances.
 inline Bytes TextBytes(std::size_t n, std::uint32_t seed) {
-  static const char* const words[] = {"begin", "end", "procedure", "if", "then", "else", "while",
-                                      "TKivParser", "Result", ":=", "(", ")", ";", "//", "Count"};
+  static const char* const words[] = {
+      "begin",  "end", "procedure", "if", "then", "else", "while", "TKivParser",
+      "Result", ":=",  "(",         ")",  ";",    "//",   "Count"};
   std::mt19937 rng(seed);
   Bytes b;
   b.reserve(n + 32);
@@ -82,9 +83,9 @@ class TFaultyStream : public TStream {
  public:
   explicit TFaultyStream(Bytes data = {}) : data_(std::move(data)) {}
 
-  bool FailRead = false;    // Read returns -1
-  bool FailSeek = false;    // Seek returns -1
-  bool ShortWrite = false;  // Write moves one byte less than asked
+  bool FailRead = false;       // Read returns -1
+  bool FailSeek = false;       // Seek returns -1
+  bool ShortWrite = false;     // Write moves one byte less than asked
   std::int64_t ExtraSize = 0;  // GetSize reports this many bytes more than there are
 
   std::int32_t Read(void* buffer, std::int32_t count) override {
@@ -109,7 +110,9 @@ class TFaultyStream : public TStream {
   }
   std::int64_t Seek(std::int64_t offset, int origin) override {
     if (FailSeek) return -1;
-    const std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? pos_ : static_cast<std::int64_t>(data_.size());
+    const std::int64_t base = origin == soBeginning ? 0
+                              : origin == soCurrent ? pos_
+                                                    : static_cast<std::int64_t>(data_.size());
     pos_ = std::max<std::int64_t>(0, base + offset);
     return pos_;
   }

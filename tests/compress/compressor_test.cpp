@@ -3,7 +3,6 @@
 #include "compress/compressor.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,7 +41,8 @@ std::vector<Bytes> Blocks(const Bytes& packed) {
   while (pos + 2 <= packed.size()) {
     const std::size_t len = packed[pos] | (packed[pos + 1] << 8);
     pos += 2;
-    blocks.emplace_back(packed.begin() + static_cast<std::ptrdiff_t>(pos), packed.begin() + static_cast<std::ptrdiff_t>(pos + len));
+    blocks.emplace_back(packed.begin() + static_cast<std::ptrdiff_t>(pos),
+                        packed.begin() + static_cast<std::ptrdiff_t>(pos + len));
     pos += len;
   }
   EXPECT_EQ(pos, packed.size());
@@ -71,7 +71,8 @@ std::string DecompressFailure(const Bytes& packed, TMemoryStream* out = nullptr)
   return FailureOf([&] { c.Decompress(); });
 }
 
-const char* const kKHSize = "Compressor (decompression Compressor/KH) : Original and compressed sizes do not match !";
+const char* const kKHSize =
+    "Compressor (decompression Compressor/KH) : Original and compressed sizes do not match !";
 const char* const kLZHSize = "Compressor (LZH decompression) : Original and compressed sizes do not match !";
 const char* const kReadStream = "Compressor : Error reading from input stream !";
 
@@ -125,7 +126,9 @@ TEST(Compressor, LastPortionHoldsTheRemainder) {
   ASSERT_EQ(blocks.size(), 3u);
   Bytes out;
   std::vector<Byte> buf(32784);
-  EXPECT_EQ(TLzrw1KhCoder::DecompressBlock(blocks[2].data(), static_cast<std::int32_t>(blocks[2].size()), buf.data(), 32768), 100);
+  EXPECT_EQ(TLzrw1KhCoder::DecompressBlock(blocks[2].data(), static_cast<std::int32_t>(blocks[2].size()),
+                                           buf.data(), 32768),
+            100);
 }
 
 TEST(Compressor, IncompressibleInputGivesStoredBlocks) {
@@ -167,7 +170,8 @@ TEST(Compressor, DecodingAndCodingAgainReproducesTheStream) {
     const std::size_t n = 1000 + rng() % 100000;
     const Bytes input = round % 2 ? testutil::TextBytes(n, rng()) : testutil::RandomBytes(n, rng());
     const Bytes packed = testutil::Compress(input, 1);
-    EXPECT_EQ(testutil::Compress(testutil::Decompress(packed), 1), packed) << "seed " << kSeed << " round " << round;
+    EXPECT_EQ(testutil::Compress(testutil::Decompress(packed), 1), packed)
+        << "seed " << kSeed << " round " << round;
   }
 }
 
@@ -180,7 +184,8 @@ TEST(Compressor, RoundTripsAtPortionBoundariesInBothMethods) {
         const Bytes input = kind == 0   ? testutil::RandomBytes(n, rng())
                             : kind == 1 ? testutil::TextBytes(n, rng())
                                         : Bytes(n, 0x20);
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << " method " << int(method) << " n " << n << " kind " << kind);
+        SCOPED_TRACE(testing::Message()
+                     << "seed " << kSeed << " method " << int(method) << " n " << n << " kind " << kind);
         const Bytes packed = testutil::Compress(input, method);
         ASSERT_GE(packed.size(), 8u);
         EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 8),
@@ -333,8 +338,10 @@ TEST(Compressor, DamagedBlocksAreRefused) {
   const Case cases[] = {
       {"block beyond the buffer", oversize},
       {"item crosses the block end", testutil::Concat(Header("WRZL", 17), Block({0x40, 0x80, 0x00, 0x00}))},
-      {"offset before the output", testutil::Concat(Header("WRZL", 15), Block({0x40, 0x40, 0x00, 0x61, 0x00, 0x2B}))},
-      {"output longer than the header", testutil::Concat(Header("WRZL", 5), Block({0x40, 0x80, 0x00, 0x00, 0x00, 0x01, 0x61}))},
+      {"offset before the output",
+       testutil::Concat(Header("WRZL", 15), Block({0x40, 0x40, 0x00, 0x61, 0x00, 0x2B}))},
+      {"output longer than the header",
+       testutil::Concat(Header("WRZL", 5), Block({0x40, 0x80, 0x00, 0x00, 0x00, 0x01, 0x61}))},
       {"stored output longer than the header", testutil::Concat(Header("WRZL", 2), Block({0x80, 1, 2, 3}))},
       {"negative size", testutil::Concat(Header("WRZL", -1), Block({0x80}))},
       {"negative size LZH", Header("!HZL", -5)},
@@ -368,7 +375,8 @@ TEST(Compressor, TruncatedStreamsFail) {
   const Case cases[] = {
       {"signature cut", Bytes(kh.begin(), kh.begin() + 3), kReadStream},
       {"size cut", Bytes(kh.begin(), kh.begin() + 6), kReadStream},
-      {"block length cut", Bytes(kh.begin(), kh.begin() + static_cast<std::ptrdiff_t>(secondBlock) + 1), kReadStream},
+      {"block length cut", Bytes(kh.begin(), kh.begin() + static_cast<std::ptrdiff_t>(secondBlock) + 1),
+       kReadStream},
       {"far too short for the size", Bytes(kh.begin(), kh.begin() + 9), kKHSize},
       {"block cut", Bytes(kh.begin(), kh.end() - 1), kReadStream},
       {"LZH body cut", Bytes(lzh.begin(), lzh.end() - 1), kLZHSize},
@@ -385,7 +393,8 @@ TEST(Compressor, GarbageBodiesNeverDecodeOutOfBounds) {
   for (int round = 0; round < 400; ++round) {
     const bool kh = round % 2 == 0;
     Bytes body = testutil::RandomBytes(rng() % 3000, rng());
-    const Bytes stream = testutil::Concat(Header(kh ? "WRZL" : "!HZL", static_cast<std::int32_t>(rng() % 100000)), body);
+    const Bytes stream =
+        testutil::Concat(Header(kh ? "WRZL" : "!HZL", static_cast<std::int32_t>(rng() % 100000)), body);
     TMemoryStream in, out;
     in.Write(stream.data(), static_cast<std::int32_t>(stream.size()));
     in.SetPosition(0);
@@ -415,16 +424,24 @@ TEST(Compressor, StreamFailuresCarryTheirTexts) {
     const char* message;
   };
   const Case cases[] = {
-      {"KH read fails while coding", false, 1, true, false, false, false, "Compressor : Error reading from input stream ! (Compressor/KH)"},
-      {"LZH read fails while coding", false, 0, true, false, false, false, "Compressor : Error reading from input stream ! (LZH)"},
-      {"input position", false, 1, false, true, false, false, "Compressor (de)compression : Failed to initialize input stream !"},
-      {"output position", false, 1, false, false, true, false, "Compressor (de)compression : Failed to initialize output stream !"},
+      {"KH read fails while coding", false, 1, true, false, false, false,
+       "Compressor : Error reading from input stream ! (Compressor/KH)"},
+      {"LZH read fails while coding", false, 0, true, false, false, false,
+       "Compressor : Error reading from input stream ! (LZH)"},
+      {"input position", false, 1, false, true, false, false,
+       "Compressor (de)compression : Failed to initialize input stream !"},
+      {"output position", false, 1, false, false, true, false,
+       "Compressor (de)compression : Failed to initialize output stream !"},
       {"short write", false, 1, false, false, false, true, "Compressor : Error writing to output stream !"},
-      {"short write LZH", false, 0, false, false, false, true, "Compressor : Error writing to output stream !"},
-      {"decompress input position", true, 1, false, true, false, false, "Compressor (de)compression : Failed to initialize input stream !"},
-      {"decompress output position", true, 1, false, false, true, false, "Compressor (de)compression : Failed to initialize output stream !"},
+      {"short write LZH", false, 0, false, false, false, true,
+       "Compressor : Error writing to output stream !"},
+      {"decompress input position", true, 1, false, true, false, false,
+       "Compressor (de)compression : Failed to initialize input stream !"},
+      {"decompress output position", true, 1, false, false, true, false,
+       "Compressor (de)compression : Failed to initialize output stream !"},
       {"decompress read fails", true, 1, true, false, false, false, kReadStream},
-      {"decompress short write", true, 1, false, false, false, true, "Compressor : Error writing to output stream !"},
+      {"decompress short write", true, 1, false, false, false, true,
+       "Compressor : Error writing to output stream !"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -447,11 +464,14 @@ TEST(Compressor, MissingStreamsAreRefused) {
   TCompressor c;
   c.UseStreams = true;
   c.OutputStream = &s;
-  EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor (de)compression : Failed to initialize input stream !");
-  EXPECT_EQ(FailureOf([&] { c.Decompress(); }), "Compressor (de)compression : Failed to initialize input stream !");
+  EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+            "Compressor (de)compression : Failed to initialize input stream !");
+  EXPECT_EQ(FailureOf([&] { c.Decompress(); }),
+            "Compressor (de)compression : Failed to initialize input stream !");
   c.InputStream = &s;
   c.OutputStream = nullptr;
-  EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor (de)compression : Failed to initialize output stream !");
+  EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+            "Compressor (de)compression : Failed to initialize output stream !");
 }
 
 // ---- Advise ----
@@ -480,7 +500,8 @@ TEST(Compressor, AdviseSamplesAtOneAndTwoThirds) {
   const Bytes random = testutil::RandomBytes(32768, 1), zeros(32768, 0);
   const Case cases[] = {
       {"compressible samples", testutil::Concat(testutil::Concat(random, zeros), zeros), true},
-      {"incompressible samples", testutil::Concat(testutil::Concat(zeros, random), testutil::RandomBytes(32768, 2)), false},
+      {"incompressible samples",
+       testutil::Concat(testutil::Concat(zeros, random), testutil::RandomBytes(32768, 2)), false},
       {"one sample of each", testutil::Concat(testutil::Concat(zeros, zeros), random), false},
   };
   for (const Case& k : cases) {
@@ -554,7 +575,8 @@ TEST(Compressor, AdviseFailuresCarryTheirTextsAndRestoreThePosition) {
     c.InputStream = &in;
     EXPECT_EQ(FailureOf([&] { c.Advise(); }), "Compressor advise : can not get size of inputstream !");
     c.OutputStream = &in;
-    EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor compression : Failed to obtain the size of the input stream !");
+    EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+              "Compressor compression : Failed to obtain the size of the input stream !");
   }
 }
 
@@ -583,7 +605,8 @@ class CompressorFiles : public ::testing::Test {
     return b;
   }
   std::size_t FilesInDir() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
   }
 
   std::filesystem::path dir_;
@@ -614,7 +637,8 @@ TEST_F(CompressorFiles, UnknownSignatureNamesTheFileAndLeavesNoOutput) {
   TCompressor c;
   c.InputFile = Path("bad.bin");
   c.OutputFile = Path("out.txt");
-  EXPECT_EQ(FailureOf([&] { c.Decompress(); }), Path("bad.bin") + " : Compressor decompression : this file has no valid header !");
+  EXPECT_EQ(FailureOf([&] { c.Decompress(); }),
+            Path("bad.bin") + " : Compressor decompression : this file has no valid header !");
   EXPECT_FALSE(FileExists(Path("out.txt")));
   EXPECT_EQ(FilesInDir(), 1u);
 }
@@ -626,7 +650,8 @@ TEST_F(CompressorFiles, FailedDecompressKeepsAnEarlierOutputFile) {
   TCompressor c;
   c.InputFile = Path("cut.bin");
   c.OutputFile = Path("out.txt");
-  EXPECT_EQ(FailureOf([&] { c.Decompress(); }), "Compressor : Error reading from input file : " + Path("cut.bin"));
+  EXPECT_EQ(FailureOf([&] { c.Decompress(); }),
+            "Compressor : Error reading from input file : " + Path("cut.bin"));
   EXPECT_EQ(ReadFile(Path("out.txt")), testutil::FromString("keep me"));
   EXPECT_EQ(FilesInDir(), 2u);
 }
@@ -639,8 +664,10 @@ TEST_F(CompressorFiles, OutputFileThatIsTheInputIsRefused) {
     TCompressor c;
     c.InputFile = Path("same.txt");
     c.OutputFile = Path(out);
-    EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor (de)compression : Failed to open output file : " + Path(out));
-    EXPECT_EQ(FailureOf([&] { c.Decompress(); }), "Compressor (de)compression : Failed to open output file : " + Path(out));
+    EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+              "Compressor (de)compression : Failed to open output file : " + Path(out));
+    EXPECT_EQ(FailureOf([&] { c.Decompress(); }),
+              "Compressor (de)compression : Failed to open output file : " + Path(out));
     EXPECT_EQ(ReadFile(Path("same.txt")), input);
   }
 }
@@ -650,12 +677,16 @@ TEST_F(CompressorFiles, FileFailuresNameTheFile) {
   TCompressor c;
   c.InputFile = Path("missing.txt");
   c.OutputFile = Path("out.bin");
-  EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor compression : Failed to obtain the size of : " + Path("missing.txt"));
-  EXPECT_EQ(FailureOf([&] { c.Decompress(); }), "Compressor (de)compression : Failed to open input file : " + Path("missing.txt"));
-  EXPECT_EQ(FailureOf([&] { c.Advise(); }), "Compressor advise : can not get the size of : " + Path("missing.txt"));
+  EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+            "Compressor compression : Failed to obtain the size of : " + Path("missing.txt"));
+  EXPECT_EQ(FailureOf([&] { c.Decompress(); }),
+            "Compressor (de)compression : Failed to open input file : " + Path("missing.txt"));
+  EXPECT_EQ(FailureOf([&] { c.Advise(); }),
+            "Compressor advise : can not get the size of : " + Path("missing.txt"));
   c.InputFile = Path("in.txt");
   c.OutputFile = Path("no/such/dir/out.bin");
-  EXPECT_EQ(FailureOf([&] { c.Compress(); }), "Compressor (de)compression : Failed to open output file : " + Path("no/such/dir/out.bin"));
+  EXPECT_EQ(FailureOf([&] { c.Compress(); }),
+            "Compressor (de)compression : Failed to open output file : " + Path("no/such/dir/out.bin"));
   EXPECT_FALSE(FileExists(Path("out.bin")));
 }
 

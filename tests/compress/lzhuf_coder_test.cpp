@@ -20,8 +20,10 @@ class TVectorIo final : public TLzhufCoder::TIo {
  public:
   explicit TVectorIo(Bytes input) : input_(std::move(input)) {}
   std::int32_t ReadInput(Byte* buffer, std::int32_t count) override {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), input_.size() - pos_));
-    std::copy(input_.begin() + static_cast<std::ptrdiff_t>(pos_), input_.begin() + static_cast<std::ptrdiff_t>(pos_ + n), buffer);
+    const auto n = static_cast<std::int32_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(count), input_.size() - pos_));
+    std::copy(input_.begin() + static_cast<std::ptrdiff_t>(pos_),
+              input_.begin() + static_cast<std::ptrdiff_t>(pos_ + n), buffer);
     pos_ += static_cast<std::size_t>(n);
     ++reads;
     return n;
@@ -72,9 +74,9 @@ TEST(LzhufCoder, PositionCodeIsTheFixedPrefixCode) {
   struct Case {
     int index, len, code;
   };
-  const Case cases[] = {{0, 3, 0x00},  {1, 4, 0x20},  {3, 4, 0x40},  {4, 5, 0x50},  {11, 5, 0x88},
-                        {12, 6, 0x90}, {23, 6, 0xBC}, {24, 7, 0xC0}, {47, 7, 0xEE}, {48, 8, 0xF0},
-                        {63, 8, 0xFF}};
+  const Case cases[] = {{0, 3, 0x00},  {1, 4, 0x20},  {3, 4, 0x40},  {4, 5, 0x50},
+                        {11, 5, 0x88}, {12, 6, 0x90}, {23, 6, 0xBC}, {24, 7, 0xC0},
+                        {47, 7, 0xEE}, {48, 8, 0xF0}, {63, 8, 0xFF}};
   for (const Case& c : cases) {
     EXPECT_EQ(pc.Len[c.index], c.len) << c.index;
     EXPECT_EQ(pc.Code[c.index], c.code) << c.index;

@@ -27,8 +27,8 @@ std::int32_t DecodeBlock(const Bytes& block, Bytes& out, std::int32_t capacity =
   out.assign(TLzrw1KhCoder::kBufferSize, 0);
   // Copy the block into a buffer of exactly its size so that the sanitizer sees any overread.
   std::vector<Byte> exact(block.begin(), block.end());
-  const std::int32_t n =
-      TLzrw1KhCoder::DecompressBlock(exact.data(), static_cast<std::int32_t>(exact.size()), out.data(), capacity);
+  const std::int32_t n = TLzrw1KhCoder::DecompressBlock(exact.data(), static_cast<std::int32_t>(exact.size()),
+                                                        out.data(), capacity);
   if (n >= 0) out.resize(static_cast<std::size_t>(n));
   return n;
 }
@@ -47,7 +47,9 @@ TEST(Lzrw1KhCoder, CodesHandWorkedInputsExactly) {
       {"run of 5000 splits at 4095",
        Repeat(0x61, 5000),
        {0x40, 0xC0, 0x00, 0x00, 0x0F, 0xEF, 0x61, 0x00, 0x03, 0x79, 0x61}},
-      {"repeat at distance 3", testutil::FromString("abcabcabc"), {0x40, 0x10, 0x00, 'a', 'b', 'c', 0x00, 0x33}},
+      {"repeat at distance 3",
+       testutil::FromString("abcabcabc"),
+       {0x40, 0x10, 0x00, 'a', 'b', 'c', 0x00, 0x33}},
       {"run of exactly 16", Repeat(0x07, 16), {0x40, 0x80, 0x00, 0x00, 0x00, 0x00, 0x07}},
       {"empty portion", {}, {0x80}},
   };
@@ -78,8 +80,8 @@ TEST(Lzrw1KhCoder, BlockThatDoesNotShrinkIsStored) {
   Bytes grows;  // 96 literals + run: seven control words make the coded form 115 > 113 bytes
   for (int i = 0; i < 96; ++i) grows.push_back(static_cast<Byte>(i));
   grows.insert(grows.end(), 17, 0xEE);
-  for (const Bytes& input : {grows, testutil::RandomBytes(1000, 7), testutil::RandomBytes(32768, 8),
-                             testutil::FromString("ab")}) {
+  for (const Bytes& input :
+       {grows, testutil::RandomBytes(1000, 7), testutil::RandomBytes(32768, 8), testutil::FromString("ab")}) {
     const Bytes block = CodeBlock(input);
     ASSERT_EQ(block.size(), input.size() + 1);
     EXPECT_EQ(block[0], TLzrw1KhCoder::kFlagStored);
@@ -95,7 +97,8 @@ TEST(Lzrw1KhCoder, BytesPastThePortionDoNotChangeTheBlock) {
     Bytes src(TLzrw1KhCoder::kBufferSize, static_cast<Byte>(k == 0 ? 0x00 : input[input.size() - 2]));
     std::copy(input.begin(), input.end(), src.begin());
     Bytes dst(TLzrw1KhCoder::kBufferSize);
-    const std::int32_t n = coder.CompressBlock(src.data(), static_cast<std::int32_t>(input.size()), dst.data());
+    const std::int32_t n =
+        coder.CompressBlock(src.data(), static_cast<std::int32_t>(input.size()), dst.data());
     results[k].assign(dst.begin(), dst.begin() + n);
   }
   EXPECT_EQ(results[0], results[1]);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "language/highlight_test_support.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/file_stream.hpp"
-#include "language/highlight_test_support.hpp"
 
 namespace kiv {
 namespace {
@@ -22,49 +22,75 @@ const std::string kLanguagesDir = std::string(KIV_SOURCE_DIR) + "/languages";
 // The standard style names and numbers every script shares.
 const std::map<std::string, int>& StandardStyles() {
   static const std::map<std::string, int> styles = {
-      {"Comment", 1},   {"String", 2},     {"Character", 3}, {"Number", 4},      {"Keyword", 5},
-      {"Type", 6},      {"Preprocessor", 7}, {"Operator", 8}, {"Identifier", 9},  {"Tag", 10},
-      {"Attribute", 11}, {"Annotation", 12}, {"Built-in", 13}, {"Heading", 14},  {"Emphasis", 15},
-      {"Code", 16},     {"Link", 17},      {"Variable", 18}, {"Key", 19},        {"Section", 20},
-      {"Entity", 21},   {"Strong", 22},    {"Escape", 23}};
+      {"Comment", 1},    {"String", 2},       {"Character", 3}, {"Number", 4},     {"Keyword", 5},
+      {"Type", 6},       {"Preprocessor", 7}, {"Operator", 8},  {"Identifier", 9}, {"Tag", 10},
+      {"Attribute", 11}, {"Annotation", 12},  {"Built-in", 13}, {"Heading", 14},   {"Emphasis", 15},
+      {"Code", 16},      {"Link", 17},        {"Variable", 18}, {"Key", 19},       {"Section", 20},
+      {"Entity", 21},    {"Strong", 22},      {"Escape", 23}};
   return styles;
 }
 
 struct LanguageCase {
-  const char* file;  // in languages/
-  const char* name;  // the language name the script gives
+  const char* file;                 // in languages/
+  const char* name;                 // the language name the script gives
   std::vector<std::string> styles;  // editable styles the script must offer
 };
 
 const std::vector<LanguageCase>& Languages() {
   static const std::vector<LanguageCase> cases = {
-      {"c.kvs", "C", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
-      {"cpp.kvs", "C++",
-       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator", "Annotation"}},
-      {"python.kvs", "Python", {"Comment", "String", "Number", "Keyword", "Built-in", "Annotation", "Operator"}},
-      {"javascript.kvs", "JavaScript", {"Comment", "String", "Escape", "Number", "Keyword", "Built-in", "Operator"}},
-      {"typescript.kvs", "TypeScript",
-       {"Comment", "String", "Escape", "Number", "Keyword", "Type", "Built-in", "Operator"}},
-      {"html.kvs", "HTML",
-       {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor", "Keyword", "Number", "Key"}},
-      {"css.kvs", "CSS", {"Comment", "Tag", "Attribute", "Keyword", "Key", "Number", "String", "Preprocessor"}},
-      {"java.kvs", "Java", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
-      {"csharp.kvs", "C#",
+      {"c.kvs",
+       "C",
        {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
-      {"go.kvs", "Go", {"Comment", "String", "Character", "Number", "Keyword", "Type", "Built-in", "Operator"}},
-      {"rust.kvs", "Rust",
+      {"cpp.kvs",
+       "C++",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator",
+        "Annotation"}},
+      {"python.kvs",
+       "Python",
+       {"Comment", "String", "Number", "Keyword", "Built-in", "Annotation", "Operator"}},
+      {"javascript.kvs",
+       "JavaScript",
+       {"Comment", "String", "Escape", "Number", "Keyword", "Built-in", "Operator"}},
+      {"typescript.kvs",
+       "TypeScript",
+       {"Comment", "String", "Escape", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"html.kvs",
+       "HTML",
+       {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor", "Keyword", "Number", "Key"}},
+      {"css.kvs",
+       "CSS",
+       {"Comment", "Tag", "Attribute", "Keyword", "Key", "Number", "String", "Preprocessor"}},
+      {"java.kvs",
+       "Java",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
+      {"csharp.kvs",
+       "C#",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Preprocessor", "Operator"}},
+      {"go.kvs",
+       "Go",
+       {"Comment", "String", "Character", "Number", "Keyword", "Type", "Built-in", "Operator"}},
+      {"rust.kvs",
+       "Rust",
        {"Comment", "String", "Escape", "Character", "Number", "Keyword", "Type", "Annotation", "Operator"}},
       {"json.kvs", "JSON", {"Key", "String", "Number", "Keyword", "Operator"}},
       {"xml.kvs", "XML", {"Comment", "Tag", "Attribute", "String", "Entity", "Preprocessor"}},
       {"ini.kvs", "INI", {"Comment", "Section", "Key", "String", "Operator"}},
-      {"yaml.kvs", "YAML", {"Comment", "Key", "String", "Number", "Keyword", "Variable", "Type", "Preprocessor"}},
-      {"shell.kvs", "Shell", {"Comment", "String", "Escape", "Variable", "Number", "Keyword", "Built-in", "Operator"}},
-      {"sql.kvs", "SQL", {"Comment", "String", "Identifier", "Number", "Keyword", "Type", "Built-in", "Variable"}},
-      {"pascal.kvs", "Pascal",
+      {"yaml.kvs",
+       "YAML",
+       {"Comment", "Key", "String", "Number", "Keyword", "Variable", "Type", "Preprocessor"}},
+      {"shell.kvs",
+       "Shell",
+       {"Comment", "String", "Escape", "Variable", "Number", "Keyword", "Built-in", "Operator"}},
+      {"sql.kvs",
+       "SQL",
+       {"Comment", "String", "Identifier", "Number", "Keyword", "Type", "Built-in", "Variable"}},
+      {"pascal.kvs",
+       "Pascal",
        {"Comment", "Preprocessor", "String", "Character", "Number", "Keyword", "Type", "Operator"}},
       {"makefile.kvs", "Makefile", {"Comment", "Section", "Variable", "Keyword", "Built-in", "Operator"}},
       {"markdown.kvs", "Markdown", {"Heading", "Emphasis", "Strong", "Code", "Link", "Comment"}},
-      {"kiv.kvs", "Kiv script",
+      {"kiv.kvs",
+       "Kiv script",
        {"Comment", "Section", "Preprocessor", "String", "Number", "Keyword", "Built-in", "Operator"}},
   };
   return cases;
@@ -177,7 +203,6 @@ TEST(BundledLanguages, RescanFromEveryRestartPointAgreesWithFullScan) {
   }
 }
 
-
 struct StyleCase {
   const char* file;
   const char* piece;  // text of the sample
@@ -275,7 +300,8 @@ const StyleCase kStyleCases[] = {
     {"java.kvs", "synchronized", 1, "Keyword"},
     {"java.kvs", "boolean", 1, "Type"},
     {"csharp.kvs", "#region", 1, "Preprocessor"},
-    {"csharp.kvs", "@\"C:\\no\\escapes\\here \"\"quoted\"\" and\ra second line of the verbatim string\"", 1, "String"},
+    {"csharp.kvs", "@\"C:\\no\\escapes\\here \"\"quoted\"\" and\ra second line of the verbatim string\"", 1,
+     "String"},
     {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String"},
     {"csharp.kvs", "A raw string over lines with \"quotes\".", 1, "String"},
     {"csharp.kvs", "9.99m", 1, "Number"},
@@ -287,7 +313,8 @@ const StyleCase kStyleCases[] = {
     {"go.kvs", "func", 1, "Keyword"},
     {"go.kvs", "float64", 1, "Type"},
     {"go.kvs", "panic", 1, "Built-in"},
-    {"rust.kvs", "/* A block comment /* with a nested comment */ still comment\r   over lines */", 1, "Comment"},
+    {"rust.kvs", "/* A block comment /* with a nested comment */ still comment\r   over lines */", 1,
+     "Comment"},
     {"rust.kvs", "#![allow(dead_code)]", 1, "Annotation"},
     {"rust.kvs", "\"a string\rover lines\"", 1, "String"},
     {"rust.kvs", "\\\"", 1, "Escape"},
@@ -411,7 +438,6 @@ TEST(BundledLanguages, SampleConstructsGetTheirStyles) {
   }
 }
 
-
 // The first line (from the restart point of `line` on) where a re-scan disagrees with the full
 // scan, or an empty string.
 std::string RescanMismatch(TKivParser& parser, const std::string& text) {
@@ -432,7 +458,8 @@ std::string RescanMismatch(TKivParser& parser, const std::string& text) {
 // leave the text in a shape whose re-scans still agree with a full scan: the restart points
 // and context states hold for unterminated comments, strings and blocks too.
 TEST(BundledLanguages, RescanAgreesAfterTypingAnOpener) {
-  const char* const openers[] = {"/*", "\"", "'", "`", "'''", "\"\"\"", "<script>", "<!--", "{", "(*", "[", "#"};
+  const char* const openers[] = {"/*",       "\"",   "'", "`",  "'''", "\"\"\"",
+                                 "<script>", "<!--", "{", "(*", "[",   "#"};
   for (const LanguageCase& c : Languages()) {
     SCOPED_TRACE(c.file);
     TKivParser parser;

@@ -46,7 +46,8 @@ std::vector<TSample> Samples() {
       if (file.is_regular_file() && file.path().extension() != ".ref")
         samples.push_back({dir.path().filename().string(), file.path()});
   }
-  std::sort(samples.begin(), samples.end(), [](const TSample& a, const TSample& b) { return a.Path < b.Path; });
+  std::sort(samples.begin(), samples.end(),
+            [](const TSample& a, const TSample& b) { return a.Path < b.Path; });
   return samples;
 }
 
@@ -69,8 +70,10 @@ std::string Loaded(const std::string& raw) {
 std::string WithLineEnds(const std::string& loaded, const std::string& end) {
   std::string out;
   for (const char c : loaded)
-    if (c == '\r') out += end;
-    else out += c;
+    if (c == '\r')
+      out += end;
+    else
+      out += c;
   return out;
 }
 
@@ -86,8 +89,10 @@ std::string MarkedUp(const TKivParser& parser, const testing::THighlighted& h) {
       std::size_t j = i;
       while (j < end && h.Styles[j] == h.Styles[i]) ++j;
       const std::string piece = h.Text.substr(i, j - i);
-      if (h.Styles[i] == 0) out += piece;
-      else out += "\xC2\xAB" + testing::StyleName(parser, h.Styles[i]) + ":" + piece + "\xC2\xBB";
+      if (h.Styles[i] == 0)
+        out += piece;
+      else
+        out += "\xC2\xAB" + testing::StyleName(parser, h.Styles[i]) + ":" + piece + "\xC2\xBB";
       i = j;
     }
     out += '\n';
@@ -134,9 +139,8 @@ TEST_P(HighlightReference, MatchesTheExpectedOutput) {
   std::ofstream(actualPath, std::ios::binary) << actual;
 
   const fs::path expectedPath = sample.Path.string() + ".ref";
-  ASSERT_TRUE(fs::exists(expectedPath)) << "no expected output " << expectedPath
-                                        << "; the actual output is " << actualPath
-                                        << " (tests/highlight/bless.sh copies it over)";
+  ASSERT_TRUE(fs::exists(expectedPath)) << "no expected output " << expectedPath << "; the actual output is "
+                                        << actualPath << " (tests/highlight/bless.sh copies it over)";
   const std::string expected = ReadFile(expectedPath);
   EXPECT_TRUE(expected == actual) << sample.Relative() << " differs from " << expectedPath << "\n"
                                   << LineDiff(expected, actual) << "actual output: " << actualPath
@@ -173,7 +177,10 @@ TEST_P(HighlightReference, EveryLineEndGivesTheSameStyles) {
   const auto reference = testing::Highlight(parser, loaded);
   for (const char* end : {"\r\n", "\n", "\r"}) {
     const auto h = testing::Highlight(parser, Loaded(WithLineEnds(loaded, end)));
-    EXPECT_EQ(h.Text, reference.Text) << sample.Relative() << " with line ends " << (end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR");
+    EXPECT_EQ(h.Text, reference.Text) << sample.Relative() << " with line ends "
+                                      << (end[0] == '\n' ? "LF"
+                                          : end[1]       ? "CR LF"
+                                                         : "CR");
     EXPECT_EQ(h.Styles, reference.Styles) << sample.Relative();
     EXPECT_EQ(h.Values, reference.Values) << sample.Relative();
   }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "language/kiv_parser.hpp"
@@ -33,8 +33,10 @@ inline std::string ReadSample(const std::string& relative) {
   raw << in.rdbuf();
   std::string text;
   for (const char c : raw.str())
-    if (c == '\n') text += '\r';
-    else if (c != '\r') text += c;
+    if (c == '\n')
+      text += '\r';
+    else if (c != '\r')
+      text += c;
   return text;
 }
 

@@ -1,12 +1,13 @@
 // The table of bundled languages: a script for every entry, and the choice of a language by
 // name and by file name.
+#include "language/language_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
-#include "language/language_table.hpp"
 #include "language/highlight_test_support.hpp"
 #include "library/bundled_parsers.hpp"
 
@@ -48,24 +49,60 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
     const char* language;  // null: none
   };
   const Case cases[] = {
-      {"main.c", "c"},           {"inc/x.h", "c"},          {"a.cpp", "cpp"},
-      {"a.cc", "cpp"},           {"a.cxx", "cpp"},          {"a.hpp", "cpp"},
-      {"a.hh", "cpp"},           {"A.CPP", "cpp"},          {"x.py", "python"},
-      {"x.js", "javascript"},    {"x.mjs", "javascript"},   {"x.ts", "typescript"},
-      {"x.tsx", "typescript"},   {"x.html", "html"},        {"x.htm", "html"},
-      {"X.java", "java"},        {"x.cs", "csharp"},        {"x.go", "go"},
-      {"x.rs", "rust"},          {"x.pas", "pascal"},       {"x.pp", "pascal"},
-      {"x.dpr", "pascal"},       {"x.sql", "sql"},          {"x.xml", "xml"},
-      {"x.xsd", "xml"},          {"x.svg", "xml"},          {"x.css", "css"},
-      {"x.json", "json"},        {"x.sh", "shell"},         {"x.bash", "shell"},
-      {"x.ini", "ini"},          {"x.cfg", "ini"},          {"Makefile", "makefile"},
-      {"src/makefile", "makefile"}, {"GNUmakefile", "makefile"}, {"rules.mk", "makefile"},
-      {"README.md", "markdown"}, {"x.markdown", "markdown"}, {"x.yaml", "yaml"},
-      {"x.yml", "yaml"},         {"c.kvs", "kiv"},          {"styles.kvi", "kiv"},
-      {"C:\\src\\x.c", "c"},     {"archive.tar.c", "c"},    {"x.c/readme", nullptr},
-      {"MAKEFILE", nullptr},     {"Makefile.am", nullptr},  {"x.txt", nullptr},
-      {".bashrc", nullptr},      {"noextension", nullptr},  {"x.", nullptr},
-      {"", nullptr},             {"dir/", nullptr},         {"x.c.bak", nullptr},
+      {"main.c", "c"},
+      {"inc/x.h", "c"},
+      {"a.cpp", "cpp"},
+      {"a.cc", "cpp"},
+      {"a.cxx", "cpp"},
+      {"a.hpp", "cpp"},
+      {"a.hh", "cpp"},
+      {"A.CPP", "cpp"},
+      {"x.py", "python"},
+      {"x.js", "javascript"},
+      {"x.mjs", "javascript"},
+      {"x.ts", "typescript"},
+      {"x.tsx", "typescript"},
+      {"x.html", "html"},
+      {"x.htm", "html"},
+      {"X.java", "java"},
+      {"x.cs", "csharp"},
+      {"x.go", "go"},
+      {"x.rs", "rust"},
+      {"x.pas", "pascal"},
+      {"x.pp", "pascal"},
+      {"x.dpr", "pascal"},
+      {"x.sql", "sql"},
+      {"x.xml", "xml"},
+      {"x.xsd", "xml"},
+      {"x.svg", "xml"},
+      {"x.css", "css"},
+      {"x.json", "json"},
+      {"x.sh", "shell"},
+      {"x.bash", "shell"},
+      {"x.ini", "ini"},
+      {"x.cfg", "ini"},
+      {"Makefile", "makefile"},
+      {"src/makefile", "makefile"},
+      {"GNUmakefile", "makefile"},
+      {"rules.mk", "makefile"},
+      {"README.md", "markdown"},
+      {"x.markdown", "markdown"},
+      {"x.yaml", "yaml"},
+      {"x.yml", "yaml"},
+      {"c.kvs", "kiv"},
+      {"styles.kvi", "kiv"},
+      {"C:\\src\\x.c", "c"},
+      {"archive.tar.c", "c"},
+      {"x.c/readme", nullptr},
+      {"MAKEFILE", nullptr},
+      {"Makefile.am", nullptr},
+      {"x.txt", nullptr},
+      {".bashrc", nullptr},
+      {"noextension", nullptr},
+      {"x.", nullptr},
+      {"", nullptr},
+      {"dir/", nullptr},
+      {"x.c.bak", nullptr},
   };
   for (const Case& c : cases) {
     const TLanguageInfo* found = FindLanguageForFile(c.path);

@@ -31,7 +31,8 @@ class PatternGenerator {
     const Generated a = Sequence(1);
     const Generated b = Sequence(1);
     return {a.ours + "||" + b.ours,
-            "(?:(?:" + a.ecma + ")(?:" + b.ecma + ")?|(?:" + b.ecma + ")(?:" + a.ecma + ")?)", a.width && b.width};
+            "(?:(?:" + a.ecma + ")(?:" + b.ecma + ")?|(?:" + b.ecma + ")(?:" + a.ecma + ")?)",
+            a.width && b.width};
   }
 
   Generated Alternation(int depth) {

@@ -34,7 +34,8 @@ inline std::string ReadScript(const std::string& name) {
 // A store holding `text` and a stream over it at its first character.
 struct TTextFixture {
   explicit TTextFixture(const std::string& text) : stream(&store) {
-    store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
+    store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                            static_cast<std::int64_t>(text.size()));
     stream.UseBuffer(store.Buffer, 0, 0);
   }
   TTextStore store;

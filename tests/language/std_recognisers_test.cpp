@@ -87,7 +87,8 @@ TEST(StdRecognisers, OriginalCharOnlyForATokenThatStartsALine) {
 
 TEST(StdRecognisers, TableHoldsEveryBuiltIn) {
   for (std::int32_t id = 0; id <= kLastTokenRecogniser; ++id)
-    EXPECT_EQ(StdRecognisers[static_cast<std::size_t>(id)] != nullptr, IsCharHandlerId(id) || IsTokenRecogniserId(id))
+    EXPECT_EQ(StdRecognisers[static_cast<std::size_t>(id)] != nullptr,
+              IsCharHandlerId(id) || IsTokenRecogniserId(id))
         << id;
 }
 

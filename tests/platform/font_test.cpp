@@ -11,17 +11,16 @@ TEST(Font, HeightFromSizeRoundsToNearestAndIsNegative) {
     std::int32_t points, ppi, height;
   };
   const Case cases[] = {
-      {10, 96, -13},  // 13.33
-      {11, 96, -15},  // 14.67
-      {8, 96, -11},   // 10.67
-      {9, 96, -12},   // exact
-      {10, 300, -42}, // 41.67
-      {12, 72, -12},
-      {1, 36, -1},    // a half rounds away from zero
-      {-1, 36, 1},
-      {0, 96, 0},
+      {10, 96, -13},                // 13.33
+      {11, 96, -15},                // 14.67
+      {8, 96, -11},                 // 10.67
+      {9, 96, -12},                 // exact
+      {10, 300, -42},               // 41.67
+      {12, 72, -12},  {1, 36, -1},  // a half rounds away from zero
+      {-1, 36, 1},    {0, 96, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(FontHeightFromSize(c.points, c.ppi), c.height) << c.points << "pt at " << c.ppi;
+  for (const Case& c : cases)
+    EXPECT_EQ(FontHeightFromSize(c.points, c.ppi), c.height) << c.points << "pt at " << c.ppi;
 }
 
 TEST(Font, HeightFromAbsurdSizesIsClamped) {

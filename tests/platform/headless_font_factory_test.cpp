@@ -69,7 +69,8 @@ TEST(HeadlessFontFactory, ProportionalFaceHasNarrowWideAndCapitalWidths) {
 TEST(HeadlessFontFactory, BoldWidensEveryProportionalCharacterByOnePixel) {
   const auto plain = Make("Arial", 10);
   const auto bold = Make("Arial", 10, fbBold);
-  for (int c = 0; c < 256; ++c) EXPECT_EQ(bold->CharWidth(static_cast<Byte>(c)), plain->CharWidth(static_cast<Byte>(c)) + 1) << c;
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(bold->CharWidth(static_cast<Byte>(c)), plain->CharWidth(static_cast<Byte>(c)) + 1) << c;
   EXPECT_EQ(bold->Metrics().AveCharWidth, 8);
   EXPECT_EQ(bold->Metrics().Overhang, 0);
   EXPECT_EQ(bold->Metrics().Height, plain->Metrics().Height);

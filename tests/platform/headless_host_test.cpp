@@ -50,8 +50,9 @@ TEST(HeadlessHost, RecordsTheCaretAndKeepsItsState) {
   host.DestroyCaret();
   EXPECT_FALSE(host.CaretExists());
   EXPECT_FALSE(host.CaretVisible());
-  EXPECT_EQ(host.CallsText(),
-            "caret show\ncaret create 2x17\ncaret pos 36,0\ncaret show\ncaret hide\ncaret show\ncaret destroy\n");
+  EXPECT_EQ(
+      host.CallsText(),
+      "caret show\ncaret create 2x17\ncaret pos 36,0\ncaret show\ncaret hide\ncaret show\ncaret destroy\n");
 }
 
 TEST(HeadlessHost, UpdatePaintsOnlyWhatIsInvalid) {

@@ -25,7 +25,8 @@ const char* const kDelphiIni =
 
 TEST(IniFile, ReadsThePairsOfTheFirstSectionOfThatName) {
   const auto pairs = TIniFile::SectionPairsOf(kDelphiIni, "highlight");
-  const std::vector<TIniPair> expected = {{"Comment", "8,15,I"}, {"Plain_text", "0,15"}, {"Marked_block", "15,1"}};
+  const std::vector<TIniPair> expected = {
+      {"Comment", "8,15,I"}, {"Plain_text", "0,15"}, {"Marked_block", "15,1"}};
   EXPECT_EQ(pairs, expected);
 }
 

@@ -49,7 +49,7 @@ TEST(CharToKey, TranslatesCharactersOfTheUsLayout) {
       {')', 0x130}, {'(', 0x139}, {';', 0xBA},  {':', 0x1BA}, {'=', 0xBB},  {'+', 0x1BB}, {',', 0xBC},
       {'<', 0x1BC}, {'.', 0xBE},  {'?', 0x1BF}, {'[', 0xDB},  {'{', 0x1DB}, {'\\', 0xDC}, {'|', 0x1DC},
       {'"', 0x1DE}, {' ', 0x20},  {13, 0x0D},   {9, 0x09},    {8, 0x08},    {27, 0x1B},   {0, 0x332},
-      {10, 0x20D},  {127, 0x208},    {128, -1},    {200, -1},    {255, -1},
+      {10, 0x20D},  {127, 0x208}, {128, -1},    {200, -1},    {255, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(CharToKey(c.ch), c.expected) << int(c.ch);
 }

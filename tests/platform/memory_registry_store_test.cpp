@@ -55,18 +55,18 @@ TEST(MemoryRegistryStore, MalformedTextIsRefusedWithItsLineAndChangesNothing) {
   const Case cases[] = {
       {"", 1},
       {"kiv registry 2\n", 1},
-      {"kiv registry 1\nstring \"a\" \"b\"\n", 2},                 // a value before any key
-      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"b\n", 3},        // unterminated text
-      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"\\q\"\n", 3},    // unknown escape
-      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"\\x4\"\n", 3},   // short hex escape
-      {"kiv registry 1\nkey \"K\"\nbinary \"a\" 123\n", 3},        // odd hex
+      {"kiv registry 1\nstring \"a\" \"b\"\n", 2},                // a value before any key
+      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"b\n", 3},       // unterminated text
+      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"\\q\"\n", 3},   // unknown escape
+      {"kiv registry 1\nkey \"K\"\nstring \"a\" \"\\x4\"\n", 3},  // short hex escape
+      {"kiv registry 1\nkey \"K\"\nbinary \"a\" 123\n", 3},       // odd hex
       {"kiv registry 1\nkey \"K\"\nbinary \"a\" 12zz\n", 3},
       {"kiv registry 1\nkey \"K\"\ninteger \"a\" 2147483648\n", 3},
       {"kiv registry 1\nkey \"K\"\ninteger \"a\" -\n", 3},
-      {"kiv registry 1\nkey \"K\"\ninteger \"a\" 1 2\n", 3},       // trailing token
+      {"kiv registry 1\nkey \"K\"\ninteger \"a\" 1 2\n", 3},  // trailing token
       {"kiv registry 1\nkey \"K\"\nfloat \"a\" 1\n", 3},
-      {"kiv registry 1\nkey \"\\\\K\"\n", 2},                      // leading backslash
-      {"kiv registry 1\nkey \"A\\\\\\\\B\"\n", 2},                 // doubled backslash
+      {"kiv registry 1\nkey \"\\\\K\"\n", 2},       // leading backslash
+      {"kiv registry 1\nkey \"A\\\\\\\\B\"\n", 2},  // doubled backslash
       {"kiv registry 1\nkey K\n", 2},
   };
   for (const Case& c : cases) {
@@ -84,7 +84,8 @@ TEST(MemoryRegistryStore, MalformedTextIsRefusedWithItsLineAndChangesNothing) {
 
 TEST(MemoryRegistryStore, AcceptsCrLfAndBlankLinesAndTheLimits) {
   TMemoryRegistryStore store;
-  store.LoadFromText("kiv registry 1\r\n\r\nkey \"K\"\r\ninteger \"lo\" -2147483648\r\ninteger \"hi\" 2147483647\r\n");
+  store.LoadFromText(
+      "kiv registry 1\r\n\r\nkey \"K\"\r\ninteger \"lo\" -2147483648\r\ninteger \"hi\" 2147483647\r\n");
   TRegistry reg(store);
   reg.OpenKey("K", false);
   EXPECT_EQ(reg.ReadInteger("lo"), INT32_MIN);

@@ -66,7 +66,7 @@ TEST_F(RecordingCanvasTest, OpaqueOutputOfNoCharactersIsAFill) {
   canvas.SetBkColor(clSilver);
   const TRect rest = TRect{60, 0, 400, 17};
   canvas.TextOut(60, 0, etoOpaque, &rest, "", nullptr);
-  canvas.TextOut(60, 0, 0, &rest, "", nullptr);        // transparent: nothing to see
+  canvas.TextOut(60, 0, 0, &rest, "", nullptr);            // transparent: nothing to see
   canvas.TextOut(60, 0, etoOpaque, nullptr, "", nullptr);  // no rectangle: nothing to fill
   EXPECT_EQ(canvas.Text(), "fill 60,0 340x17 #c0c0c0\n");
 }

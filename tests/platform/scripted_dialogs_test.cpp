@@ -26,14 +26,16 @@ TEST(ScriptedDialogs, MessageBoxesTakeTheQueuedAnswersInOrder) {
   EXPECT_EQ(d.MessageDlg("'a.kvs' has been modified, save changes ?", TMsgDlgType::mtConfirmation,
                          mbYes | mbNo | mbCancel),
             mrYes);
-  EXPECT_EQ(d.MessageBox(TMessageBoxRequest{"Replace this occurence of 'a' with 'b' ?", TMsgDlgType::mtConfirmation,
-                                            mbYes | mbNo | mbCancel | mbAll, TPoint{190, 140}}),
-            mrCancel);
+  EXPECT_EQ(
+      d.MessageBox(TMessageBoxRequest{"Replace this occurence of 'a' with 'b' ?", TMsgDlgType::mtConfirmation,
+                                      mbYes | mbNo | mbCancel | mbAll, TPoint{190, 140}}),
+      mrCancel);
   EXPECT_EQ(d.PendingAnswers(), 0u);
-  EXPECT_EQ(d.CallsText(),
-            "message confirmation [Yes,No,Cancel] \"'a.kvs' has been modified, save changes ?\" -> mrYes\n"
-            "message confirmation [Yes,No,Cancel,All] at 190,140 \"Replace this occurence of 'a' with 'b' ?\" -> "
-            "mrCancel\n");
+  EXPECT_EQ(
+      d.CallsText(),
+      "message confirmation [Yes,No,Cancel] \"'a.kvs' has been modified, save changes ?\" -> mrYes\n"
+      "message confirmation [Yes,No,Cancel,All] at 190,140 \"Replace this occurence of 'a' with 'b' ?\" -> "
+      "mrCancel\n");
 }
 
 TEST(ScriptedDialogs, AnUnscriptedMessageBoxFailsWithItsText) {
@@ -49,18 +51,20 @@ TEST(ScriptedDialogs, AnUnscriptedMessageBoxFailsWithItsText) {
 TEST(ScriptedDialogs, AnAnswerForAnotherKindOfDialogFails) {
   TScriptedDialogs d;
   d.AnswerOpenFile("/tmp/a.kvs");
-  EXPECT_EQ(FailureOf([&] { d.MessageDlg("Search string \"x\" not found.", TMsgDlgType::mtInformation, mbOK); }),
-            "The next scripted answer is for an open dialog, but a message box was shown: message information [OK] "
-            "\"Search string \\x22x\\x22 not found.\"");
+  EXPECT_EQ(
+      FailureOf([&] { d.MessageDlg("Search string \"x\" not found.", TMsgDlgType::mtInformation, mbOK); }),
+      "The next scripted answer is for an open dialog, but a message box was shown: message information [OK] "
+      "\"Search string \\x22x\\x22 not found.\"");
   EXPECT_EQ(d.PendingAnswers(), 1u);  // the answer stays for the dialog it was meant for
 }
 
 TEST(ScriptedDialogs, AnAnswerThatIsNotAButtonFails) {
   TScriptedDialogs d;
   d.AnswerMessageBox(mrYes);
-  EXPECT_EQ(FailureOf([&] { d.MessageDlg("No script file specified", TMsgDlgType::mtWarning, mbOK); }),
-            "The scripted answer mrYes is not a button of the message box: message warning [OK] \"No script file "
-            "specified\"");
+  EXPECT_EQ(
+      FailureOf([&] { d.MessageDlg("No script file specified", TMsgDlgType::mtWarning, mbOK); }),
+      "The scripted answer mrYes is not a button of the message box: message warning [OK] \"No script file "
+      "specified\"");
 }
 
 TEST(ScriptedDialogs, FileDialogsReturnTheChosenNameOrNothing) {
@@ -95,7 +99,8 @@ TEST(ScriptedDialogs, FindDialogsReportPressedButtonsToTheirHandler) {
   ASSERT_EQ(d.LastFindDialog(), dialog.get());
   std::vector<std::string> seen;
   dialog->OnFind = [&](TFindDialog& f) {
-    seen.push_back(f.FindText() + (f.Options().Down ? " down" : " up") + (f.Options().FindNext ? " next" : ""));
+    seen.push_back(f.FindText() + (f.Options().Down ? " down" : " up") +
+                   (f.Options().FindNext ? " next" : ""));
   };
   dialog->SetFindText("begin");
   dialog->Show();

@@ -24,7 +24,8 @@ TFileRegistryStore::TFileRegistryStore(std::string fileName) : fileName_(std::mo
 void TFileRegistryStore::Save(const std::string& before) {
   const std::string text = SaveToText();
   try {
-    WriteFileAtomically(fileName_, [&](TStream& s) { s.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size())); });
+    WriteFileAtomically(
+        fileName_, [&](TStream& s) { s.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size())); });
   } catch (...) {
     LoadFromText(before);
     throw;

@@ -10,7 +10,8 @@
 namespace kiv {
 namespace {
 
-constexpr const char* kMonospaced[] = {"Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys", "Terminal"};
+constexpr const char* kMonospaced[] = {"Courier New",    "Courier",  "Consolas",
+                                       "Lucida Console", "Fixedsys", "Terminal"};
 constexpr const char* kProportional[] = {"Arial", "MS Sans Serif", "Tahoma", "Times New Roman", "Verdana"};
 
 bool IsNarrow(Byte c) { return std::strchr("ijlI!|.,:;'`", c) != nullptr && c != 0; }
@@ -25,7 +26,8 @@ std::int32_t EmOf(const TFontDesc& desc) {
   return std::max<std::int32_t>(em, 1);
 }
 
-TTextMetrics MetricsFor(const TFontDesc& desc, std::int32_t em, const std::array<std::int32_t, 256>& advances) {
+TTextMetrics MetricsFor(const TFontDesc& desc, std::int32_t em,
+                        const std::array<std::int32_t, 256>& advances) {
   TTextMetrics m;
   m.InternalLeading = (em + 3) / 4;
   m.Height = em + m.InternalLeading;
@@ -76,7 +78,8 @@ THeadlessFont::THeadlessFont(const TFontDesc& desc, const Tables& tables)
     : TPlatformFont(desc, tables.Metrics, tables.Advances) {}
 
 bool THeadlessFontFactory::IsMonospacedFace(const std::string& name) {
-  return std::any_of(std::begin(kMonospaced), std::end(kMonospaced), [&](const char* f) { return SameText(name, f); });
+  return std::any_of(std::begin(kMonospaced), std::end(kMonospaced),
+                     [&](const char* f) { return SameText(name, f); });
 }
 
 std::unique_ptr<TPlatformFont> THeadlessFontFactory::CreateFont(const TFontDesc& desc) {
@@ -88,7 +91,8 @@ std::vector<std::string> THeadlessFontFactory::FontFaces(Byte charSet) {
   if (charSet == SYMBOL_CHARSET) return {"Symbol"};
   std::vector<std::string> faces(std::begin(kMonospaced), std::end(kMonospaced));
   faces.insert(faces.end(), std::begin(kProportional), std::end(kProportional));
-  std::sort(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  std::sort(faces.begin(), faces.end(),
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
   return faces;
 }
 

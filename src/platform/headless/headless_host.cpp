@@ -14,12 +14,9 @@ const char* BarName(TScrollBarKind kind) { return kind == TScrollBarKind::sbHori
 
 const char* FlatStyleName(TFlatScrollStyle s) {
   switch (s) {
-    case TFlatScrollStyle::fssEncarta:
-      return "fssEncarta";
-    case TFlatScrollStyle::fssFLAT:
-      return "fssFLAT";
-    case TFlatScrollStyle::fssREGULAR:
-      return "fssREGULAR";
+    case TFlatScrollStyle::fssEncarta: return "fssEncarta";
+    case TFlatScrollStyle::fssFLAT: return "fssFLAT";
+    case TFlatScrollStyle::fssREGULAR: return "fssREGULAR";
   }
   return "?";
 }
@@ -30,32 +27,19 @@ THeadlessHost::THeadlessHost(TSize clientSize) : clientSize_(clientSize) {}
 
 std::string THeadlessHost::CursorName(TCursor cursor) {
   switch (cursor) {
-    case crDefault:
-      return "crDefault";
-    case crNone:
-      return "crNone";
-    case crArrow:
-      return "crArrow";
-    case crCross:
-      return "crCross";
-    case crIBeam:
-      return "crIBeam";
-    case crSizeWE:
-      return "crSizeWE";
-    case crHourGlass:
-      return "crHourGlass";
-    case crDrag:
-      return "crDrag";
-    case crNoDrop:
-      return "crNoDrop";
-    case crHSplit:
-      return "crHSplit";
-    case crVSplit:
-      return "crVSplit";
-    case crHandPoint:
-      return "crHandPoint";
-    default:
-      return std::to_string(cursor);
+    case crDefault: return "crDefault";
+    case crNone: return "crNone";
+    case crArrow: return "crArrow";
+    case crCross: return "crCross";
+    case crIBeam: return "crIBeam";
+    case crSizeWE: return "crSizeWE";
+    case crHourGlass: return "crHourGlass";
+    case crDrag: return "crDrag";
+    case crNoDrop: return "crNoDrop";
+    case crHSplit: return "crHSplit";
+    case crVSplit: return "crVSplit";
+    case crHandPoint: return "crHandPoint";
+    default: return std::to_string(cursor);
   }
 }
 
@@ -211,8 +195,8 @@ void THeadlessHost::SetScrollBarsShown(bool horizontal, bool vertical) {
 
 void THeadlessHost::SetScrollInfo(TScrollBarKind kind, const TScrollInfo& info, bool redraw) {
   Record(std::string("scroll ") + BarName(kind) + " min " + std::to_string(info.Min) + " max " +
-         std::to_string(info.Max) + " page " + std::to_string(info.Page) + " pos " + std::to_string(info.Pos) +
-         " track " + std::to_string(info.TrackPos) + (redraw ? " redraw" : ""));
+         std::to_string(info.Max) + " page " + std::to_string(info.Page) + " pos " +
+         std::to_string(info.Pos) + " track " + std::to_string(info.TrackPos) + (redraw ? " redraw" : ""));
   bars_[Index(kind)].Info = info;
 }
 

@@ -23,7 +23,9 @@ class TMemoryFieldLink : public TFieldDataLink {
   std::string DisplayText() const override { return displayText_.empty() ? value_ : displayText_; }
   std::string EditText() const override { return value_; }
   std::string DisplayLabel() const override { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
-  bool IsValidChar(Byte c) const override { return rejected_.find(static_cast<char>(c)) == std::string::npos; }
+  bool IsValidChar(Byte c) const override {
+    return rejected_.find(static_cast<char>(c)) == std::string::npos;
+  }
 
   bool ReadOnly() const override { return readOnly_; }
   void SetReadOnly(bool readOnly) override { readOnly_ = readOnly; }

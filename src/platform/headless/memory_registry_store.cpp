@@ -202,14 +202,16 @@ std::vector<std::string> TMemoryRegistryStore::ValueNames(const std::string& pat
   return names;
 }
 
-std::optional<TRegValue> TMemoryRegistryStore::GetValue(const std::string& path, const std::string& name) const {
+std::optional<TRegValue> TMemoryRegistryStore::GetValue(const std::string& path,
+                                                        const std::string& name) const {
   if (const Key* k = Find(path))
     for (const auto& [n, v] : k->Values)
       if (SameText(n, name)) return v;
   return std::nullopt;
 }
 
-bool TMemoryRegistryStore::SetValue(const std::string& path, const std::string& name, const TRegValue& value) {
+bool TMemoryRegistryStore::SetValue(const std::string& path, const std::string& name,
+                                    const TRegValue& value) {
   Key* k = Find(path);
   if (k == nullptr) return false;
   for (auto& [n, v] : k->Values)
@@ -224,7 +226,8 @@ bool TMemoryRegistryStore::SetValue(const std::string& path, const std::string& 
 bool TMemoryRegistryStore::DeleteValue(const std::string& path, const std::string& name) {
   Key* k = Find(path);
   if (k == nullptr) return false;
-  const auto it = std::find_if(k->Values.begin(), k->Values.end(), [&](const auto& e) { return SameText(e.first, name); });
+  const auto it = std::find_if(k->Values.begin(), k->Values.end(),
+                               [&](const auto& e) { return SameText(e.first, name); });
   if (it == k->Values.end()) return false;
   k->Values.erase(it);
   return true;
@@ -236,9 +239,7 @@ std::string TMemoryRegistryStore::SaveToText() const {
     t += "key " + Quote(k->Path) + "\n";
     for (const auto& [n, v] : k->Values) {
       switch (v.Type) {
-        case TRegDataType::rdString:
-          t += "string " + Quote(n) + " " + Quote(v.Data) + "\n";
-          break;
+        case TRegDataType::rdString: t += "string " + Quote(n) + " " + Quote(v.Data) + "\n"; break;
         case TRegDataType::rdInteger:
           t += "integer " + Quote(n) + " " + std::to_string(BytesInt(v.Data)) + "\n";
           break;

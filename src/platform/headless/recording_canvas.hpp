@@ -51,7 +51,8 @@ class TRecordingCanvas : public TCanvas {
   void TextOut(std::int32_t x, std::int32_t y, unsigned options, const TRect* rect, std::string_view text,
                const std::int32_t* advances) override;
   void InvertRect(const TRect& rect) override;
-  void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect, TRasterOp op) override;
+  void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect,
+                  TRasterOp op) override;
   void SetClipRect(const TRect& rect) override;
   void ClearClip() override;
   // Bitmaps are named "bitmap1", "bitmap2", ... in the order this canvas and its bitmaps make them.

@@ -5,7 +5,8 @@
 
 namespace kiv {
 
-TRecordingPrinter::TRecordingPrinter(std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t pixelsPerInch)
+TRecordingPrinter::TRecordingPrinter(std::int32_t pageWidth, std::int32_t pageHeight,
+                                     std::int32_t pixelsPerInch)
     : canvas_(pixelsPerInch), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
 
 void TRecordingPrinter::BeginDoc() {

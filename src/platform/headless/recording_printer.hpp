@@ -14,7 +14,8 @@ namespace kiv {
 
 class TRecordingPrinter : public TPrinter {
  public:
-  TRecordingPrinter(std::int32_t pageWidth = 2550, std::int32_t pageHeight = 3300, std::int32_t pixelsPerInch = 300);
+  TRecordingPrinter(std::int32_t pageWidth = 2550, std::int32_t pageHeight = 3300,
+                    std::int32_t pixelsPerInch = 300);
 
   bool Available() const override { return available_; }
   void SetTitle(const std::string& title) override { title_ = title; }

@@ -20,16 +20,11 @@ const char* KindWithArticle(int k) {
 
 const char* TypeName(TMsgDlgType t) {
   switch (t) {
-    case TMsgDlgType::mtWarning:
-      return "warning";
-    case TMsgDlgType::mtError:
-      return "error";
-    case TMsgDlgType::mtInformation:
-      return "information";
-    case TMsgDlgType::mtConfirmation:
-      return "confirmation";
-    case TMsgDlgType::mtCustom:
-      return "custom";
+    case TMsgDlgType::mtWarning: return "warning";
+    case TMsgDlgType::mtError: return "error";
+    case TMsgDlgType::mtInformation: return "information";
+    case TMsgDlgType::mtConfirmation: return "confirmation";
+    case TMsgDlgType::mtCustom: return "custom";
   }
   return "?";
 }
@@ -37,28 +32,17 @@ const char* TypeName(TMsgDlgType t) {
 // The button that gives each result.
 TMsgDlgButtons ButtonOf(TModalResult r) {
   switch (r) {
-    case mrOk:
-      return mbOK;
-    case mrCancel:
-      return mbCancel;
-    case mrAbort:
-      return mbAbort;
-    case mrRetry:
-      return mbRetry;
-    case mrIgnore:
-      return mbIgnore;
-    case mrYes:
-      return mbYes;
-    case mrNo:
-      return mbNo;
-    case mrAll:
-      return mbAll;
-    case mrNoToAll:
-      return mbNoToAll;
-    case mrYesToAll:
-      return mbYesToAll;
-    default:
-      return 0;
+    case mrOk: return mbOK;
+    case mrCancel: return mbCancel;
+    case mrAbort: return mbAbort;
+    case mrRetry: return mbRetry;
+    case mrIgnore: return mbIgnore;
+    case mrYes: return mbYes;
+    case mrNo: return mbNo;
+    case mrAll: return mbAll;
+    case mrNoToAll: return mbNoToAll;
+    case mrYesToAll: return mbYesToAll;
+    default: return 0;
   }
 }
 
@@ -67,14 +51,14 @@ std::string Q(const std::string& s) { return TRecordingCanvas::QuoteText(s); }
 }  // namespace
 
 std::string TScriptedDialogs::ResultName(TModalResult r) {
-  static const char* const names[] = {"mrNone", "mrOk",  "mrCancel", "mrAbort",   "mrRetry",   "mrIgnore",
-                                      "mrYes",  "mrNo",  "mrAll",    "mrNoToAll", "mrYesToAll"};
+  static const char* const names[] = {"mrNone", "mrOk", "mrCancel", "mrAbort",   "mrRetry",   "mrIgnore",
+                                      "mrYes",  "mrNo", "mrAll",    "mrNoToAll", "mrYesToAll"};
   if (r >= mrNone && r <= mrYesToAll) return names[r];
   return std::to_string(static_cast<int>(r));
 }
 
 std::string TScriptedDialogs::ButtonsText(TMsgDlgButtons buttons) {
-  static const char* const names[] = {"Yes",   "No",  "OK",      "Cancel",   "Abort", "Retry",
+  static const char* const names[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
                                       "Ignore", "All", "NoToAll", "YesToAll", "Help"};
   std::string s = "[";
   for (int i = 0; i < 11; ++i)
@@ -88,7 +72,9 @@ std::string TScriptedDialogs::CallsText() const {
   return s;
 }
 
-void TScriptedDialogs::AnswerMessageBox(TModalResult result) { answers_.push_back(Answer{Kind::Message, result, {}, {}}); }
+void TScriptedDialogs::AnswerMessageBox(TModalResult result) {
+  answers_.push_back(Answer{Kind::Message, result, {}, {}});
+}
 
 void TScriptedDialogs::AnswerOpenFile(std::optional<std::string> fileName) {
   answers_.push_back(Answer{Kind::Open, mrNone, std::move(fileName), {}});
@@ -108,11 +94,11 @@ void TScriptedDialogs::Fail(const std::string& message) {
 }
 
 TScriptedDialogs::Answer TScriptedDialogs::Take(Kind kind, const std::string& shown) {
-  if (answers_.empty())
-    Fail(std::string("Unscripted ") + KindName(static_cast<int>(kind)) + ": " + shown);
+  if (answers_.empty()) Fail(std::string("Unscripted ") + KindName(static_cast<int>(kind)) + ": " + shown);
   if (answers_.front().kind != kind)
-    Fail(std::string("The next scripted answer is for ") + KindWithArticle(static_cast<int>(answers_.front().kind)) +
-         ", but " + KindWithArticle(static_cast<int>(kind)) + " was shown: " + shown);
+    Fail(std::string("The next scripted answer is for ") +
+         KindWithArticle(static_cast<int>(answers_.front().kind)) + ", but " +
+         KindWithArticle(static_cast<int>(kind)) + " was shown: " + shown);
   Answer a = answers_.front();
   answers_.pop_front();
   return a;
@@ -130,9 +116,10 @@ TModalResult TScriptedDialogs::MessageBox(const TMessageBoxRequest& request) {
   return a.result;
 }
 
-std::optional<std::string> TScriptedDialogs::FileDialog(Kind kind, const char* word, const TFileDialogRequest& r) {
-  const std::string line = std::string(word) + " " + Q(r.Title) + " dir " + Q(r.InitialDir) + " file " + Q(r.FileName) +
-                           " filter " + Q(r.Filter);
+std::optional<std::string> TScriptedDialogs::FileDialog(Kind kind, const char* word,
+                                                        const TFileDialogRequest& r) {
+  const std::string line = std::string(word) + " " + Q(r.Title) + " dir " + Q(r.InitialDir) + " file " +
+                           Q(r.FileName) + " filter " + Q(r.Filter);
   const Answer a = Take(kind, line);
   Record(line + " -> " + (a.file ? Q(*a.file) : "cancelled"));
   return a.file;
@@ -157,7 +144,8 @@ std::unique_ptr<TFindDialog> TScriptedDialogs::CreateFindDialog(bool replace) {
   return std::make_unique<THeadlessFindDialog>(*this, replace);
 }
 
-THeadlessFindDialog::THeadlessFindDialog(TScriptedDialogs& owner, bool replace) : owner_(owner), replace_(replace) {
+THeadlessFindDialog::THeadlessFindDialog(TScriptedDialogs& owner, bool replace)
+    : owner_(owner), replace_(replace) {
   owner_.findDialogs_.push_back(this);
 }
 

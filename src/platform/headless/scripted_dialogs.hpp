@@ -10,8 +10,8 @@
 #pragma once
 
 #include <deque>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/dialogs.hpp"
