@@ -3,7 +3,8 @@
 # the files that differ from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.hpp' '*.h')
+# Highlighting samples are test data and keep their own layout.
+files=$(git ls-files '*.cpp' '*.hpp' '*.h' | grep -v '^tests/highlight/')
 if [ "${1:-}" = "--check" ]; then
   bad=0
   for f in $files; do
