@@ -601,7 +601,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // which an insertion without CR is made inside the line.
   void ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count, int maxInPlace);
   void DeleteSelectionRange(TChRange range);
-  void ResplitLongLines();
+  // Highlights every line of [start, end] that a block operation left without styles.
+  void RehighlightBlock(CharIndex start, CharIndex end);
   void TextEdited(CharIndex start, std::int32_t extent);
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.

@@ -363,6 +363,21 @@ static std::vector<TBlockLine> BlockLines(TTextStore& store, TLineInfo first, Ch
   return out;
 }
 
+void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
+  // A block operation changes lines that need not be next to each other, and a pass stops at the
+  // first unchanged line after its start: every changed line gets a pass of its own unless an
+  // earlier pass already reached it.
+  pendingLine_ = nullptr;
+  if (store_->Buffer == nullptr) return;
+  const TLineInfo info = InfoFromIndex(start);
+  CharIndex ls = info.LineStart;
+  for (TLine* line = info.Line; line != nullptr && ls <= end; ls += line->Length, line = line->Next)
+    if (line->Styles == nullptr && (line->Flags & lfReparse) != 0) {
+      ParseRequired(line);
+      if (GetCurrentParser() == nullptr) break;
+    }
+}
+
 void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   const std::int32_t n = count != 0 ? count : GetIndentStep();
   const TChRange sel = Normalise(selection_);
@@ -396,7 +411,7 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
     }
   }
   ApplySelection(result, true);
-  if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
+  RehighlightBlock(lines.front().Start, Normalise(result).End);
   CaretIntoView();
 }
 
@@ -431,7 +446,7 @@ void TCustomKiv::DoUndent(std::int32_t count) {
     newStart -= std::min(i, std::max(0, sel.Start - it->Start));
   }
   ApplySelection(backwards ? TChRange{newEnd, newStart} : TChRange{newStart, newEnd}, true);
-  if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
+  RehighlightBlock(lines.front().Start, newEnd);
   CaretIntoView();
   FullRepaint();
 }
