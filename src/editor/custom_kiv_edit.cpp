@@ -313,8 +313,6 @@ void TCustomKiv::DoReplaceSel(const Byte* text) {
   if (capturePending_ && captureKind_ == 1) DoUndoNotify(1, 2);
   if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
   caretPastEOL_ = false;
-  AddChangeReason(kivrcSELECTION);
-  if (!undoReplaying_) DoChange();
 }
 
 std::string TCustomKiv::FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild) {
@@ -488,6 +486,6 @@ void TCustomKiv::SetCPos(TPoint pos) {
 
 void TCustomKiv::SelectAll() { SetSelection(-1, 0); }
 
-void TCustomKiv::ClearSelection() { DoReplaceSel(static_cast<const Byte*>(nullptr)); }
+void TCustomKiv::ClearSelection() { Int_Perform(KM_REPLACESEL, 0, 0); }
 
 }  // namespace kiv

@@ -273,5 +273,34 @@ TEST_F(EditFixture, UnindentRemovesLeadingBlanksUpToTheStep) {
   ExpectSound();
 }
 
+TEST_F(EditFixture, ReplaceSelMessageNotifiesUnlessQuiet) {
+  SetText(*editor, "ab");
+  Select(*editor, 1, 1);
+  changes.clear();
+  platform.Host.Send(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>("xy"));
+  EXPECT_EQ(StoreText(Store()), "axyb");
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_TRUE(changes[0].Contains(kivrcTEXT));
+  EXPECT_TRUE(changes[0].Contains(kivrcSELECTION));
+  platform.Host.Send(KM_REPLACESEL, kmQuiet, reinterpret_cast<std::intptr_t>("z"));
+  EXPECT_EQ(StoreText(Store()), "axyzb");
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(EditFixture, IndentMessagesAndRedoMessages) {
+  SetText(*editor, "ab\rcd\r");
+  Select(*editor, 0, 6);
+  platform.Host.Send(KM_INDENT, 3, 0);
+  EXPECT_EQ(StoreText(Store()), "   ab\r   cd\r");
+  platform.Host.Send(KM_UNDENT, 2, 0);
+  EXPECT_EQ(StoreText(Store()), " ab\r cd\r");
+  EXPECT_EQ(platform.Host.Send(KM_CANREDO), 0);
+  editor->DoUndo();
+  EXPECT_EQ(platform.Host.Send(KM_CANREDO), 1);
+  platform.Host.Send(KM_REDO);
+  EXPECT_EQ(StoreText(Store()), " ab\r cd\r");
+  EXPECT_EQ(platform.Host.Send(KM_CANREDO), 0);
+}
+
 }  // namespace
 }  // namespace kiv::test
