@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
@@ -601,9 +602,19 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // which an insertion without CR is made inside the line.
   void ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count, int maxInPlace);
   void DeleteSelectionRange(TChRange range);
+  // MaxLength kept up to date without a walk over the text on every change: the lines are counted
+  // by length, so that when the last line of the longest length goes the next length is found
+  // in the counts. The counts are rebuilt by one walk after a change made elsewhere.
+  void BeginLengthChange();
+  void DropLength(std::int32_t length);
+  void AddLength(std::int32_t length);
+  void EndLengthChange();
+  std::uint32_t lengthCountGeneration_ = 0;
+  std::vector<std::int32_t> lengthCount_;
   // Highlights every line of [start, end] that a block operation left without styles.
   void RehighlightBlock(CharIndex start, CharIndex end);
-  void TextEdited(CharIndex start, std::int32_t extent);
+  void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
+                  CharIndex lineStart = 0);
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
   std::shared_ptr<TCustomKiv*> self_;

@@ -84,8 +84,43 @@ void MarkChanged(TLine* line) {
 
 }  // namespace
 
-void TCustomKiv::TextEdited(CharIndex start, std::int32_t extent) {
+void TCustomKiv::BeginLengthChange() {
+  if (lengthCountGeneration_ == store_->Generation && !lengthCount_.empty()) return;
+  lengthCount_.assign(static_cast<std::size_t>(std::max(store_->MaxLength, 1)) + 1, 0);
+  std::int32_t longest = 0;
+  for (const TLine* l = store_->Buffer; l != nullptr; l = l->Next) {
+    if (l->Length >= static_cast<std::int32_t>(lengthCount_.size())) lengthCount_.resize(l->Length + 1u, 0);
+    ++lengthCount_[l->Length];
+    longest = std::max<std::int32_t>(longest, l->Length);
+  }
+  store_->MaxLength = longest;
+  lengthCountGeneration_ = store_->Generation;
+}
+
+void TCustomKiv::DropLength(std::int32_t length) {
+  if (length < static_cast<std::int32_t>(lengthCount_.size()) && lengthCount_[length] > 0) --lengthCount_[length];
+}
+
+void TCustomKiv::AddLength(std::int32_t length) {
+  if (length >= static_cast<std::int32_t>(lengthCount_.size())) lengthCount_.resize(length + 1u, 0);
+  ++lengthCount_[length];
+  store_->MaxLength = std::max(store_->MaxLength, length);
+}
+
+void TCustomKiv::EndLengthChange() {
+  std::int32_t m = std::min<std::int32_t>(store_->MaxLength, static_cast<std::int32_t>(lengthCount_.size()) - 1);
+  while (m > 0 && lengthCount_[m] == 0) --m;
+  store_->MaxLength = m;
+}
+
+void TCustomKiv::TextEdited(CharIndex start, std::int32_t extent, TLine* line, LineNumber lineNo,
+                            CharIndex lineStart) {
+  const bool countsValid = lengthCountGeneration_ == store_->Generation;
   store_->TextChanged();
+  if (countsValid) lengthCountGeneration_ = store_->Generation;
+  // The edited line is where the next lookup is most likely to go (the next keystroke); without
+  // it every lookup after a change would walk from the reference line.
+  if (line != nullptr) store_->LastLookup = TLookupCache{line, lineNo, lineStart, store_->Generation};
   store_->Modified = true;
   AddChangeReason(kivrcTEXT);
   if (OnTextChange) OnTextChange(*this, start, extent);
@@ -118,11 +153,13 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   TLine* L = nullptr;
   CharIndex lStart = 0;
   TLine* P = nullptr;
+  LineNumber lineNo = 0;
   std::int32_t s = 0;
   if (st.Buffer != nullptr) {
     const TLineInfo info = InfoFromIndex(start);
     L = info.Line;
     lStart = info.LineStart;
+    lineNo = info.LineNo;
     s = start - lStart;
     if (s >= L->Length && L->EndsWithCR()) {
       // On the empty line after a final CR: new lines go after the last one.
@@ -142,27 +179,32 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     L->Text = text;
     std::memmove(text + s + count, text + s, static_cast<std::size_t>(L->Length - s) + 1);
     std::memcpy(text + s, run, static_cast<std::size_t>(count));
+    BeginLengthChange();
+    DropLength(L->Length);
     L->Length = static_cast<std::uint16_t>(L->Length + count);
+    AddLength(L->Length);
+    EndLengthChange();
     MarkChanged(L);
     st.NumChars += count;
-    st.MaxLength = std::max<std::int32_t>(st.MaxLength, L->Length);
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     st.RangeMarks->RangeInserted(start, count);
-    TextEdited(start, count);
+    TextEdited(start, count, L, lineNo, lStart);
     return;
   }
   if (L != nullptr && count == 0 && end - lStart < L->Length) {
-    const std::int32_t oldLength = L->Length;
     std::memmove(L->Text + s, L->Text + s + removed, static_cast<std::size_t>(L->Length - s - removed) + 1);
+    BeginLengthChange();
+    DropLength(L->Length);
     L->Length = static_cast<std::uint16_t>(L->Length - removed);
+    AddLength(L->Length);
+    EndLengthChange();
     MarkChanged(L);
     st.NumChars -= removed;
-    if (oldLength >= st.MaxLength) st.MaxLength = kiv::GetLongestLineLength(st);
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
-    TextEdited(start, -removed);
+    TextEdited(start, -removed, L, lineNo, lStart);
     return;
   }
 
@@ -197,12 +239,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   }
   // Unlink and free L..R.
   std::int32_t freedLines = 0;
-  bool freedLongest = false;
+  BeginLengthChange();
   if (L != nullptr) {
     for (TLine* l = L;;) {
       TLine* next = l->Next;
       const bool last = l == R;
-      if (l->Length >= st.MaxLength) freedLongest = true;
+      DropLength(l->Length);
       if (st.TopLine == l) st.TopLine = nullptr;
       if (pendingLine_ == l) pendingLine_ = nullptr;
       FreeLine(l);
@@ -238,10 +280,14 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     TextEdited(0, 0);
     return;
   }
-  st.MaxLength = freedLongest ? kiv::GetLongestLineLength(st) : std::max(st.MaxLength, fresh.MaxLength);
+  for (const TLine* l = fresh.First; l != nullptr && l != N; l = l->Next) AddLength(l->Length);
+  EndLengthChange();
   if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
   if (count > 0) st.RangeMarks->RangeInserted(start, count);
-  TextEdited(start, count - removed);
+  if (L != nullptr && fresh.First != nullptr)
+    TextEdited(start, count - removed, fresh.First, lineNo, lStart);
+  else
+    TextEdited(start, count - removed);
 }
 
 std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
