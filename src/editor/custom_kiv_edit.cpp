@@ -393,7 +393,7 @@ struct TBlockLine {
 // The stored lines a block operation works on: from the line of the selection's start (moved back
 // to the start of its text line) to the line of its end, that line only when the end is not at
 // its start. Continuation pieces are left out: a text line is shifted once, at its start.
-static std::vector<TBlockLine> BlockLines(TTextStore& store, TLineInfo first, CharIndex end) {
+static std::vector<TBlockLine> BlockLines(TLineInfo first, CharIndex end) {
   std::vector<TBlockLine> out;
   TLine* line = first.Line;
   CharIndex ls = first.LineStart;
@@ -401,7 +401,6 @@ static std::vector<TBlockLine> BlockLines(TTextStore& store, TLineInfo first, Ch
     line = line->Prev;
     ls -= line->Length;
   }
-  (void)store;
   for (; line != nullptr && (ls < end || out.empty()); ls += line->Length, line = line->Next)
     if (!line->IsContinuation() || out.empty()) out.push_back(TBlockLine{line, ls});
   return out;
@@ -429,7 +428,7 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   const bool backwards = selection_.Start > selection_.End;
   const bool tabs = (flags & 1) != 0 && CurrentSettings().HasOption(kivoUseTAB);
   indentBuffer_.assign(static_cast<std::size_t>(n), tabs ? static_cast<char>(kTAB) : ' ');
-  const std::vector<TBlockLine> lines = BlockLines(*store_, InfoFromIndex(sel.Start), sel.End);
+  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
   UndoTransBegin(kTransIndent);
   TScopeExit closeTransaction([this] {
     UndoTransEnd(kTransIndent);
@@ -464,7 +463,7 @@ void TCustomKiv::DoUndent(std::int32_t count) {
   const TChRange sel = Normalise(selection_);
   if (n <= 0 || sel.Start == sel.End || store_->Buffer == nullptr) return;
   const bool backwards = selection_.Start > selection_.End;
-  const std::vector<TBlockLine> lines = BlockLines(*store_, InfoFromIndex(sel.Start), sel.End);
+  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
   bool opened = false;
   TScopeExit closeTransaction([this, &opened] {
     if (opened) UndoTransEnd(kTransUnindent);
