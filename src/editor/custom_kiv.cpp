@@ -267,10 +267,6 @@ void TCustomKiv::SetSelLength(CharIndex count) {
   SetSelection(start, start + count);
 }
 
-bool TCustomKiv::GetModified() { return false; }
-
-void TCustomKiv::SetModified(bool) {}
-
 void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
   const TChRange old = Normalise(selection_);
   const CharIndex textLength = store_->NumChars;

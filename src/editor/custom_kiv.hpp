@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
@@ -167,12 +168,53 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual CharIndex GetSelStart() const;
   virtual void SetSelLength(CharIndex count);
   virtual void SetSelStart(CharIndex index);
+  // True after any change of the text since it was loaded or saved (SetModified(false)); undoing
+  // back to that state makes it false again. Independent of whether undo records are kept.
   bool GetModified();
   void SetModified(bool value);
   bool InsMode() const { return insMode_; }
   void SetInsMode(bool value);
   TSelLineStyle GetSelLineStyle() const { return store_->SelLineStyle; }
   void SetSelLineStyle(TSelLineStyle style) { store_->SetSelLineStyle(style); }
+
+  // ---- Undo and redo (custom_kiv_undo.cpp) -----------------------------------------------------
+  std::shared_ptr<TUndoStack> MakeUnDoStack() const;
+  std::int32_t GetUndoMemUsed() const;
+  // Builds a record and logs it; `arg` is a selection start, a group kind or id; `value` a
+  // selection end or a marker tag; `text` (kind 1) is copied.
+  void PushDoUndoOp(std::int32_t kind, std::int32_t arg, std::int32_t value, const Byte* text = nullptr,
+                    std::int32_t textLength = 0);
+  // The logging entry point (see the types in custom_kiv_undo.cpp).
+  void DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data = nullptr, std::int32_t dataLength = -1);
+  void UndoTransBegin(std::int32_t id);
+  void UndoTransEnd(std::int32_t id);
+  void DoUndo();
+  void DoReDo();
+  bool UndoEnabled() const { return undoEnabled_; }
+  bool UndoReplaying() const { return undoReplaying_; }
+  bool CapturePending() const { return capturePending_; }
+
+  // ---- Editing operations (custom_kiv_edit.cpp) -----------------------------------------------
+  // Inserts at the (empty) selection; count -1 means up to the NUL. Returns the characters stored.
+  std::int32_t InsertSel(const Byte* text, std::int32_t count);
+  std::int32_t InsertSel(const std::string& text) {
+    return InsertSel(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));
+  }
+  // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step.
+  void DoReplaceSel(const Byte* text);
+  void DoReplaceSel(const std::string& text) { DoReplaceSel(reinterpret_cast<const Byte*>(text.c_str())); }
+  // Fill characters from one column to another; inserted at once unless `onlyBuild`.
+  std::string FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild);
+  void DoIndent(std::int32_t count, std::int32_t flags);
+  void DoUndent(std::int32_t count);
+  TPoint GetCPos();
+  void SetCPos(TPoint pos);
+  void SelectAll();
+  void ClearSelection();
+  // The characters of [start, end) of the text, line ends as stored (CR).
+  std::string GetTextRange(CharIndex start, CharIndex end);
+  // The store's range marks.
+  TObjectList& RangeMarks() const { return *store_->RangeMarks; }
 
   // ---- Metrics --------------------------------------------------------------------------------
   std::int32_t CellWidth() const { return cellWidth_; }
@@ -536,6 +578,43 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool destroying_ = false;
 
   TStringList languageNames_;
+
+  // Undo capture.
+  bool undoEnabled_ = true;
+  bool undoReplaying_ = false;
+  bool capturePending_ = false;
+  bool inTransReplay_ = false;
+  std::int32_t captureKind_ = 0;
+  TChRange captureSel_;
+  std::string captureOldText_;
+  bool hasCaptureOldText_ = false;
+  std::string captureNewData_;
+  bool hasCaptureNewData_ = false;
+  std::string indentBuffer_;
+  // Undo replay helpers (custom_kiv_undo.cpp).
+  void PushEditGroup(std::int32_t groupKind, TChRange before, const std::string* removed, const std::string* inserted,
+                     TChRange after);
+  void BadTransactionLog();
+  void UndoStepFailed();
+  void UpdateModifiedAfterReplay();
+  // Editing internals (custom_kiv_edit.cpp): the one place the line list changes. Replaces
+  // [start, end) with `count` normalised characters; `maxInPlace` bounds the line length up to
+  // which an insertion without CR is made inside the line.
+  void ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count, int maxInPlace);
+  void DeleteSelectionRange(TChRange range);
+  // MaxLength kept up to date without a walk over the text on every change: the lines are counted
+  // by length, so that when the last line of the longest length goes the next length is found
+  // in the counts. The counts are rebuilt by one walk after a change made elsewhere.
+  void BeginLengthChange();
+  void DropLength(std::int32_t length);
+  void AddLength(std::int32_t length);
+  void EndLengthChange();
+  std::uint32_t lengthCountGeneration_ = 0;
+  std::vector<std::int32_t> lengthCount_;
+  // Highlights every line of [start, end] that a block operation left without styles.
+  void RehighlightBlock(CharIndex start, CharIndex end);
+  void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
+                  CharIndex lineStart = 0);
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
   std::shared_ptr<TCustomKiv*> self_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
+#include "editor/undo_stack.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/messages.hpp"
 
@@ -33,6 +34,30 @@ void TCustomKiv::WndProc(TMessage& m) {
       break;
     case KM_UPDATELOCK:
       KmUpdateLock(m);
+      break;
+    case KM_REPLACESEL:
+      DoReplaceSel(Param<const Byte>(m.LParam));
+      if (!IsQuiet(m) && redrawEnabled_) {
+        AddChangeReason(kivrcTEXT);
+        AddChangeReason(kivrcSELECTION);
+        DoChange();
+        CaretIntoView();
+        Repaint();
+        UpdateScrollBars();
+      }
+      break;
+    case KM_CANREDO:
+      m.Result = store_->UndoStack != nullptr && !store_->UndoStack->InsAtTop() ? 1 : 0;
+      break;
+    case KM_REDO:
+      DoReDo();
+      Repaint();
+      break;
+    case KM_INDENT:
+      DoIndent(static_cast<std::int32_t>(m.WParam & 0xFFFF), static_cast<std::int32_t>(m.LParam));
+      break;
+    case KM_UNDENT:
+      DoUndent(static_cast<std::int32_t>(m.WParam & 0xFFFF));
       break;
     case KM_MODIFIED:
       if (IsSet(m))

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/undo_stack.hpp"
+#include "text/object_list.hpp"
+
 namespace kiv {
 
-TTextStore::TTextStore() = default;
+TTextStore::TTextStore()
+    : UndoStack(std::make_shared<TUndoStack>()), RangeMarks(std::make_unique<TObjectList>()) {}
 
 TTextStore::~TTextStore() { EraseFromLine(Buffer); }
 

@@ -14,6 +14,7 @@
 namespace kiv {
 
 class TUndoStack;
+class TObjectList;
 
 // A pair of character indexes: start (anchor) then end (caret side), in either order.
 struct TChRange {
@@ -64,6 +65,10 @@ class TTextStore {
   // The undo log. Shared ownership: editors sharing this store share its log, and an application
   // may give several stores one log; the log lives while anyone holds it.
   std::shared_ptr<TUndoStack> UndoStack;
+  // The range marks over the text; created with the store.
+  std::unique_ptr<TObjectList> RangeMarks;
+  // The text changed since it was loaded or last saved.
+  bool Modified = false;
 
   void SetBuffer(TLine* line) { Buffer = line; }
   void SetTopLine(TLine* line) { TopLine = line; }

@@ -467,5 +467,47 @@ TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
   }
 }
 
+TEST_F(HighlightFixture, RandomEditsThroughTheEditingOperationsLeaveTheValuesOfAFullHighlight) {
+  const std::vector<TLanguageCase> languages = {
+      {"c_like.kvs",
+       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ", "#include <x>",
+        "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
+       "/*\"'\\ a1#e.\r"},
+      {"state_comments.kvs",
+       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"}, "{}' a1\r"},
+      {"containers.kvs", {"<tag a=\"1\">", " text ", "</tag>", "<open ", "> ", "\"q\" ", "x"}, "<>\" a\r"},
+  };
+  for (const TLanguageCase& lang : languages) {
+    CompileScriptText(parser, ReadTestScript(lang.Script));
+    editor->InstallNewParser(1, &parser);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      std::mt19937 rng(seed);
+      Load(MakeText(rng, lang, 30));
+      for (int step = 0; step < 60; ++step) {
+        const CharIndex size = editor->TextStore().NumChars;
+        const CharIndex at = std::uniform_int_distribution<CharIndex>(0, size)(rng);
+        const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (op <= 5) {
+          editor->SetSelection(at, at);
+          const char c = lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
+          editor->DoReplaceSel(std::string(1, c));
+        } else if (op <= 7) {
+          const CharIndex len = std::uniform_int_distribution<CharIndex>(1, 12)(rng);
+          editor->SetSelection(at, std::min(size, at + len));
+          editor->ClearSelection();
+        } else {
+          const CharIndex len = std::uniform_int_distribution<CharIndex>(0, 6)(rng);
+          editor->SetSelection(at, std::min(size, at + len));
+          editor->DoReplaceSel(lang.Snippets[std::uniform_int_distribution<std::size_t>(0, lang.Snippets.size() - 1)(rng)]);
+        }
+        const auto expected = Reference();
+        const auto actual = AllStyles(*editor);
+        ASSERT_EQ(actual, expected) << "script " << lang.Script << ", seed " << seed << ", step " << step
+                                    << ", op " << op;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -1,0 +1,110 @@
+// Typing speed: 100,000 characters typed one by one, each as its own typing transaction through
+// the replace-selection operation with the highlight pass, into the middle of a 100,000-line
+// C-like text (time per keystroke), and the undo log's memory per typed character.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "editor/kiv.hpp"
+#include "editor/undo_stack.hpp"
+#include "language/kiv_parser.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/memory_stream.hpp"
+#include "text/text_store.hpp"
+
+namespace kiv {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string MakeText(std::size_t lines) {
+  static const char* const kLines[] = {
+      "static int count_items(const struct item *list, unsigned int n) {",
+      "  for (unsigned int i = 0; i < n; ++i) total += list[i].count; // count",
+      "  printf(\"item %s has weight %f\\n\", list[i].name, list[i].weight);",
+      "}",
+      "",
+      "#define MAX_ITEMS 1024",
+  };
+  std::mt19937 rng(4711);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);
+  std::string text;
+  for (std::size_t i = 0; i < lines; ++i) {
+    text += kLines[pick(rng)];
+    text += '\r';
+  }
+  return text;
+}
+
+void BM_TypeCharacters(benchmark::State& state) {
+  constexpr int kLines = 100000;
+  constexpr int kTyped = 100000;
+  const std::string typed = "int value = 42; // note\r";
+  for (auto _ : state) {
+    state.PauseTiming();
+    THeadlessPlatform platform;
+    TKiv editor(platform.Services());
+    platform.Host.Attach(&editor);
+    TKivParser parser;
+    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/tests/language/scripts/c_like.kvs");
+    TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
+    parser.CompileFromStream(s);
+    editor.InstallNewParser(1, &parser);
+    const std::string text = MakeText(kLines);
+    editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                                         static_cast<std::int64_t>(text.size()));
+    editor.ParseAllRequired();
+    // The view shows the caret's line near its top, as while typing there; it scrolls one line
+    // down with every line end typed (the scrolling of a real window).
+    TTextStore& store = editor.TextStore();
+    TLine* top = store.Buffer;
+    CharIndex topStart = 0;
+    for (int i = 0; i < kLines / 2 - 5; ++i) {
+      topStart += top->Length;
+      top = top->Next;
+    }
+    store.TopLine = top;
+    store.TopLineOwner = &editor;
+    editor.RefPoint().TopLineNo = kLines / 2 - 5;
+    editor.RefPoint().TopCharIndex = topStart;
+    CharIndex middle = topStart;
+    TLine* caretLine = top;
+    for (int i = 0; i < 5; ++i) {
+      middle += caretLine->Length;
+      caretLine = caretLine->Next;
+    }
+    editor.SetSelection(middle, middle);
+    const std::int32_t memBefore = editor.GetUndoMemUsed();
+    state.ResumeTiming();
+    for (int i = 0; i < kTyped; ++i) {
+      const char c[2] = {typed[static_cast<std::size_t>(i) % typed.size()], 0};
+      editor.UndoTransBegin(kTransTyping);
+      editor.DoReplaceSel(reinterpret_cast<const Byte*>(c));
+      editor.UndoTransEnd(kTransTyping);
+      if (c[0] == '\r' && store.TopLine != nullptr) {
+        editor.RefPoint().TopCharIndex += store.TopLine->Length;
+        ++editor.RefPoint().TopLineNo;
+        store.TopLine = store.TopLine->Next;
+      }
+    }
+    state.PauseTiming();
+    state.counters["log_bytes_per_char"] =
+        static_cast<double>(editor.GetUndoMemUsed() - memBefore) / static_cast<double>(kTyped);
+    editor.InstallNewParser(1, nullptr);
+    platform.Host.Attach(nullptr);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTyped);
+}
+BENCHMARK(BM_TypeCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace kiv

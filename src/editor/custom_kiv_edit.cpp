@@ -1,0 +1,536 @@
+// The editing operations: every change of the text goes through ReplaceStoreRange, which keeps
+// the line list, its counts, the range marks, the reference line and the pending re-scan line in
+// step; insertion, deletion, replacement of the selection and block indent build on it and log
+// their undo records.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "editor/custom_kiv.hpp"
+#include "editor/scope_guard.hpp"
+#include "editor/undo_stack.hpp"
+#include "text/line_breaks.hpp"
+
+namespace kiv {
+namespace {
+
+// Raw characters normalised at a time by a multi-character insertion.
+constexpr std::int32_t kInsertChunk = 8192;
+
+bool IsLineEnd(Byte c) { return c == kCR || c == kLF; }
+
+// Where to cut a chunk of at most `limit` characters so that no CR LF or LF CR pair is split
+// (the normaliser must see both halves to make one line end of them).
+std::int32_t ChunkCut(const Byte* text, std::int32_t count, std::int32_t limit) {
+  if (limit >= count) return count;
+  std::int32_t i = 0;
+  while (i < limit) {
+    if (IsLineEnd(text[i]) && i + 1 < count && IsLineEnd(text[i + 1]) && text[i] != text[i + 1])
+      i += 2;
+    else
+      ++i;
+  }
+  return i > limit ? limit - 1 : limit;
+}
+
+struct TNewLines {
+  TLine* First = nullptr;
+  TLine* Last = nullptr;
+  std::int32_t Count = 0;
+  std::int32_t MaxLength = 0;
+};
+
+// Cuts `m` into stored lines: at most kLineSplitLength characters each, a CR ending a line. A
+// line whose predecessor has no CR is a continuation line. Nothing is linked into the store yet.
+TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR) {
+  TNewLines out;
+  std::size_t pos = 0;
+  bool continues = !prevEndsWithCR;
+  try {
+    while (pos < count) {
+      const std::size_t left = count - pos;
+      const std::size_t limit = std::min<std::size_t>(left, kLineSplitLength);
+      const void* cr = std::memchr(m + pos, kCR, limit);
+      const std::size_t n = cr != nullptr ? static_cast<std::size_t>(static_cast<const Byte*>(cr) - (m + pos)) + 1 : limit;
+      TLine* line = NewLine(m + pos, static_cast<int>(n));
+      if (continues) line->Marks = lmContinuation;
+      line->Prev = out.Last;
+      if (out.Last != nullptr)
+        out.Last->Next = line;
+      else
+        out.First = line;
+      out.Last = line;
+      ++out.Count;
+      out.MaxLength = std::max<std::int32_t>(out.MaxLength, static_cast<std::int32_t>(n));
+      continues = cr == nullptr;
+      pos += n;
+    }
+  } catch (...) {
+    EraseFromLine(out.First);
+    throw;
+  }
+  return out;
+}
+
+void MarkChanged(TLine* line) {
+  FreeLineStyles(line);
+  line->Flags |= lfRepaint | lfReparse;
+  if (std::memchr(line->Text, kTAB, line->Length) != nullptr)
+    line->Flags |= lfHasTab;
+  else
+    line->Flags &= ~lfHasTab;
+}
+
+}  // namespace
+
+void TCustomKiv::BeginLengthChange() {
+  if (lengthCountGeneration_ == store_->Generation && !lengthCount_.empty()) return;
+  lengthCount_.assign(static_cast<std::size_t>(std::max(store_->MaxLength, 1)) + 1, 0);
+  std::int32_t longest = 0;
+  for (const TLine* l = store_->Buffer; l != nullptr; l = l->Next) {
+    if (l->Length >= static_cast<std::int32_t>(lengthCount_.size())) lengthCount_.resize(l->Length + 1u, 0);
+    ++lengthCount_[l->Length];
+    longest = std::max<std::int32_t>(longest, l->Length);
+  }
+  store_->MaxLength = longest;
+  lengthCountGeneration_ = store_->Generation;
+}
+
+void TCustomKiv::DropLength(std::int32_t length) {
+  if (length < static_cast<std::int32_t>(lengthCount_.size()) && lengthCount_[length] > 0) --lengthCount_[length];
+}
+
+void TCustomKiv::AddLength(std::int32_t length) {
+  if (length >= static_cast<std::int32_t>(lengthCount_.size())) lengthCount_.resize(length + 1u, 0);
+  ++lengthCount_[length];
+  store_->MaxLength = std::max(store_->MaxLength, length);
+}
+
+void TCustomKiv::EndLengthChange() {
+  std::int32_t m = std::min<std::int32_t>(store_->MaxLength, static_cast<std::int32_t>(lengthCount_.size()) - 1);
+  while (m > 0 && lengthCount_[m] == 0) --m;
+  store_->MaxLength = m;
+}
+
+void TCustomKiv::TextEdited(CharIndex start, std::int32_t extent, TLine* line, LineNumber lineNo,
+                            CharIndex lineStart) {
+  const bool countsValid = lengthCountGeneration_ == store_->Generation;
+  store_->TextChanged();
+  if (countsValid) lengthCountGeneration_ = store_->Generation;
+  // The edited line is where the next lookup is most likely to go (the next keystroke); without
+  // it every lookup after a change would walk from the reference line.
+  if (line != nullptr) store_->LastLookup = TLookupCache{line, lineNo, lineStart, store_->Generation};
+  store_->Modified = true;
+  AddChangeReason(kivrcTEXT);
+  if (OnTextChange) OnTextChange(*this, start, extent);
+}
+
+std::string TCustomKiv::GetTextRange(CharIndex start, CharIndex end) {
+  std::string out;
+  if (store_->Buffer == nullptr || end <= start) return out;
+  const TLineInfo info = InfoFromIndex(start);
+  CharIndex ls = info.LineStart;
+  out.reserve(static_cast<std::size_t>(end - start));
+  for (const TLine* l = info.Line; l != nullptr && ls < end; ls += l->Length, l = l->Next) {
+    const CharIndex from = std::max(start, ls) - ls;
+    const CharIndex to = std::min<CharIndex>(end - ls, l->Length);
+    if (to > from) out.append(reinterpret_cast<const char*>(l->Text) + from, static_cast<std::size_t>(to - from));
+  }
+  return out;
+}
+
+void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count,
+                                   int maxInPlace) {
+  TTextStore& st = *store_;
+  start = std::clamp(start, 0, st.NumChars);
+  end = std::clamp(end, start, st.NumChars);
+  const std::int32_t removed = end - start;
+  if (removed == 0 && count == 0) return;
+  // A reference line set by another editor sharing the store does not describe our view.
+  if (st.TopLineOwner != this) st.TopLine = nullptr;
+
+  TLine* L = nullptr;
+  CharIndex lStart = 0;
+  TLine* P = nullptr;
+  LineNumber lineNo = 0;
+  std::int32_t s = 0;
+  if (st.Buffer != nullptr) {
+    const TLineInfo info = InfoFromIndex(start);
+    L = info.Line;
+    lStart = info.LineStart;
+    lineNo = info.LineNo;
+    s = start - lStart;
+    if (s >= L->Length && L->EndsWithCR()) {
+      // On the empty line after a final CR: new lines go after the last one.
+      P = L;
+      L = nullptr;
+      s = 0;
+    } else {
+      P = L->Prev;
+    }
+  }
+  const bool runHasCR = count > 0 && std::memchr(run, kCR, static_cast<std::size_t>(count)) != nullptr;
+
+  // Inside one line, without a line end coming or going: the line changes in place.
+  if (L != nullptr && removed == 0 && !runHasCR && s < L->Length && L->Length + count <= maxInPlace) {
+    auto* text = static_cast<Byte*>(std::realloc(L->Text, static_cast<std::size_t>(L->Length + count) + 1));
+    if (text == nullptr) throw EOutOfMemory("Out of memory");
+    L->Text = text;
+    std::memmove(text + s + count, text + s, static_cast<std::size_t>(L->Length - s) + 1);
+    std::memcpy(text + s, run, static_cast<std::size_t>(count));
+    BeginLengthChange();
+    DropLength(L->Length);
+    L->Length = static_cast<std::uint16_t>(L->Length + count);
+    AddLength(L->Length);
+    EndLengthChange();
+    MarkChanged(L);
+    st.NumChars += count;
+    if (pendingLine_ == nullptr) pendingLine_ = L;
+    if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    st.RangeMarks->RangeInserted(start, count);
+    TextEdited(start, count, L, lineNo, lStart);
+    return;
+  }
+  if (L != nullptr && count == 0 && end - lStart < L->Length) {
+    std::memmove(L->Text + s, L->Text + s + removed, static_cast<std::size_t>(L->Length - s - removed) + 1);
+    BeginLengthChange();
+    DropLength(L->Length);
+    L->Length = static_cast<std::uint16_t>(L->Length - removed);
+    AddLength(L->Length);
+    EndLengthChange();
+    MarkChanged(L);
+    st.NumChars -= removed;
+    if (pendingLine_ == nullptr) pendingLine_ = L;
+    if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    TextEdited(start, -removed, L, lineNo, lStart);
+    return;
+  }
+
+  // The general path: the lines from L to R (holding the end) are replaced by new lines made of
+  // L's head, the run and R's tail, cut again at the split length.
+  TLine* R = L;
+  CharIndex rStart = lStart;
+  if (R != nullptr)
+    while (end - rStart >= R->Length && R->Next != nullptr) {
+      rStart += R->Length;
+      R = R->Next;
+    }
+  const std::int32_t e = R != nullptr ? std::min<std::int32_t>(end - rStart, R->Length) : 0;
+  std::vector<Byte> m;
+  m.reserve(static_cast<std::size_t>(s + count + (R != nullptr ? R->Length - e : 0)));
+  if (L != nullptr) m.insert(m.end(), L->Text, L->Text + s);
+  if (count > 0) m.insert(m.end(), run, run + count);
+  if (R != nullptr) m.insert(m.end(), R->Text + e, R->Text + R->Length);
+  TNewLines fresh = BuildLines(m.data(), m.size(), P == nullptr || P->EndsWithCR());
+  TLine* N = R != nullptr ? R->Next : nullptr;
+
+  if (L != nullptr && fresh.First != nullptr) {
+    // The first new line carries the attributes of the first line it replaces.
+    fresh.First->Marks = static_cast<std::uint16_t>((L->Marks & ~lmContinuation) | (fresh.First->Marks & lmContinuation));
+    fresh.First->Glyphs = L->Glyphs;
+    fresh.First->LineColor = L->LineColor;
+    fresh.First->LineTextColor = L->LineTextColor;
+    if (s > 0 || removed == 0) {
+      fresh.First->Track = L->Track;
+      L->Track = nullptr;
+    }
+  }
+  // Unlink and free L..R.
+  std::int32_t freedLines = 0;
+  BeginLengthChange();
+  if (L != nullptr) {
+    for (TLine* l = L;;) {
+      TLine* next = l->Next;
+      const bool last = l == R;
+      DropLength(l->Length);
+      if (st.TopLine == l) st.TopLine = nullptr;
+      if (pendingLine_ == l) pendingLine_ = nullptr;
+      FreeLine(l);
+      ++freedLines;
+      if (last) break;
+      l = next;
+    }
+  }
+  TLine* firstNew = fresh.First != nullptr ? fresh.First : N;
+  TLine* lastNew = fresh.Last != nullptr ? fresh.Last : P;
+  if (fresh.First != nullptr) fresh.First->Prev = P;
+  if (P != nullptr)
+    P->Next = firstNew;
+  else
+    st.Buffer = firstNew;
+  if (N != nullptr) N->Prev = lastNew;
+  if (lastNew != nullptr && fresh.Last != nullptr) fresh.Last->Next = N;
+
+  st.NumLines += fresh.Count - freedLines;
+  st.NumChars += count - removed;
+  if (start < refPoint_.TopCharIndex) st.TopLine = nullptr;
+  if (pendingLine_ == nullptr) pendingLine_ = fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P);
+  if (pendingLine_ != nullptr) pendingLine_->Flags |= lfReparse;
+  if (freedLines > 1 || fresh.Count > 1) FullRepaint();
+
+  if (st.Buffer == nullptr) {
+    st.TopLine = nullptr;
+    st.NumChars = st.NumLines = st.MaxLength = 0;
+    refPoint_ = TRefPoint{};
+    selection_ = TChRange{};
+    pendingLine_ = nullptr;
+    st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    TextEdited(0, 0);
+    return;
+  }
+  for (const TLine* l = fresh.First; l != nullptr && l != N; l = l->Next) AddLength(l->Length);
+  EndLengthChange();
+  if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+  if (count > 0) st.RangeMarks->RangeInserted(start, count);
+  if (L != nullptr && fresh.First != nullptr)
+    TextEdited(start, count - removed, fresh.First, lineNo, lStart);
+  else
+    TextEdited(start, count - removed);
+}
+
+std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
+  if (text == nullptr || text[0] == 0 || count == 0) return 0;
+  if (count < 0) count = static_cast<std::int32_t>(std::strlen(reinterpret_cast<const char*>(text)));
+  CharIndex pos = Normalise(selection_).Start;
+  if (count == 1) {
+    // The caller's buffer is left as it is: the LF becomes CR in a copy.
+    const Byte c = text[0] == kLF ? kCR : text[0];
+    ReplaceStoreRange(pos, pos, &c, 1, kMaxLineLength);
+    selection_ = TChRange{pos + 1, pos + 1};
+    return 1;
+  }
+  std::array<Byte, kInsertChunk + 1> buffer;
+  std::int32_t total = 0;
+  std::int32_t i = 0;
+  while (i < count) {
+    const std::int32_t cut = ChunkCut(text + i, count - i, kInsertChunk);
+    const std::int32_t n = RTAdjustLineBreaks_FixedLen(buffer.data(), text + i, cut);
+    ReplaceStoreRange(pos, pos, buffer.data(), n, kLineSplitLength);
+    pos += n;
+    total += n;
+    i += cut;
+    selection_ = TChRange{pos, pos};
+  }
+  return total;
+}
+
+void TCustomKiv::DeleteSelectionRange(TChRange range) {
+  range = Normalise(range);
+  if (range.End <= range.Start || store_->Buffer == nullptr) return;
+  ReplaceStoreRange(range.Start, range.End, nullptr, 0, 0);
+}
+
+void TCustomKiv::DoReplaceSel(const Byte* text) {
+  UndoTransBegin(kTransReplaceSel);
+  TScopeExit closeTransaction([this] { UndoTransEnd(kTransReplaceSel); });
+  selection_ = Normalise(selection_);
+  std::string padded;
+  const Byte* insert = text;
+  if (caretPastEOL_ && selection_.Start == selection_.End) {
+    caretPastEOL_ = false;
+    const TLineInfo info = InfoFromIndex(selection_.Start);
+    if (info.Line != nullptr) {
+      const std::int32_t lastOffset = info.Line->EndsWithCR() ? info.Line->Length - 1 : info.Line->Length;
+      padded = FormPadding(CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
+      if (text != nullptr) padded += reinterpret_cast<const char*>(text);
+      insert = reinterpret_cast<const Byte*>(padded.c_str());
+    }
+  }
+  const bool capture = !capturePending_ && !undoReplaying_;
+  if (capture) DoUndoNotify(1, 1, insert);
+  try {
+    DeleteSelectionRange(selection_);
+    const CharIndex start = std::min(selection_.Start, store_->NumChars);
+    selection_ = TChRange{start, start};
+    InsertSel(insert, -1);
+  } catch (...) {
+    // The text no longer matches what the log would replay: drop the capture and the log.
+    if (capture && capturePending_) {
+      capturePending_ = false;
+      DoUndoNotify(8, 0);
+    }
+    throw;
+  }
+  const TLineInfo info = InfoFromIndex(selection_.End);
+  const bool virtualLine = info.Line == nullptr || (info.Line->EndsWithCR() && selection_.End >= info.LineStart + info.Line->Length);
+  caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(selection_.End - info.LineStart, info.Line);
+  if (capturePending_ && captureKind_ == 1) DoUndoNotify(1, 2);
+  if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
+  caretPastEOL_ = false;
+}
+
+std::string TCustomKiv::FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild) {
+  std::string pad;
+  std::int32_t column = fromColumn;
+  if (CurrentSettings().HasOption(kivoUseTAB) && CurrentSettings().HasOption(kivoSmartFill)) {
+    for (;;) {
+      const std::int32_t next = NextTabStop(column);
+      if (next <= column || next > toColumn) break;
+      pad += static_cast<char>(kTAB);
+      column = next;
+    }
+  }
+  if (toColumn > column) pad.append(static_cast<std::size_t>(toColumn - column), ' ');
+  if (onlyBuild) return pad;
+  if (!pad.empty()) {
+    AddChangeReason(kivrcUSEREDIT);
+    DoReplaceSel(pad);
+  }
+  return {};
+}
+
+namespace {
+
+struct TBlockLine {
+  TLine* Line;
+  CharIndex Start;
+};
+
+}  // namespace
+
+// The stored lines a block operation works on: from the line of the selection's start (moved back
+// to the start of its text line) to the line of its end, that line only when the end is not at
+// its start. Continuation pieces are left out: a text line is shifted once, at its start.
+static std::vector<TBlockLine> BlockLines(TLineInfo first, CharIndex end) {
+  std::vector<TBlockLine> out;
+  TLine* line = first.Line;
+  CharIndex ls = first.LineStart;
+  while (line != nullptr && line->IsContinuation() && line->Prev != nullptr) {
+    line = line->Prev;
+    ls -= line->Length;
+  }
+  for (; line != nullptr && (ls < end || out.empty()); ls += line->Length, line = line->Next)
+    if (!line->IsContinuation() || out.empty()) out.push_back(TBlockLine{line, ls});
+  return out;
+}
+
+void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
+  // A block operation changes lines that need not be next to each other, and a pass stops at the
+  // first unchanged line after its start: every changed line gets a pass of its own unless an
+  // earlier pass already reached it.
+  pendingLine_ = nullptr;
+  if (store_->Buffer == nullptr) return;
+  const TLineInfo info = InfoFromIndex(start);
+  CharIndex ls = info.LineStart;
+  for (TLine* line = info.Line; line != nullptr && ls <= end; ls += line->Length, line = line->Next)
+    if (line->Styles == nullptr && (line->Flags & lfReparse) != 0) {
+      ParseRequired(line);
+      if (GetCurrentParser() == nullptr) break;
+    }
+}
+
+void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
+  const std::int32_t n = count != 0 ? count : GetIndentStep();
+  const TChRange sel = Normalise(selection_);
+  if (n <= 0 || sel.Start == sel.End || store_->Buffer == nullptr) return;
+  const bool backwards = selection_.Start > selection_.End;
+  const bool tabs = (flags & 1) != 0 && CurrentSettings().HasOption(kivoUseTAB);
+  indentBuffer_.assign(static_cast<std::size_t>(n), tabs ? static_cast<char>(kTAB) : ' ');
+  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
+  UndoTransBegin(kTransIndent);
+  TScopeExit closeTransaction([this] {
+    UndoTransEnd(kTransIndent);
+    indentBuffer_.clear();
+  });
+  AddChangeReason(kivrcTEXT);
+  AddChangeReason(kivrcSELECTION);
+  TChRange result = selection_;
+  // From the last line up, so that the starts collected above stay valid.
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    DoUndoNotify(10, it->Start, nullptr, n);
+    ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n, kMaxLineLength);
+    if (backwards)
+      result.Start += n;
+    else
+      result.End += n;
+    if (it->Start < sel.Start) {
+      // The first line's indent lies before the selection start: the start moves with it.
+      if (backwards)
+        result.End += n;
+      else
+        result.Start += n;
+    }
+  }
+  ApplySelection(result, true);
+  RehighlightBlock(lines.front().Start, Normalise(result).End);
+  CaretIntoView();
+}
+
+void TCustomKiv::DoUndent(std::int32_t count) {
+  const std::int32_t n = count != 0 ? count : GetIndentStep();
+  const TChRange sel = Normalise(selection_);
+  if (n <= 0 || sel.Start == sel.End || store_->Buffer == nullptr) return;
+  const bool backwards = selection_.Start > selection_.End;
+  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
+  bool opened = false;
+  TScopeExit closeTransaction([this, &opened] {
+    if (opened) UndoTransEnd(kTransUnindent);
+  });
+  CharIndex newStart = sel.Start;
+  CharIndex newEnd = sel.End;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const TLine* line = it->Line;
+    if (line->Text[0] == kCR) continue;
+    std::int32_t i = 0;
+    while (i < n && i < line->Length && (line->Text[i] == ' ' || line->Text[i] == kTAB || line->Text[i] == 160)) ++i;
+    if (i == 0) continue;
+    if (!opened) {
+      UndoTransBegin(kTransUnindent);
+      opened = true;
+      AddChangeReason(kivrcTEXT);
+      AddChangeReason(kivrcSELECTION);
+    }
+    DoUndoNotify(9, it->Start, nullptr, i);
+    ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
+    // Both ends move back by what was removed before them.
+    newEnd -= std::min(i, std::max(0, sel.End - it->Start));
+    newStart -= std::min(i, std::max(0, sel.Start - it->Start));
+  }
+  ApplySelection(backwards ? TChRange{newEnd, newStart} : TChRange{newStart, newEnd}, true);
+  RehighlightBlock(lines.front().Start, newEnd);
+  CaretIntoView();
+  FullRepaint();
+}
+
+TPoint TCustomKiv::GetCPos() {
+  if (store_->Buffer == nullptr) return TPoint{1, 1};
+  const TLineInfo info = InfoFromIndex(selection_.End);
+  const std::int32_t offset = selection_.End - info.LineStart;
+  std::int32_t column = CharOffsetToColumn(offset, info.Line) + 1;
+  if (offset >= info.Line->Length) {
+    if (info.Line->EndsWithCR())
+      column = 1;  // the virtual line after a final CR
+    else if (info.Line->Next != nullptr)
+      --column;
+  }
+  return TPoint{column, info.LineNo + 1};
+}
+
+void TCustomKiv::SetCPos(TPoint pos) {
+  const std::int32_t y = std::max(pos.Y, 1);
+  const std::int32_t x = std::max(pos.X, 1);
+  CharIndex start = 0;
+  TLine* line = store_->Buffer;
+  std::int32_t no = 1;
+  while (line != nullptr && no < y && line->Next != nullptr) {
+    start += line->Length;
+    line = line->Next;
+    ++no;
+  }
+  CharIndex index = 0;
+  if (line != nullptr) {
+    if (no < y && line->EndsWithCR())
+      index = store_->NumChars;
+    else
+      index = start + std::min(x - 1, line->Length - 1);
+  }
+  SetSelection(index, index);
+}
+
+void TCustomKiv::SelectAll() { SetSelection(-1, 0); }
+
+void TCustomKiv::ClearSelection() { Int_Perform(KM_REPLACESEL, 0, 0); }
+
+}  // namespace kiv

@@ -1,0 +1,164 @@
+// Random sequences of insertions, deletions, replacements, indents and unindents over texts with
+// long lines, TABs, CR-only and empty lines: after every step the line list, its counts and the
+// range marks are sound and the text is what the edits made of it; undoing everything gives the
+// original text back byte for byte, redoing gives the final text, and the highlighting equals a
+// full highlight.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editing_test_support.hpp"
+#include "highlight_test_support.hpp"
+
+namespace kiv::test {
+namespace {
+
+std::string RandomPiece(std::mt19937& rng, bool allowLong) {
+  static const std::vector<std::string> pieces = {"a", "b c", "\t", "\r", "\r\r", "x\ty", "/* ", " */", "// c\r",
+                                                  "\"s\" ", "int ", "\r\n", " "};
+  const int kind = std::uniform_int_distribution<int>(0, 19)(rng);
+  if (allowLong && kind == 0) return std::string(std::uniform_int_distribution<int>(2040, 4200)(rng), 'L');
+  return pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+}
+
+std::string Normalised(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    out += s[i] == '\n' ? '\r' : s[i];
+  }
+  return out;
+}
+
+std::string RandomText(std::mt19937& rng) {
+  std::string s;
+  const int n = std::uniform_int_distribution<int>(0, 40)(rng);
+  for (int i = 0; i < n; ++i) s += RandomPiece(rng, true);
+  return Normalised(s);  // the store holds CR only
+}
+
+// The first character whose style byte differs, or -1. Styles are compared along the text, not
+// line by line: an edit may leave a long text line cut at other places than a fresh load cuts it.
+// A line without styles counts as wrong.
+int FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::string x;
+  std::string y;
+  for (const auto& s : a) x += s == "-" ? std::string("\xff-") : s;
+  for (const auto& s : b) y += s;
+  for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i)
+    if (i >= x.size() || i >= y.size() || x[i] != y[i]) return static_cast<int>(i);
+  return -1;
+}
+
+class EditingProperty : public ::testing::Test {
+ protected:
+  EditingProperty() : editor(std::make_unique<THighlightKiv>(platform.Services())) {
+    platform.Host.Attach(editor.get());
+    CompileScriptText(parser, ReadTestScript("c_like.kvs"));
+    editor->InstallNewParser(1, &parser);
+  }
+  ~EditingProperty() override {
+    editor->InstallNewParser(1, nullptr);
+    platform.Host.Attach(nullptr);
+  }
+
+  ::testing::AssertionResult Sound(const std::string& model, bool checkModel) {
+    TTextStore& st = editor->TextStore();
+    const char* why = nullptr;
+    if (!CheckLineInvariants(st, &why)) return ::testing::AssertionFailure() << "line invariant: " << why;
+    const std::string text = StoreText(st);
+    if (st.NumChars != static_cast<std::int32_t>(text.size())) return ::testing::AssertionFailure() << "NumChars";
+    std::int32_t lines = 0;
+    std::int32_t longest = 0;
+    for (const TLine* l = st.Buffer; l != nullptr; l = l->Next) {
+      ++lines;
+      longest = std::max<std::int32_t>(longest, l->Length);
+      if (l->Length > kLineSplitLength && l->Length > kMaxLineLength) return ::testing::AssertionFailure() << "long line";
+    }
+    if (st.NumLines != lines) return ::testing::AssertionFailure() << "NumLines";
+    if (st.Buffer != nullptr && st.MaxLength != longest)
+      return ::testing::AssertionFailure() << "MaxLength " << st.MaxLength << " != " << longest;
+    CharIndex lastStart = 0;
+    for (const TRangeMark* m = editor->RangeMarks().First; m != nullptr; m = m->Next) {
+      if (m->StartPos < lastStart || m->EndPos < m->StartPos || m->EndPos > st.NumChars)
+        return ::testing::AssertionFailure() << "range marks out of order";
+      lastStart = m->StartPos;
+    }
+    if (checkModel && text != model) return ::testing::AssertionFailure() << "text differs from the model";
+    return ::testing::AssertionSuccess();
+  }
+
+  THeadlessPlatform platform;
+  TKivParser parser;
+  std::unique_ptr<THighlightKiv> editor;
+};
+
+TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
+  constexpr unsigned kSeed = 20261222;
+  std::mt19937 rng(kSeed);
+  for (int round = 0; round < 40; ++round) {
+    const std::string original = RandomText(rng);
+    SetEditorText(*editor, original);
+    editor->ParseAllRequired();
+    editor->DoUndoNotify(8, 0);
+    while (editor->RangeMarks().First != nullptr) editor->RangeMarks().Remove(editor->RangeMarks().First);
+    for (int i = 0; i < 4; ++i) {
+      const CharIndex a = std::uniform_int_distribution<CharIndex>(0, editor->TextStore().NumChars)(rng);
+      const CharIndex b = std::uniform_int_distribution<CharIndex>(a, editor->TextStore().NumChars)(rng);
+      editor->RangeMarks().AddRange(TChRange{a, b}, 1, i);
+    }
+    std::string model = original;
+    const int steps = std::uniform_int_distribution<int>(5, 40)(rng);
+    for (int step = 0; step < steps; ++step) {
+      const CharIndex size = editor->TextStore().NumChars;
+      const CharIndex a = std::uniform_int_distribution<CharIndex>(0, size)(rng);
+      const CharIndex b = std::uniform_int_distribution<CharIndex>(a, std::min(size, a + 30))(rng);
+      const bool backwards = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+      editor->SetSelection(backwards ? b : a, backwards ? a : b);
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      bool checkModel = true;
+      if (op <= 3) {
+        const std::string piece = RandomPiece(rng, true);
+        editor->DoReplaceSel(piece);
+        model.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), Normalised(piece));
+      } else if (op <= 5) {
+        editor->SetSelection(a, a);
+        TypeChar(*editor, "ab \t\r"[std::uniform_int_distribution<int>(0, 4)(rng)]);
+        model = StoreText(editor->TextStore());
+        checkModel = false;
+      } else if (op <= 7) {
+        editor->ClearSelection();
+        model.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+      } else if (op == 8) {
+        editor->DoIndent(std::uniform_int_distribution<int>(1, 3)(rng), std::uniform_int_distribution<int>(0, 1)(rng));
+        model = StoreText(editor->TextStore());
+        checkModel = false;
+      } else {
+        editor->DoUndent(std::uniform_int_distribution<int>(0, 3)(rng));
+        model = StoreText(editor->TextStore());
+        checkModel = false;
+      }
+      ASSERT_TRUE(Sound(model, checkModel)) << "seed " << kSeed << ", round " << round << ", step " << step << ", op "
+                                            << op;
+      ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, StoreText(editor->TextStore()))), -1)
+          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op << " a " << a << " b " << b;
+    }
+    const std::string final = StoreText(editor->TextStore());
+    ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
+        << "seed " << kSeed << ", round " << round;
+    while (editor->TextStore().UndoStack->Count > 0) editor->DoUndo();
+    ASSERT_EQ(StoreText(editor->TextStore()), original) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(Sound(original, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, original)), -1)
+        << "seed " << kSeed << ", round " << round;
+    while (!editor->TextStore().UndoStack->InsAtTop()) editor->DoReDo();
+    ASSERT_EQ(StoreText(editor->TextStore()), final) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(Sound(final, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
+        << "seed " << kSeed << ", round " << round;
+    ASSERT_EQ(platform.Host.BeepCount(), 0) << "seed " << kSeed << ", round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
