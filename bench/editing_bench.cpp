@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/kiv.hpp"
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/memory_stream.hpp"

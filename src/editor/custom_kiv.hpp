@@ -34,6 +34,7 @@
 #include "text/tab_columns.hpp"
 #include "text/tab_expansion.hpp"
 #include "text/text_store.hpp"
+#include "text/undo_stack.hpp"
 #include "text/word_tests.hpp"
 
 namespace kiv {
@@ -71,7 +72,7 @@ using THeaderFooterEvent =
 
 constexpr int kParserSlots = 6;
 
-class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettingsSite {
+class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettingsSite, public TUndoClient {
  public:
   // The services stay the host's; they must outlive the editor. A null Host is not allowed.
   explicit TCustomKiv(const TPlatformServices& services);
@@ -188,8 +189,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data = nullptr, std::int32_t dataLength = -1);
   void UndoTransBegin(std::int32_t id);
   void UndoTransEnd(std::int32_t id);
-  void DoUndo();
-  void DoReDo();
+  void DoUndo() override;
+  void DoReDo() override;
   bool UndoEnabled() const { return undoEnabled_; }
   bool UndoReplaying() const { return undoReplaying_; }
   bool CapturePending() const { return capturePending_; }

@@ -9,7 +9,7 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "text/line_breaks.hpp"
 
 namespace kiv {

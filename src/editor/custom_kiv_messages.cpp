@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/messages.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "platform/exceptions.hpp"
 
 namespace kiv {

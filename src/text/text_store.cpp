@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "text/object_list.hpp"
 
 namespace kiv {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "editor_fixture.hpp"
 #include "editing_test_support.hpp"
 

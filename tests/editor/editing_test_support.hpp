@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/kiv.hpp"
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 #include "text/text_store.hpp"
 
 namespace kiv::test {

@@ -1,6 +1,6 @@
 // The undo log on its own and through the editor: record groups, undo and redo, the memory
 // bound, the step iterator and jumps, the Modified flag and failure handling.
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 
 #include <gtest/gtest.h>
 

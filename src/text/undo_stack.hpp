@@ -10,7 +10,13 @@
 
 namespace kiv {
 
-class TCustomKiv;
+// What ExecuteTo needs of the editor that owns the log: one undo or redo step each.
+class TUndoClient {
+ public:
+  virtual ~TUndoClient() = default;
+  virtual void DoUndo() = 0;
+  virtual void DoReDo() = 0;
+};
 
 // Record kinds.
 constexpr std::int32_t urSelection = 0;
@@ -70,7 +76,7 @@ class TUndoStack : public TStack {
   // group is not yet logged, and records that are undone, stay.
   void ConstrainMemoryUse();
   std::int32_t Iterator(std::int32_t command, TStackNode*& out);
-  void ExecuteTo(TStackNode* node, TCustomKiv& editor);
+  void ExecuteTo(TStackNode* node, TUndoClient& editor);
   // Pops and frees every record.
   void Clear();
 

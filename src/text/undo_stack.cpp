@@ -1,9 +1,8 @@
 // The undo log: record clean-up, trimming to a memory bound, the step iterator and jumps.
-#include "editor/undo_stack.hpp"
+#include "text/undo_stack.hpp"
 
 #include <cstdlib>
 
-#include "editor/custom_kiv.hpp"
 
 namespace kiv {
 namespace {
@@ -177,7 +176,7 @@ std::int32_t TUndoStack::Iterator(std::int32_t command, TStackNode*& out) {
   }
 }
 
-void TUndoStack::ExecuteTo(TStackNode* node, TCustomKiv& editor) {
+void TUndoStack::ExecuteTo(TStackNode* node, TUndoClient& editor) {
   bool found = false;
   bool cursorMet = false;
   for (TStackNode* n = Bottom; n != nullptr; n = n->Next) {
