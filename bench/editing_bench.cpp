@@ -9,11 +9,11 @@
 #include <string>
 
 #include "editor/kiv.hpp"
-#include "text/undo_stack.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/memory_stream.hpp"
 #include "text/text_store.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 namespace {

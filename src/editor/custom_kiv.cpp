@@ -124,7 +124,8 @@ void TCustomKiv::InstallNewParser(int slot, TCustomKivParser* parser) {
     parsers_[slot - 1] = parser;
     if (old != nullptr) {
       old->DetachEditor(this);
-      if (std::find(parsers_.begin(), parsers_.end(), old) == parsers_.end()) old->RemoveFreeNotification(this);
+      if (std::find(parsers_.begin(), parsers_.end(), old) == parsers_.end())
+        old->RemoveFreeNotification(this);
     }
   }
   if (parser != nullptr) {
@@ -155,7 +156,8 @@ void TCustomKiv::RememberOptions() {
 }
 
 bool TCustomKiv::WrapDiffers(const TKiv_Settings& s) const {
-  return ((rememberedOptions_ ^ s.OptionFlags) & kWordWrapFlag) != 0 || rememberedWrapColumn_ != s.WrapAtColumn;
+  return ((rememberedOptions_ ^ s.OptionFlags) & kWordWrapFlag) != 0 ||
+         rememberedWrapColumn_ != s.WrapAtColumn;
 }
 
 void TCustomKiv::SetActiveParser(int n) {
@@ -199,7 +201,8 @@ void TCustomKiv::ModifyProperties() {
   TCustomKivParser* parser = GetCurrentParser();
   if (parser == nullptr) {
     if (services_.Dialogs != nullptr)
-      services_.Dialogs->MessageBox(TMessageBoxRequest{"No active parser", TMsgDlgType::mtInformation, mbOK, {}});
+      services_.Dialogs->MessageBox(
+          TMessageBoxRequest{"No active parser", TMsgDlgType::mtInformation, mbOK, {}});
     return;
   }
   TKiv_Settings& settings = CurrentSettings();
@@ -454,12 +457,15 @@ void TCustomKiv::SetGutterFont(const TKivFont& font) {
 
 TFormatEntry TCustomKiv::GetFormatEntry(Byte index) const { return CurrentSettings().GetFormatEntry(index); }
 
-void TCustomKiv::SetFormatEntry(Byte index, const TFormatEntry& entry) { CurrentSettings().SetFormatEntry(index, entry); }
+void TCustomKiv::SetFormatEntry(Byte index, const TFormatEntry& entry) {
+  CurrentSettings().SetFormatEntry(index, entry);
+}
 
 Byte TCustomKiv::GetMapEntry(Byte tokenValue) const { return CurrentSettings().GetMapEntry(tokenValue); }
 
 void TCustomKiv::SetMapEntry(Byte tokenValue, Byte styleIndex) {
-  if (CurrentSettings().GetMapEntry(tokenValue) != styleIndex) CurrentSettings().SetMapEntry(tokenValue, styleIndex);
+  if (CurrentSettings().GetMapEntry(tokenValue) != styleIndex)
+    CurrentSettings().SetMapEntry(tokenValue, styleIndex);
 }
 
 void TCustomKiv::SetBorderStyle(TBorderStyle value) {

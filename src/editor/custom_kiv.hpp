@@ -47,26 +47,29 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 
 class TCustomKiv;
 using TNotifyEvent = std::function<void(TCustomKiv& sender)>;
-using TAutoReplaceEvent = std::function<void(TCustomKiv& sender, TEdStream& iStream, const std::string& replaceItem,
-                                             std::string& replaceWith, bool& canReplace)>;
+using TAutoReplaceEvent =
+    std::function<void(TCustomKiv& sender, TEdStream& iStream, const std::string& replaceItem,
+                       std::string& replaceWith, bool& canReplace)>;
 using TBookmarkEvent = std::function<void(TCustomKiv& sender, std::int32_t index)>;
 using TKeyboardActionEvent = std::function<void(TCustomKiv& sender, ActionCode& actionCode)>;
 using TCustomBookmarkFreeEvent = std::function<void(TCustomKiv& sender, const std::string& bmName)>;
 using TFileDropEvent = std::function<void(TCustomKiv& sender, TStrings& fileList, TPoint atPoint)>;
 using TGutterClick = std::function<void(TCustomKiv& sender, std::int32_t lineNo)>;
-using THyperEvent = std::function<void(TCustomKiv& sender, const std::string& hyperData, std::int32_t hyperType)>;
+using THyperEvent =
+    std::function<void(TCustomKiv& sender, const std::string& hyperData, std::int32_t hyperType)>;
 using TSearchFailEvent = std::function<void(TCustomKiv& sender, const std::string& searchString)>;
 using TSpellWordEvent = std::function<void(TCustomKiv& sender, const std::string& spellWord, bool& result)>;
 using TMacroFireEvent =
     std::function<void(TCustomKiv& sender, const std::string& templateName, std::string& replacement)>;
 using TTextEvent = std::function<void(TCustomKiv& sender, CharIndex start, std::int32_t extent)>;
-using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tokenValue, CharIndex extentStart,
-                                           CharIndex extentEnd)>;
+using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tokenValue,
+                                           CharIndex extentStart, CharIndex extentEnd)>;
 using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
 using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
 // Range marks reach applications as opaque ids.
 using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
-using TMarkDrawEvent = std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
+using TMarkDrawEvent =
+    std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
 using THeaderFooterEvent =
     std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
 
@@ -186,7 +189,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void PushDoUndoOp(std::int32_t kind, std::int32_t arg, std::int32_t value, const Byte* text = nullptr,
                     std::int32_t textLength = 0);
   // The logging entry point (see the types in custom_kiv_undo.cpp).
-  void DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data = nullptr, std::int32_t dataLength = -1);
+  void DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data = nullptr,
+                    std::int32_t dataLength = -1);
   void UndoTransBegin(std::int32_t id);
   void UndoTransEnd(std::int32_t id);
   void DoUndo() override;
@@ -593,8 +597,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool hasCaptureNewData_ = false;
   std::string indentBuffer_;
   // Undo replay helpers (custom_kiv_undo.cpp).
-  void PushEditGroup(std::int32_t groupKind, TChRange before, const std::string* removed, const std::string* inserted,
-                     TChRange after);
+  void PushEditGroup(std::int32_t groupKind, TChRange before, const std::string* removed,
+                     const std::string* inserted, TChRange after);
   void BadTransactionLog();
   void UndoStepFailed();
   void UpdateModifiedAfterReplay();

@@ -9,8 +9,8 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
-#include "text/undo_stack.hpp"
 #include "text/line_breaks.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 namespace {
@@ -52,7 +52,8 @@ TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR) {
       const std::size_t left = count - pos;
       const std::size_t limit = std::min<std::size_t>(left, kLineSplitLength);
       const void* cr = std::memchr(m + pos, kCR, limit);
-      const std::size_t n = cr != nullptr ? static_cast<std::size_t>(static_cast<const Byte*>(cr) - (m + pos)) + 1 : limit;
+      const std::size_t n =
+          cr != nullptr ? static_cast<std::size_t>(static_cast<const Byte*>(cr) - (m + pos)) + 1 : limit;
       TLine* line = NewLine(m + pos, static_cast<int>(n));
       if (continues) line->Marks = lmContinuation;
       line->Prev = out.Last;
@@ -98,7 +99,8 @@ void TCustomKiv::BeginLengthChange() {
 }
 
 void TCustomKiv::DropLength(std::int32_t length) {
-  if (length < static_cast<std::int32_t>(lengthCount_.size()) && lengthCount_[length] > 0) --lengthCount_[length];
+  if (length < static_cast<std::int32_t>(lengthCount_.size()) && lengthCount_[length] > 0)
+    --lengthCount_[length];
 }
 
 void TCustomKiv::AddLength(std::int32_t length) {
@@ -108,7 +110,8 @@ void TCustomKiv::AddLength(std::int32_t length) {
 }
 
 void TCustomKiv::EndLengthChange() {
-  std::int32_t m = std::min<std::int32_t>(store_->MaxLength, static_cast<std::int32_t>(lengthCount_.size()) - 1);
+  std::int32_t m =
+      std::min<std::int32_t>(store_->MaxLength, static_cast<std::int32_t>(lengthCount_.size()) - 1);
   while (m > 0 && lengthCount_[m] == 0) --m;
   store_->MaxLength = m;
 }
@@ -135,7 +138,8 @@ std::string TCustomKiv::GetTextRange(CharIndex start, CharIndex end) {
   for (const TLine* l = info.Line; l != nullptr && ls < end; ls += l->Length, l = l->Next) {
     const CharIndex from = std::max(start, ls) - ls;
     const CharIndex to = std::min<CharIndex>(end - ls, l->Length);
-    if (to > from) out.append(reinterpret_cast<const char*>(l->Text) + from, static_cast<std::size_t>(to - from));
+    if (to > from)
+      out.append(reinterpret_cast<const char*>(l->Text) + from, static_cast<std::size_t>(to - from));
   }
   return out;
 }
@@ -228,7 +232,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
 
   if (L != nullptr && fresh.First != nullptr) {
     // The first new line carries the attributes of the first line it replaces.
-    fresh.First->Marks = static_cast<std::uint16_t>((L->Marks & ~lmContinuation) | (fresh.First->Marks & lmContinuation));
+    fresh.First->Marks =
+        static_cast<std::uint16_t>((L->Marks & ~lmContinuation) | (fresh.First->Marks & lmContinuation));
     fresh.First->Glyphs = L->Glyphs;
     fresh.First->LineColor = L->LineColor;
     fresh.First->LineTextColor = L->LineTextColor;
@@ -354,7 +359,8 @@ void TCustomKiv::DoReplaceSel(const Byte* text) {
     throw;
   }
   const TLineInfo info = InfoFromIndex(selection_.End);
-  const bool virtualLine = info.Line == nullptr || (info.Line->EndsWithCR() && selection_.End >= info.LineStart + info.Line->Length);
+  const bool virtualLine = info.Line == nullptr ||
+                           (info.Line->EndsWithCR() && selection_.End >= info.LineStart + info.Line->Length);
   caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(selection_.End - info.LineStart, info.Line);
   if (capturePending_ && captureKind_ == 1) DoUndoNotify(1, 2);
   if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
@@ -440,7 +446,8 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   // From the last line up, so that the starts collected above stay valid.
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     DoUndoNotify(10, it->Start, nullptr, n);
-    ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n, kMaxLineLength);
+    ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
+                      kMaxLineLength);
     if (backwards)
       result.Start += n;
     else
@@ -474,7 +481,9 @@ void TCustomKiv::DoUndent(std::int32_t count) {
     const TLine* line = it->Line;
     if (line->Text[0] == kCR) continue;
     std::int32_t i = 0;
-    while (i < n && i < line->Length && (line->Text[i] == ' ' || line->Text[i] == kTAB || line->Text[i] == 160)) ++i;
+    while (i < n && i < line->Length &&
+           (line->Text[i] == ' ' || line->Text[i] == kTAB || line->Text[i] == 160))
+      ++i;
     if (i == 0) continue;
     if (!opened) {
       UndoTransBegin(kTransUnindent);

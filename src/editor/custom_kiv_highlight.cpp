@@ -71,7 +71,8 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
 // used only when it is this editor's: editors sharing a store keep their own start indexes for it.
 CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const void* editor, const TLine* line) {
   CharIndex sum = 0;
-  const bool lookupValid = store.LastLookup.Generation == store.Generation && store.LastLookup.Line != nullptr;
+  const bool lookupValid =
+      store.LastLookup.Generation == store.Generation && store.LastLookup.Line != nullptr;
   const TLine* top = store.TopLineOwner == editor ? store.TopLine : nullptr;
   for (const TLine* l = line;;) {
     if (l == top) return ref.TopCharIndex + sum;
@@ -107,7 +108,8 @@ class THighlightPass {
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
     const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     restartValue_ = r.Value;
-    stream_.UseBuffer(r.Line, r.Offset, StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
+    stream_.UseBuffer(r.Line, r.Offset,
+                      StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
     if (editor_.OnTokenSeen) {
       std::int32_t v = -1;
       editor_.OnTokenSeen(editor_, v, -1, -1);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
-#include "text/undo_stack.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/messages.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 namespace {
@@ -26,15 +26,9 @@ T* Param(std::intptr_t value) {
 
 void TCustomKiv::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case KM_SELECTION:
-      KmSelection(m);
-      break;
-    case KM_OPTIONS:
-      KmOptions(m);
-      break;
-    case KM_UPDATELOCK:
-      KmUpdateLock(m);
-      break;
+    case KM_SELECTION: KmSelection(m); break;
+    case KM_OPTIONS: KmOptions(m); break;
+    case KM_UPDATELOCK: KmUpdateLock(m); break;
     case KM_REPLACESEL:
       DoReplaceSel(Param<const Byte>(m.LParam));
       if (!IsQuiet(m) && redrawEnabled_) {
@@ -46,9 +40,7 @@ void TCustomKiv::WndProc(TMessage& m) {
         UpdateScrollBars();
       }
       break;
-    case KM_CANREDO:
-      m.Result = store_->UndoStack != nullptr && !store_->UndoStack->InsAtTop() ? 1 : 0;
-      break;
+    case KM_CANREDO: m.Result = store_->UndoStack != nullptr && !store_->UndoStack->InsAtTop() ? 1 : 0; break;
     case KM_REDO:
       DoReDo();
       Repaint();
@@ -56,77 +48,41 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_INDENT:
       DoIndent(static_cast<std::int32_t>(m.WParam & 0xFFFF), static_cast<std::int32_t>(m.LParam));
       break;
-    case KM_UNDENT:
-      DoUndent(static_cast<std::int32_t>(m.WParam & 0xFFFF));
-      break;
+    case KM_UNDENT: DoUndent(static_cast<std::int32_t>(m.WParam & 0xFFFF)); break;
     case KM_MODIFIED:
       if (IsSet(m))
         SetModified(m.LParam != 0);
       else
         m.Result = GetModified() ? 1 : 0;
       break;
-    case KM_TOPLINE:
-      KmTopLine(m);
-      break;
-    case KM_LEFTCOLUMN:
-      KmLeftColumn(m);
-      break;
-    case KM_EXPORTBUFFER:
-      KmExportBuffer(m);
-      break;
-    case KM_SETTINGSCHANGED:
-      KmSettingsChanged(m);
-      break;
-    case KM_SETSTYLES:
-      KmSetStyles(m);
-      break;
-    case KM_GETSTYLES:
-      KmGetStyles(m);
-      break;
-    case KM_UNDOSTACK:
-      KmUndoStack(m);
-      break;
-    case KM_TEXTSTORE:
-      KmTextStore(m);
-      break;
-    case KM_PENDINGLINE:
-      KmPendingLine(m);
-      break;
-    case KM_IDENTIFY:
-      KmIdentify(m);
-      break;
+    case KM_TOPLINE: KmTopLine(m); break;
+    case KM_LEFTCOLUMN: KmLeftColumn(m); break;
+    case KM_EXPORTBUFFER: KmExportBuffer(m); break;
+    case KM_SETTINGSCHANGED: KmSettingsChanged(m); break;
+    case KM_SETSTYLES: KmSetStyles(m); break;
+    case KM_GETSTYLES: KmGetStyles(m); break;
+    case KM_UNDOSTACK: KmUndoStack(m); break;
+    case KM_TEXTSTORE: KmTextStore(m); break;
+    case KM_PENDINGLINE: KmPendingLine(m); break;
+    case KM_IDENTIFY: KmIdentify(m); break;
     case EM_GETSEL:
       if (auto* start = Param<CharIndex>(static_cast<std::intptr_t>(m.WParam))) *start = selection_.Start;
       if (auto* end = Param<CharIndex>(m.LParam)) *end = selection_.End;
       break;
     case EM_SETSEL: {
-      TKivSelPair pair{static_cast<CharIndex>(static_cast<std::intptr_t>(m.WParam)), static_cast<CharIndex>(m.LParam)};
+      TKivSelPair pair{static_cast<CharIndex>(static_cast<std::intptr_t>(m.WParam)),
+                       static_cast<CharIndex>(m.LParam)};
       Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
       break;
     }
-    case WM_SIZE:
-      WmSize(m);
-      break;
-    case WM_SETFOCUS:
-      WmSetFocus(m);
-      break;
-    case WM_KILLFOCUS:
-      WmKillFocus(m);
-      break;
-    case WM_SETREDRAW:
-      WmSetRedraw(m);
-      break;
-    case WM_GETDLGCODE:
-      WmGetDlgCode(m);
-      break;
-    case CM_FONTCHANGED:
-      CmFontChanged(m);
-      break;
-    case CM_ENABLEDCHANGED:
-      CmEnabledChanged(m);
-      break;
-    default:
-      break;
+    case WM_SIZE: WmSize(m); break;
+    case WM_SETFOCUS: WmSetFocus(m); break;
+    case WM_KILLFOCUS: WmKillFocus(m); break;
+    case WM_SETREDRAW: WmSetRedraw(m); break;
+    case WM_GETDLGCODE: WmGetDlgCode(m); break;
+    case CM_FONTCHANGED: CmFontChanged(m); break;
+    case CM_ENABLEDCHANGED: CmEnabledChanged(m); break;
+    default: break;
   }
 }
 
@@ -219,7 +175,8 @@ void TCustomKiv::KmExportBuffer(TMessage& m) {
   buffer->Data[n] = 0;
 }
 
-bool TCustomKiv::StylesRange(std::intptr_t pairParam, TLine*& first, std::int32_t& firstNo, std::int32_t& last) const {
+bool TCustomKiv::StylesRange(std::intptr_t pairParam, TLine*& first, std::int32_t& firstNo,
+                             std::int32_t& last) const {
   const auto* pair = reinterpret_cast<const TKivLinePair*>(pairParam);
   const std::int32_t lastLine = store_->NumLines - 1;
   std::int32_t from = 0;
@@ -351,7 +308,8 @@ void TCustomKiv::KmIdentify(TMessage& m) {
 void TCustomKiv::KmSettingsChanged(TMessage&) {
   TKiv_Settings& s = CurrentSettings();
   RebuildMoveCommands();
-  if (!handlingFontChange_ && (font_.Name != s.FontName || font_.Size != s.FontSize || font_.CharSet != s.FontCharSet)) {
+  if (!handlingFontChange_ &&
+      (font_.Name != s.FontName || font_.Size != s.FontSize || font_.CharSet != s.FontCharSet)) {
     handlingFontChange_ = true;
     font_ = TFontDesc{s.FontName, s.FontSize, 0, s.FontCharSet, Host().PixelsPerInch()};
     RecomputeMetrics();

@@ -5,8 +5,8 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
-#include "text/undo_stack.hpp"
 #include "platform/exceptions.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 namespace {
@@ -40,7 +40,8 @@ void TCustomKiv::SetModified(bool value) {
   // Clearing the flag (after a save) keeps the history: undo stays possible, and undoing or
   // redoing back to this state reports the text unmodified again.
   store_->Modified = value;
-  if (!value && store_->UndoStack != nullptr) store_->UndoStack->CleanSerial = store_->UndoStack->CursorSerial();
+  if (!value && store_->UndoStack != nullptr)
+    store_->UndoStack->CleanSerial = store_->UndoStack->CursorSerial();
 }
 
 void TCustomKiv::UpdateModifiedAfterReplay() {
@@ -88,7 +89,8 @@ void TCustomKiv::PushEditGroup(std::int32_t groupKind, TChRange before, const st
     if (t == nullptr)
       PushDoUndoOp(urText, 0, 0);
     else
-      PushDoUndoOp(urText, 0, 0, reinterpret_cast<const Byte*>(t->data()), static_cast<std::int32_t>(t->size()));
+      PushDoUndoOp(urText, 0, 0, reinterpret_cast<const Byte*>(t->data()),
+                   static_cast<std::int32_t>(t->size()));
   };
   PushDoUndoOp(urMarker, groupKind, utGroup);
   PushDoUndoOp(urSelection, before.Start, before.End);
@@ -106,7 +108,8 @@ void TCustomKiv::BadTransactionLog() {
   throw EKiv(kBadTransactionLog);
 }
 
-void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data, std::int32_t dataLength) {
+void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data,
+                              std::int32_t dataLength) {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr) return;
   if (type == 6) {
@@ -148,9 +151,7 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
       PushDoUndoOp(urMarker, kind, type == 2 ? utTransBegin : utTransEnd);
       s->ConstrainMemoryUse();
       break;
-    case 7:
-      undoEnabled_ = false;
-      break;
+    case 7: undoEnabled_ = false; break;
     case 8:
       s->Clear();
       s->InTrans = false;
@@ -166,11 +167,11 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
     }
     case 10: {
       const std::string inserted = indentBuffer_.substr(0, static_cast<std::size_t>(dataLength));
-      PushEditGroup(1, TChRange{kind, kind}, nullptr, &inserted, TChRange{kind + dataLength, kind + dataLength});
+      PushEditGroup(1, TChRange{kind, kind}, nullptr, &inserted,
+                    TChRange{kind + dataLength, kind + dataLength});
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -227,7 +228,8 @@ void TCustomKiv::DoUndo() {
           if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
           DoUndoNotify(7, 0);
           undoReplaying_ = true;
-          if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent)) pendingLine_ = nullptr;
+          if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
+            pendingLine_ = nullptr;
           ApplySelection(TChRange{Normalise(before).Start, Normalise(after).End}, true);
           DoReplaceSel(TextOf(removed));
           ApplySelection(before, true);

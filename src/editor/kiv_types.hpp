@@ -75,7 +75,8 @@ using TKiv_ClipFormats = TEnumSet<TKiv_Clipformat>;
 // Pages of the options dialog.
 enum TKiv_PropPages : std::uint8_t { ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAUTOCORRECT, ppTEMPLATES };
 using TKiv_PropEdPages = TEnumSet<TKiv_PropPages>;
-inline constexpr TKiv_PropEdPages kAllPropEdPages{ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAUTOCORRECT, ppTEMPLATES};
+inline constexpr TKiv_PropEdPages kAllPropEdPages{ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAUTOCORRECT,
+                                                  ppTEMPLATES};
 
 // The window border.
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/undo_stack.hpp"
 #include "text/object_list.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 

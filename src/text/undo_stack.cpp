@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-
 namespace kiv {
 namespace {
 
@@ -171,8 +170,7 @@ std::int32_t TUndoStack::Iterator(std::int32_t command, TStackNode*& out) {
       }
       return id;
     }
-    default:
-      return kIterBadCommand;
+    default: return kIterBadCommand;
   }
 }
 

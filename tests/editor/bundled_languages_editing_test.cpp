@@ -25,8 +25,10 @@ std::string ReadSample(const std::string& stem) {
       raw << in.rdbuf();
       std::string text;
       for (const char c : raw.str())
-        if (c == '\n') text += '\r';
-        else if (c != '\r') text += c;
+        if (c == '\n')
+          text += '\r';
+        else if (c != '\r')
+          text += c;
       return text;
     }
   return {};

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "text/undo_stack.hpp"
-#include "editor_fixture.hpp"
 #include "editing_test_support.hpp"
+#include "editor_fixture.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv::test {
 namespace {
@@ -129,7 +129,8 @@ TEST_F(EditFixture, InsertSelIgnoresNullAndEmptyTexts) {
 
 TEST_F(EditFixture, TypingIntoALineAtTheLengthLimitSplitsItInsteadOfOverflowing) {
   SetText(*editor, "");
-  TLine* line = NewLine(reinterpret_cast<const Byte*>(std::string(kMaxLineLength, 'z').data()), kMaxLineLength);
+  TLine* line =
+      NewLine(reinterpret_cast<const Byte*>(std::string(kMaxLineLength, 'z').data()), kMaxLineLength);
   Store().Buffer = line;
   Store().NumLines = 1;
   Store().NumChars = Store().MaxLength = kMaxLineLength;

@@ -51,7 +51,9 @@ class HighlightFixture : public ::testing::Test {
       if ((l->Flags & lfRepaint) != 0) out.push_back(n);
     return out;
   }
-  std::vector<std::string> Reference() { return FullHighlight(platform.Services(), parser, AllText(*editor)); }
+  std::vector<std::string> Reference() {
+    return FullHighlight(platform.Services(), parser, AllText(*editor));
+  }
 
   THeadlessPlatform platform;
   TKivParser parser;
@@ -89,7 +91,7 @@ TEST_F(HighlightFixture, TypingThatChangesNoValueRescansTheLineBeforeItAndTheNex
   // Lines 4 and 5 are written; line 6 is read, comes out unchanged and the pass stops there.
   EXPECT_EQ(RepaintedLines(), (std::vector<int>{4, 5}));
   ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen[1].Start, 4 * 22 + 20);  // the run of plain text before line 4's line end
+  EXPECT_EQ(seen[1].Start, 4 * 22 + 20);             // the run of plain text before line 4's line end
   EXPECT_EQ(seen[seen.size() - 2].End, 7 * 22 + 1);  // the end of line 6
   EXPECT_EQ(AllStyles(*editor), Reference());
   EXPECT_EQ(p->Flags & (lfReparse | lfParsePending), 0u);
@@ -260,7 +262,9 @@ TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
 }
 
 TEST_F(HighlightFixture, ThrowingCustomParseInsideAContainerLeavesNothingBusy) {
-  CompileScriptText(parser, "%%Tokens\n7 '<' '[^>]' ? '>' _use_\nInState 4 ( 8 'a' match(1) )\n%%Containers\n7 ( +4 -0 )\n");
+  CompileScriptText(
+      parser,
+      "%%Tokens\n7 '<' '[^>]' ? '>' _use_\nInState 4 ( 8 'a' match(1) )\n%%Containers\n7 ( +4 -0 )\n");
   editor->InstallNewParser(1, &parser);
   parser.OnCustomParse = [](TKivParser&, std::int32_t, TEdStream&, std::int32_t&, std::int32_t&) -> bool {
     throw EKiv("handler failed");
@@ -421,11 +425,12 @@ std::string MakeText(std::mt19937& rng, const TLanguageCase& lang, int lines) {
 TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
   const std::vector<TLanguageCase> languages = {
       {"c_like.kvs",
-       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ", "#include <x>",
-        "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
+       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ",
+        "#include <x>", "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
        "/*\"'\\ a1#e."},
       {"state_comments.kvs",
-       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"}, "{}' a1"},
+       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"},
+       "{}' a1"},
       {"containers.kvs", {"<tag a=\"1\">", " text ", "</tag>", "<open ", "> ", "\"q\" ", "x"}, "<>\" a"},
   };
   for (const TLanguageCase& lang : languages) {
@@ -443,7 +448,8 @@ TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
         TLine* pending = line;
         if (op <= 4) {
           const int at = std::uniform_int_distribution<int>(0, line->EndsWithCR() ? len - 1 : len)(rng);
-          const char c = lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
+          const char c =
+              lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
           InsertText(*editor, line, at, std::string(1, c));
         } else if (op <= 6) {
           const int body = line->EndsWithCR() ? len - 1 : len;
@@ -470,11 +476,12 @@ TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
 TEST_F(HighlightFixture, RandomEditsThroughTheEditingOperationsLeaveTheValuesOfAFullHighlight) {
   const std::vector<TLanguageCase> languages = {
       {"c_like.kvs",
-       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ", "#include <x>",
-        "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
+       {"int x = 12; ", "return f(a, 'c'); ", "/* note ", "*/ ", "// line ", "\"str\\\"ing\" ",
+        "#include <x>", "  if (a < 1.5e3) ", "{ ", "} ", "static char *s = \"a\\", "unsigned ", "0x1F "},
        "/*\"'\\ a1#e.\r"},
       {"state_comments.kvs",
-       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"}, "{}' a1\r"},
+       {"begin ", "end ", "{ comment ", "} ", "x := 12; ", "'it''s' ", "'open ", "end{", " 3"},
+       "{}' a1\r"},
       {"containers.kvs", {"<tag a=\"1\">", " text ", "</tag>", "<open ", "> ", "\"q\" ", "x"}, "<>\" a\r"},
   };
   for (const TLanguageCase& lang : languages) {
@@ -489,7 +496,8 @@ TEST_F(HighlightFixture, RandomEditsThroughTheEditingOperationsLeaveTheValuesOfA
         const int op = std::uniform_int_distribution<int>(0, 9)(rng);
         if (op <= 5) {
           editor->SetSelection(at, at);
-          const char c = lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
+          const char c =
+              lang.Typed[std::uniform_int_distribution<std::size_t>(0, lang.Typed.size() - 1)(rng)];
           editor->DoReplaceSel(std::string(1, c));
         } else if (op <= 7) {
           const CharIndex len = std::uniform_int_distribution<CharIndex>(1, 12)(rng);
@@ -498,7 +506,8 @@ TEST_F(HighlightFixture, RandomEditsThroughTheEditingOperationsLeaveTheValuesOfA
         } else {
           const CharIndex len = std::uniform_int_distribution<CharIndex>(0, 6)(rng);
           editor->SetSelection(at, std::min(size, at + len));
-          editor->DoReplaceSel(lang.Snippets[std::uniform_int_distribution<std::size_t>(0, lang.Snippets.size() - 1)(rng)]);
+          editor->DoReplaceSel(
+              lang.Snippets[std::uniform_int_distribution<std::size_t>(0, lang.Snippets.size() - 1)(rng)]);
         }
         const auto expected = Reference();
         const auto actual = AllStyles(*editor);

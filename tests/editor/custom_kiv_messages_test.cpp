@@ -39,8 +39,7 @@ TEST_F(EditorFixture, SelectionMessageSelectsAllAndClamps) {
       {2, 5, {2, 5}},    // anchor and caret kept as given
       {5, 2, {5, 2}},    // reversed: the end is the caret
       {3, 100, {3, 7}},  // beyond the text: clamped
-      {100, 200, {7, 7}},
-      {-5, 2, {0, 2}},
+      {100, 200, {7, 7}}, {-5, 2, {0, 2}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SelectByMessage(*editor, c.start, c.end), c.expected) << c.start << "," << c.end;
@@ -82,13 +81,14 @@ TEST_F(EditorFixture, SelectionMarksTheLinesOfOldAndNewRangeForRepaint) {
   for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) l->Flags &= ~lfRepaint;
   editor->SetSelection(7, 7);  // line 2
   std::vector<bool> flagged;
-  for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) flagged.push_back(l->Flags & lfRepaint);
+  for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
+    flagged.push_back(l->Flags & lfRepaint);
   EXPECT_EQ(flagged, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(EditorFixture, VerticalMovesKeepTheCaretColumnAcrossShortLines) {
   SetText(*editor, "abcdef\rab\rabcdef");  // lines start at 0, 7 and 10
-  editor->SetSelection(5, 5);                // column 5
+  editor->SetSelection(5, 5);              // column 5
   editor->KeepCaretColumn();
   editor->SetSelection(8, 8);  // down onto "ab": the caret stops at the line's last character
   EXPECT_EQ(editor->Selection(), (TChRange{9, 9}));
@@ -105,7 +105,8 @@ TEST_F(EditorFixture, ColumnIsNotKeptWithoutColumnTrackOrWithCaretAfterEOL) {
   SetText(*editor, "abcdef\rab\rabcdef");
   for (TKivOptions change : {TKivOptions{kivoColumnTrack}, TKivOptions{kivoCaretAfterEOL}}) {
     TKivOptions options = editor->GetOptions();
-    options = change.Has(kivoColumnTrack) ? options.Exclude(kivoColumnTrack) : options.Include(kivoCaretAfterEOL);
+    options =
+        change.Has(kivoColumnTrack) ? options.Exclude(kivoColumnTrack) : options.Include(kivoCaretAfterEOL);
     editor->SetOptions(options);
     editor->SetSelection(5, 5);
     editor->KeepCaretColumn();
@@ -155,7 +156,7 @@ TEST_F(EditorFixture, SetStylesCopiesWholeLinesThatFitTheBuffer) {
   TLine* first = editor->TextStore().Buffer;
   ASSERT_NE(first->Styles, nullptr);
   EXPECT_EQ(std::vector<Byte>(first->Styles, first->Styles + 3), (std::vector<Byte>{1, 2, 3}));
-  EXPECT_EQ(second->Styles, nullptr);  // would not fit: untouched
+  EXPECT_EQ(second->Styles, nullptr);        // would not fit: untouched
   EXPECT_EQ(editor->PendingLine(), second);  // did not reach the end
 
   Byte all[7] = {9, 8, 7, 6, 5, 4, 3};

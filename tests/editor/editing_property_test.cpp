@@ -14,8 +14,8 @@ namespace kiv::test {
 namespace {
 
 std::string RandomPiece(std::mt19937& rng, bool allowLong) {
-  static const std::vector<std::string> pieces = {"a", "b c", "\t", "\r", "\r\r", "x\ty", "/* ", " */", "// c\r",
-                                                  "\"s\" ", "int ", "\r\n", " "};
+  static const std::vector<std::string> pieces = {"a",   "b c",    "\t",     "\r",   "\r\r", "x\ty", "/* ",
+                                                  " */", "// c\r", "\"s\" ", "int ", "\r\n", " "};
   const int kind = std::uniform_int_distribution<int>(0, 19)(rng);
   if (allowLong && kind == 0) return std::string(std::uniform_int_distribution<int>(2040, 4200)(rng), 'L');
   return pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
@@ -67,13 +67,15 @@ class EditingProperty : public ::testing::Test {
     const char* why = nullptr;
     if (!CheckLineInvariants(st, &why)) return ::testing::AssertionFailure() << "line invariant: " << why;
     const std::string text = StoreText(st);
-    if (st.NumChars != static_cast<std::int32_t>(text.size())) return ::testing::AssertionFailure() << "NumChars";
+    if (st.NumChars != static_cast<std::int32_t>(text.size()))
+      return ::testing::AssertionFailure() << "NumChars";
     std::int32_t lines = 0;
     std::int32_t longest = 0;
     for (const TLine* l = st.Buffer; l != nullptr; l = l->Next) {
       ++lines;
       longest = std::max<std::int32_t>(longest, l->Length);
-      if (l->Length > kLineSplitLength && l->Length > kMaxLineLength) return ::testing::AssertionFailure() << "long line";
+      if (l->Length > kLineSplitLength && l->Length > kMaxLineLength)
+        return ::testing::AssertionFailure() << "long line";
     }
     if (st.NumLines != lines) return ::testing::AssertionFailure() << "NumLines";
     if (st.Buffer != nullptr && st.MaxLength != longest)
@@ -130,7 +132,8 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
         editor->ClearSelection();
         model.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
       } else if (op == 8) {
-        editor->DoIndent(std::uniform_int_distribution<int>(1, 3)(rng), std::uniform_int_distribution<int>(0, 1)(rng));
+        editor->DoIndent(std::uniform_int_distribution<int>(1, 3)(rng),
+                         std::uniform_int_distribution<int>(0, 1)(rng));
         model = StoreText(editor->TextStore());
         checkModel = false;
       } else {
@@ -138,10 +141,13 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
         model = StoreText(editor->TextStore());
         checkModel = false;
       }
-      ASSERT_TRUE(Sound(model, checkModel)) << "seed " << kSeed << ", round " << round << ", step " << step << ", op "
-                                            << op;
-      ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, StoreText(editor->TextStore()))), -1)
-          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op << " a " << a << " b " << b;
+      ASSERT_TRUE(Sound(model, checkModel))
+          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      ASSERT_EQ(FirstDifference(AllStyles(*editor),
+                                FullHighlight(platform.Services(), parser, StoreText(editor->TextStore()))),
+                -1)
+          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op << " a " << a
+          << " b " << b;
     }
     const std::string final = StoreText(editor->TextStore());
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)

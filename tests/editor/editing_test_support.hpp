@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "editor/kiv.hpp"
-#include "text/undo_stack.hpp"
 #include "text/text_store.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv::test {
 
 inline std::string StoreText(const TTextStore& store) {
   std::string s;
-  for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) s.append(reinterpret_cast<const char*>(l->Text), l->Length);
+  for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
+    s.append(reinterpret_cast<const char*>(l->Text), l->Length);
   return s;
 }
 

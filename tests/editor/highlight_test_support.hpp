@@ -21,9 +21,9 @@ namespace kiv::test {
 
 class THighlightKiv : public TKiv {
  public:
-  using TKiv::TKiv;
   using TCustomKiv::InvalidateFormats;
   using TCustomKiv::MarkLinesChanged;
+  using TKiv::TKiv;
   int PostProcessCalls = 0;
 
  protected:
@@ -61,7 +61,8 @@ inline std::string LineText(const TLine* line) {
 inline std::vector<std::string> AllStyles(TCustomKiv& editor) {
   std::vector<std::string> out;
   for (TLine* l = editor.TextStore().Buffer; l != nullptr; l = l->Next)
-    out.push_back(l->Styles != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles), l->Length) : "-");
+    out.push_back(l->Styles != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles), l->Length)
+                                       : "-");
   return out;
 }
 

@@ -247,7 +247,9 @@ TEST_F(UndoFixture, IteratorMergesCharactersTypedOneAfterAnother) {
   TStack::TStackNode* out = nullptr;
   Log().Iterator(kIterStart, out);
   EXPECT_EQ(Log().Iterator(kIterOlder | kIterMerge, out), kTransTyping);
-  EXPECT_EQ(out, Log().Bottom->Next->Next->Next->Next->Next->Next->Next->Next->Next->Next->Next);  // first end marker
+  EXPECT_EQ(
+      out,
+      Log().Bottom->Next->Next->Next->Next->Next->Next->Next->Next->Next->Next->Next);  // first end marker
   EXPECT_EQ(Log().Iterator(kIterOlder | kIterMerge, out), kIterEnd);
   // Walking back up lists the same single step.
   Log().IterPos = nullptr;
