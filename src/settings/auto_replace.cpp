@@ -1,4 +1,4 @@
-// Auto-replace: its activation keys, their specification notation and the list's stream form.
+// Auto-replace: its activation keys, their notation and the list's stream form.
 #include "settings/auto_replace.hpp"
 
 #include <algorithm>
@@ -27,15 +27,15 @@ TAutoReplace::TAutoReplace() {
   SetActivateKeys(kDefaultActivateKeys);
 }
 
-void TAutoReplace::ReadActivateKeys(const std::string& specification,
+void TAutoReplace::ReadActivateKeys(const std::string& keyText,
                                     std::vector<std::uint16_t>& codes) const {
   const auto add = [&codes](std::uint16_t code) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
   };
-  const std::size_t n = specification.size();
+  const std::size_t n = keyText.size();
   std::size_t i = 0;
   while (i < n) {
-    const Byte c = Ch(specification, i++);
+    const Byte c = Ch(keyText, i++);
     if (c != '\\') {
       // A character no key types gets code 0, which no key produces.
       const std::int16_t key = charToKey_(c);
@@ -43,7 +43,7 @@ void TAutoReplace::ReadActivateKeys(const std::string& specification,
       continue;
     }
     if (i >= n) throw EKiv("Bad key specifier");
-    const Byte escaped = Ch(specification, i++);
+    const Byte escaped = Ch(keyText, i++);
     switch (escaped) {
       case 'n':
       case 'r': add(13); break;
@@ -53,7 +53,7 @@ void TAutoReplace::ReadActivateKeys(const std::string& specification,
         std::string name;
         bool closed = false;
         while (i < n) {
-          const Byte k = Ch(specification, i++);
+          const Byte k = Ch(keyText, i++);
           if (k == '}') {
             closed = true;
             break;
@@ -74,13 +74,13 @@ void TAutoReplace::ReadActivateKeys(const std::string& specification,
   }
 }
 
-void TAutoReplace::SetActivateKeys(const std::string& specification) {
-  if (specification.size() > kMaxActivateKeysLength)
-    throw EKiv(Format("Activation keys too long (%zu characters, at most %zu)", specification.size(),
+void TAutoReplace::SetActivateKeys(const std::string& keyText) {
+  if (keyText.size() > kMaxActivateKeysLength)
+    throw EKiv(Format("Activation keys too long (%zu characters, at most %zu)", keyText.size(),
                       kMaxActivateKeysLength));
   activateKeyCodes_.clear();
-  ReadActivateKeys(specification, activateKeyCodes_);
-  activateKeys_ = specification;
+  ReadActivateKeys(keyText, activateKeyCodes_);
+  activateKeys_ = keyText;
 }
 
 bool TAutoReplace::IsActivateKey(std::uint16_t key, TShiftState shift) const {

@@ -25,13 +25,13 @@ class TAutoReplace : public TCodeTemplates {
     AddMacro(word, "", false, correction);
   }
 
-  // Reads an activation-key specification: "\n" or "\r" Return, "\s" Space, "\t" Tab, "\{Name}" a
+  // Reads an activation-key keyText: "\n" or "\r" Return, "\s" Space, "\t" Tab, "\{Name}" a
   // key of the key-name table (0 for an unknown name), "\" and a character that character's key
   // when it needs no modifiers (else 0), any other character its key with modifiers. A "\{"
   // without "}" or a "\" at the very end raises EKiv "Bad key specifier"; the codes read before
-  // the fault are kept and ActivateKeys keeps the previous specification. A specification longer
+  // the fault are kept and ActivateKeys keeps the previous keyText. A keyText longer
   // than 255 characters raises EKiv and changes nothing.
-  void SetActivateKeys(const std::string& specification);
+  void SetActivateKeys(const std::string& keyText);
   const std::string& ActivateKeys() const { return activateKeys_; }
   const std::vector<std::uint16_t>& ActivateKeyCodes() const { return activateKeyCodes_; }
 
@@ -48,15 +48,15 @@ class TAutoReplace : public TCodeTemplates {
 
   // The templates' form followed by ActivateKeys as a short string.
   void SaveToStream(TStream& stream) const override;
-  // A stream that ends early or holds a bad key specification raises; the list is then unchanged.
+  // A stream that ends early or holds a bad key keyText raises; the list is then unchanged.
   void LoadFromStream(TStream& stream) override;
 
  protected:
   std::unique_ptr<TKiv_Base> NewInstance() const override { return std::make_unique<TAutoReplace>(); }
 
  private:
-  // Appends the codes of `specification` to `codes`, skipping those already there.
-  void ReadActivateKeys(const std::string& specification, std::vector<std::uint16_t>& codes) const;
+  // Appends the codes of `keyText` to `codes`, skipping those already there.
+  void ReadActivateKeys(const std::string& keyText, std::vector<std::uint16_t>& codes) const;
 
   std::string activateKeys_;
   std::vector<std::uint16_t> activateKeyCodes_;
