@@ -601,6 +601,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
                      const std::string* inserted, TChRange after);
   void BadTransactionLog();
   void UndoStepFailed();
+  void ReplayUndoLog(const std::function<void()>& steps);
   void UpdateModifiedAfterReplay();
   // Editing internals (custom_kiv_edit.cpp): the one place the line list changes. Replaces
   // [start, end) with `count` normalised characters; `maxInPlace` bounds the line length up to

@@ -200,55 +200,61 @@ void TCustomKiv::UndoStepFailed() {
   Host().Beep();
 }
 
-void TCustomKiv::DoUndo() {
-  TUndoStack* s = store_->UndoStack.get();
-  if (s == nullptr || s->Count == 0) return;
+// Runs undo or redo steps with change notices held back; whatever happens, recording comes back
+// on, the lock is restored and Modified follows the log. A damaged log is cleared.
+void TCustomKiv::ReplayUndoLog(const std::function<void()>& steps) {
   const bool lock = redrawEnabled_;
   const bool wasLocked = updateLocked_;
   if (lock) updateLocked_ = true;
-  {
-    TScopeExit finish([&] {
-      undoReplaying_ = false;
-      DoUndoNotify(6, 0);
-      inTransReplay_ = false;
-      if (lock) updateLocked_ = wasLocked;
-      UpdateModifiedAfterReplay();
-    });
-    try {
-      std::int32_t replayId = 0;
-      do {
-        TUndoRecord* m = Expect(TakeDown(*s), urMarker);
-        const std::int32_t arg = m->Arg;
-        if (m->Tag == utGroup) {
-          const TChRange after = SelOf(Expect(TakeDown(*s), urSelection));
-          Expect(TakeDown(*s), urText);
-          const TUndoRecord* removed = Expect(TakeDown(*s), urText);
-          const TChRange before = SelOf(Expect(TakeDown(*s), urSelection));
-          TUndoRecord* close = Expect(TakeDown(*s), urMarker);
-          if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
-          DoUndoNotify(7, 0);
-          undoReplaying_ = true;
-          if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
-            pendingLine_ = nullptr;
-          ApplySelection(TChRange{Normalise(before).Start, Normalise(after).End}, true);
-          DoReplaceSel(TextOf(removed));
-          ApplySelection(before, true);
-        } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
-          inTransReplay_ = m->Tag == utTransEnd;
-          replayId = arg;
-          const TChRange sel = SelOf(Expect(TakeDown(*s), urSelection));
-          TUndoRecord* close = Expect(TakeDown(*s), urMarker);
-          if (close->Tag != m->Tag || close->Arg != arg) throw EKiv(kBadStackState);
-          if (m->Tag == utTransBegin) ApplySelection(sel, true);
-        } else {
-          throw EKiv(kBadStackState);
-        }
-        if (inTransReplay_) ParseFromPendingLine();
-      } while (inTransReplay_);
-    } catch (const Exception&) {
-      UndoStepFailed();
-    }
+  TScopeExit finish([&] {
+    undoReplaying_ = false;
+    DoUndoNotify(6, 0);
+    inTransReplay_ = false;
+    if (lock) updateLocked_ = wasLocked;
+    UpdateModifiedAfterReplay();
+  });
+  try {
+    steps();
+  } catch (const Exception&) {
+    UndoStepFailed();
   }
+}
+
+void TCustomKiv::DoUndo() {
+  TUndoStack* s = store_->UndoStack.get();
+  if (s == nullptr || s->Count == 0) return;
+  ReplayUndoLog([&] {
+    std::int32_t replayId = 0;
+    do {
+      TUndoRecord* m = Expect(TakeDown(*s), urMarker);
+      const std::int32_t arg = m->Arg;
+      if (m->Tag == utGroup) {
+        const TChRange after = SelOf(Expect(TakeDown(*s), urSelection));
+        Expect(TakeDown(*s), urText);
+        const TUndoRecord* removed = Expect(TakeDown(*s), urText);
+        const TChRange before = SelOf(Expect(TakeDown(*s), urSelection));
+        TUndoRecord* close = Expect(TakeDown(*s), urMarker);
+        if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
+        DoUndoNotify(7, 0);
+        undoReplaying_ = true;
+        if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
+          pendingLine_ = nullptr;
+        ApplySelection(TChRange{Normalise(before).Start, Normalise(after).End}, true);
+        DoReplaceSel(TextOf(removed));
+        ApplySelection(before, true);
+      } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
+        inTransReplay_ = m->Tag == utTransEnd;
+        replayId = arg;
+        const TChRange sel = SelOf(Expect(TakeDown(*s), urSelection));
+        TUndoRecord* close = Expect(TakeDown(*s), urMarker);
+        if (close->Tag != m->Tag || close->Arg != arg) throw EKiv(kBadStackState);
+        if (m->Tag == utTransBegin) ApplySelection(sel, true);
+      } else {
+        throw EKiv(kBadStackState);
+      }
+      if (inTransReplay_) ParseFromPendingLine();
+    } while (inTransReplay_);
+  });
   ParseFromPendingLine();
   CaretIntoView();
   AddChangeReason(kivrcTEXT);
@@ -259,48 +265,34 @@ void TCustomKiv::DoUndo() {
 void TCustomKiv::DoReDo() {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr || s->InsAtTop()) return;
-  const bool lock = redrawEnabled_;
-  const bool wasLocked = updateLocked_;
-  if (lock) updateLocked_ = true;
-  {
-    TScopeExit finish([&] {
-      undoReplaying_ = false;
-      DoUndoNotify(6, 0);
-      inTransReplay_ = false;
-      if (lock) updateLocked_ = wasLocked;
-      UpdateModifiedAfterReplay();
-    });
-    try {
-      do {
-        TUndoRecord* m = Expect(TakeUp(*s), urMarker);
-        const std::int32_t arg = m->Arg;
-        if (m->Tag == utGroup) {
-          const TChRange before = SelOf(Expect(TakeUp(*s), urSelection));
-          Expect(TakeUp(*s), urText);
-          const TUndoRecord* inserted = Expect(TakeUp(*s), urText);
-          const TChRange after = SelOf(Expect(TakeUp(*s), urSelection));
-          TUndoRecord* close = Expect(TakeUp(*s), urMarker);
-          if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
-          DoUndoNotify(7, 0);
-          undoReplaying_ = true;
-          ApplySelection(before, true);
-          DoReplaceSel(TextOf(inserted));
-          ApplySelection(after, true);
-        } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
-          inTransReplay_ = m->Tag == utTransBegin;
-          const TChRange sel = SelOf(Expect(TakeUp(*s), urSelection));
-          TUndoRecord* close = Expect(TakeUp(*s), urMarker);
-          if (close->Tag != m->Tag || close->Arg != arg) throw EKiv(kBadStackState);
-          if (m->Tag == utTransEnd) ApplySelection(sel, true);
-        } else {
-          throw EKiv(kBadStackState);
-        }
-        if (inTransReplay_) ParseFromPendingLine();
-      } while (inTransReplay_);
-    } catch (const Exception&) {
-      UndoStepFailed();
-    }
-  }
+  ReplayUndoLog([&] {
+    do {
+      TUndoRecord* m = Expect(TakeUp(*s), urMarker);
+      const std::int32_t arg = m->Arg;
+      if (m->Tag == utGroup) {
+        const TChRange before = SelOf(Expect(TakeUp(*s), urSelection));
+        Expect(TakeUp(*s), urText);
+        const TUndoRecord* inserted = Expect(TakeUp(*s), urText);
+        const TChRange after = SelOf(Expect(TakeUp(*s), urSelection));
+        TUndoRecord* close = Expect(TakeUp(*s), urMarker);
+        if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
+        DoUndoNotify(7, 0);
+        undoReplaying_ = true;
+        ApplySelection(before, true);
+        DoReplaceSel(TextOf(inserted));
+        ApplySelection(after, true);
+      } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
+        inTransReplay_ = m->Tag == utTransBegin;
+        const TChRange sel = SelOf(Expect(TakeUp(*s), urSelection));
+        TUndoRecord* close = Expect(TakeUp(*s), urMarker);
+        if (close->Tag != m->Tag || close->Arg != arg) throw EKiv(kBadStackState);
+        if (m->Tag == utTransEnd) ApplySelection(sel, true);
+      } else {
+        throw EKiv(kBadStackState);
+      }
+      if (inTransReplay_) ParseFromPendingLine();
+    } while (inTransReplay_);
+  });
   CaretIntoView();
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);

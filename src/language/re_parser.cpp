@@ -316,6 +316,19 @@ int TREParser::Piece(int& flags, bool& bareGroup) {
 
 // {n}, {n,}, {,m}, {n,m} after the atom at `atom`. Each construct is wrapped in a one-way branch
 // so that walking its next chain from the front reaches its exit without entering the loop.
+int TREParser::OpenCountedLoop(int atom, int lo, int& counter, int& x) {
+  // A branch before the atom, a counter loaded with lo, the atom, then the counter's decrement.
+  counter = NewCounter();
+  InsertGap(atom, 9);
+  WriteNode(atom, opBranch);
+  WriteCounterNode(atom + 3, opSetCount, counter, lo);
+  x = atom + 9;
+  Tail(atom + 3, x);
+  const int dec = CounterNode(opDecCount, counter, 0);
+  Tail(x, dec);
+  return dec;
+}
+
 void TREParser::CountedRepeat(int atom, int& flags) {
   if ((flags & kHasWidth) == 0) Error(SREInvalidRepeat);
   ++ParsePos;
@@ -355,14 +368,9 @@ void TREParser::CountedRepeat(int atom, int& flags) {
 
   if (lo >= 1 && hi == lo) {
     // Exactly lo: load, then x, decrement, loop while the counter is not 0.
-    const int c1 = NewCounter();
-    InsertGap(atom, 9);
-    WriteNode(atom, opBranch);
-    WriteCounterNode(atom + 3, opSetCount, c1, lo);
-    const int x = atom + 9;
-    Tail(atom + 3, x);
-    const int dec = CounterNode(opDecCount, c1, 0);
-    Tail(x, dec);
+    int c1 = 0;
+    int x = 0;
+    const int dec = OpenCountedLoop(atom, lo, c1, x);
     const int test = CounterNode(opTestCount, c1, 0);
     Tail(dec, test);
     const int back = Node(opBack);
@@ -372,14 +380,9 @@ void TREParser::CountedRepeat(int atom, int& flags) {
     Tail(atom, exit);
   } else if (lo >= 1 && hi < 0) {
     // At least lo: loop while the counter is above 0, then loop or leave at will.
-    const int c1 = NewCounter();
-    InsertGap(atom, 9);
-    WriteNode(atom, opBranch);
-    WriteCounterNode(atom + 3, opSetCount, c1, lo);
-    const int x = atom + 9;
-    Tail(atom + 3, x);
-    const int dec = CounterNode(opDecCount, c1, 0);
-    Tail(x, dec);
+    int c1 = 0;
+    int x = 0;
+    const int dec = OpenCountedLoop(atom, lo, c1, x);
     const int test = CounterNode(opIfCount, c1, 0);
     Tail(dec, test);
     const int required = Node(opBack);

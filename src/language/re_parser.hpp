@@ -109,6 +109,8 @@ class TREParser {
   int Atom(int& flags, bool& group);
   int ClassAtom(bool negate, const Byte* table);  // table: 256 membership bytes
   void CountedRepeat(int atom, int& flags);
+  // Emits the start shared by the exact and the open counted repeats; returns the decrement node.
+  int OpenCountedLoop(int atom, int lo, int& counter, int& x);
   void RewriteEitherOrder(int aStart, int aParens, int& aFlags, bool& aIsGroup);
   int NewCounter();
   int Node(Byte op);
