@@ -14,6 +14,9 @@ constexpr std::uint32_t lfRepaint = 1;
 constexpr std::uint32_t lfReparse = 2;
 constexpr std::uint32_t lfHasTab = 4;
 constexpr std::uint32_t lfParsePending = 16;
+// Set by highlighting: the line starts inside a token that began on an earlier line and whose
+// reading a pass may take up again at this line start (see editor/token_resumer.hpp).
+constexpr std::uint32_t lfInsideToken = 32;
 
 // Bits of `Marks`: bookmarks 0..9 in bits 0..9; the continuation bit.
 constexpr std::uint16_t lmBookmarkMask = 0x03FF;

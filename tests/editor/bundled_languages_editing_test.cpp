@@ -4,6 +4,7 @@
 // script's Anchor, ContextStates and BoundStates let re-scans restart and stop correctly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -106,6 +107,96 @@ TEST_F(BundledEditingFixture, RandomEditsToEverySampleLeaveTheValuesOfAFullHighl
     editor->InstallNewParser(1, nullptr);
   }
   EXPECT_GE(languages, 21);
+}
+
+// A sample with a multi-line construct of the language (a block comment, a raw or triple-quoted
+// string) of `lines` lines between two copies of it.
+struct THugeCase {
+  const char* Stem;
+  const char* Open;
+  const char* Close;
+};
+const THugeCase kHugeCases[] = {
+    {"c", "/*", "*/"},
+    {"cpp", "/*", "*/"},
+    {"go", "/*", "*/"},
+    {"go", "`", "`"},
+    {"sql", "/*", "*/"},
+    {"kiv", "/*", "*/"},
+    {"yaml", "'", "'"},
+    {"pascal", "{", "}"},
+    {"markdown", "```", "```"},
+    {"java", "/*", "*/"},
+    {"javascript", "`", "`"},
+    {"typescript", "/*", "*/"},
+    {"python", "\"\"\"", "\"\"\""},
+    {"rust", "/*", "*/"},
+    {"csharp", "/*", "*/"},
+    {"css", "/*", "*/"},
+    {"html", "<!--", "-->"},
+    {"xml", "<!--", "-->"},
+};
+
+std::string WithHugeConstruct(const std::string& sample, const THugeCase& c, int lines) {
+  std::string inside;
+  for (int i = 0; i < lines; ++i) inside += "inside the construct, line " + std::to_string(i) + "\r";
+  return sample + c.Open + " " + inside + c.Close + "\r" + sample;
+}
+
+void Compile(TKivParser& parser, const std::string& stem) {
+  parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/" + stem + ".kvs";
+  TFileStream script(parser.Script, fmOpenRead);
+  parser.CompileFromStream(script);
+}
+
+TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheValuesOfAFullHighlight) {
+  for (const THugeCase& c : kHugeCases) {
+    Compile(parser, c.Stem);
+    editor->InstallNewParser(1, &parser);
+    const std::string text = WithHugeConstruct(ReadSample(c.Stem), c, 300);
+    const std::string typed = std::string("a1 \r") + c.Open + c.Close;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 rng(seed);
+      SetEditorText(*editor, text);
+      editor->ParseAllRequired();
+      for (int step = 0; step < 30; ++step) {
+        const CharIndex at = std::uniform_int_distribution<CharIndex>(0, editor->TextStore().NumChars)(rng);
+        const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (op <= 6) {
+          editor->SetSelection(at, at);
+          editor->DoReplaceSel(
+              std::string(1, typed[std::uniform_int_distribution<std::size_t>(0, typed.size() - 1)(rng)]));
+        } else {
+          editor->SetSelection(at, std::min(editor->TextStore().NumChars, at + 2));
+          editor->ClearSelection();
+        }
+        ASSERT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor)))
+            << c.Stem << " " << c.Open << ", seed " << seed << ", step " << step << ", op " << op;
+      }
+    }
+    editor->InstallNewParser(1, nullptr);
+  }
+}
+
+TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
+  // The languages whose construct a pass takes up at a line start inside it.
+  const THugeCase cases[] = {{"c", "/*", "*/"}, {"go", "/*", "*/"}, {"sql", "/*", "*/"}, {"kiv", "/*", "*/"}};
+  for (const THugeCase& c : cases) {
+    Compile(parser, c.Stem);
+    editor->InstallNewParser(1, &parser);
+    const std::string sample = ReadSample(c.Stem);
+    SetEditorText(*editor, WithHugeConstruct(sample, c, 20000));
+    editor->ParseAllRequired();
+    int tokens = 0;
+    editor->OnTokenSeen = [&tokens](TCustomKiv&, std::int32_t& v, CharIndex, CharIndex) { tokens += v >= 0; };
+    const CharIndex middle = static_cast<CharIndex>(sample.size()) + 10000 * 34;
+    editor->SetSelection(middle, middle);
+    editor->DoReplaceSel("x");
+    editor->OnTokenSeen = nullptr;
+    EXPECT_EQ(tokens, 1) << c.Stem;
+    EXPECT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor))) << c.Stem;
+    editor->InstallNewParser(1, nullptr);
+  }
 }
 
 }  // namespace
