@@ -2,8 +2,6 @@
 // (see token_resumer.hpp for the conditions and why each is needed).
 #include "editor/token_resumer.hpp"
 
-#include <vector>
-
 #include "language/keywords.hpp"
 
 namespace kiv {
@@ -106,7 +104,7 @@ void TTokenResumer::Analyse() {
     if (!refusing.empty() && refusing.front() != &loop) continue;
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
-    TResumableLoop& out = loops_[v];
+    TResumableLoop& out = loops_.emplace_back(v, TResumableLoop{}).second;
     out.Body = &body;
     out.Count = loop.End->Count;
     out.Include = loop.End->Include != 0;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "language/kiv_parser.hpp"
 
@@ -34,7 +36,10 @@ class TTokenResumer {
   // The loop of the value's tokens, or null when a pass may not resume inside them.
   const TResumableLoop* LoopOf(Byte value) {
     if (!analysed_) Analyse();
-    return resumable_.Has(value) ? &loops_[value] : nullptr;
+    if (!resumable_.Has(value)) return nullptr;
+    for (const auto& [v, loop] : loops_)
+      if (v == value) return &loop;
+    return nullptr;
   }
 
  private:
@@ -43,7 +48,7 @@ class TTokenResumer {
   const TKivParser* parser_;
   bool analysed_ = false;
   TByteSet resumable_;
-  std::array<TResumableLoop, 256> loops_{};
+  std::vector<std::pair<Byte, TResumableLoop>> loops_;  // a few values at most
 };
 
 // Reads on with `loop` from the stream's position, as the scanner's loop does inside a token:
