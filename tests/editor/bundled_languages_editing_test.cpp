@@ -117,24 +117,13 @@ struct THugeCase {
   const char* Close;
 };
 const THugeCase kHugeCases[] = {
-    {"c", "/*", "*/"},
-    {"cpp", "/*", "*/"},
-    {"go", "/*", "*/"},
-    {"go", "`", "`"},
-    {"sql", "/*", "*/"},
-    {"kiv", "/*", "*/"},
-    {"yaml", "'", "'"},
-    {"pascal", "{", "}"},
-    {"markdown", "```", "```"},
-    {"java", "/*", "*/"},
-    {"javascript", "`", "`"},
-    {"typescript", "/*", "*/"},
-    {"python", "\"\"\"", "\"\"\""},
-    {"rust", "/*", "*/"},
-    {"csharp", "/*", "*/"},
-    {"css", "/*", "*/"},
-    {"html", "<!--", "-->"},
-    {"xml", "<!--", "-->"},
+    {"c", "/*", "*/"},        {"cpp", "/*", "*/"},        {"cpp", "R\"(", ")\""},
+    {"go", "/*", "*/"},       {"go", "`", "`"},           {"sql", "/*", "*/"},
+    {"kiv", "/*", "*/"},      {"yaml", "'", "'"},         {"pascal", "{", "}"},
+    {"pascal", "(*", "*)"},   {"markdown", "```", "```"}, {"java", "/*", "*/"},
+    {"javascript", "`", "`"}, {"typescript", "/*", "*/"}, {"python", "\"\"\"", "\"\"\""},
+    {"rust", "/*", "*/"},     {"csharp", "/*", "*/"},     {"css", "/*", "*/"},
+    {"html", "<!--", "-->"},  {"xml", "<!--", "-->"},
 };
 
 std::string WithHugeConstruct(const std::string& sample, const THugeCase& c, int lines) {
@@ -180,7 +169,9 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
 
 TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
   // The languages whose construct a pass takes up at a line start inside it.
-  const THugeCase cases[] = {{"c", "/*", "*/"}, {"go", "/*", "*/"}, {"sql", "/*", "*/"}, {"kiv", "/*", "*/"}};
+  const THugeCase cases[] = {{"c", "/*", "*/"},    {"cpp", "/*", "*/"},    {"cpp", "R\"(", ")\""},
+                             {"go", "`", "`"},     {"sql", "/*", "*/"},    {"kiv", "/*", "*/"},
+                             {"pascal", "{", "}"}, {"pascal", "(*", "*)"}, {"markdown", "```", "```"}};
   for (const THugeCase& c : cases) {
     Compile(parser, c.Stem);
     editor->InstallNewParser(1, &parser);
@@ -196,6 +187,27 @@ TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundThe
     EXPECT_EQ(tokens, 1) << c.Stem;
     EXPECT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor))) << c.Stem;
     editor->InstallNewParser(1, nullptr);
+  }
+}
+
+TEST_F(BundledEditingFixture, ANulInsideAMultiLineCommentOrRawStringBelongsToIt) {
+  const struct {
+    const char* Stem;
+    std::string Text;
+    int Length;  // characters of the construct, from the first
+  } cases[] = {
+      {"c", std::string("/* a\0\rb */ x\r", 14), 10},
+      {"cpp", std::string("R\"(a\0\rb)\" x\r", 13), 9},
+      {"pascal", std::string("(* a\0\rb *) x\r", 14), 10},
+  };
+  for (const auto& c : cases) {
+    Compile(parser, c.Stem);
+    const auto styles = FullHighlight(platform.Services(), parser, c.Text);
+    const std::string all = styles[0] + styles[1];
+    EXPECT_EQ(all.substr(0, static_cast<std::size_t>(c.Length)),
+              std::string(static_cast<std::size_t>(c.Length), all[0]))
+        << c.Stem;
+    EXPECT_NE(all[0], '\0') << c.Stem;
   }
 }
 

@@ -25,13 +25,25 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // C, Go, SQL and the script language: the block comment; YAML: the single-quoted string. C++,
-  // Pascal and Markdown have two loops that read over lines and refuse their token at a NUL (a
-  // comment and a raw string, two comment forms, two fences); the others change states.
+  // Block comments (C and every stateless language), raw strings (C++, Go), SQL's strings,
+  // Pascal's comments and directives, Markdown's fences and HTML comments, YAML's single-quoted
+  // strings. Languages with states are read from the start of such a token.
   const TCase cases[] = {
-      {"c", {32}},    {"go", {32}},   {"sql", {32}},    {"kiv", {32}}, {"yaml", {32}},
-      {"cpp", {}},    {"pascal", {}}, {"markdown", {}}, {"java", {}},  {"javascript", {}},
-      {"python", {}}, {"rust", {}},   {"html", {}},     {"json", {}},  {"shell", {}},
+      {"c", {32}},
+      {"cpp", {32, 41}},
+      {"go", {32, 40}},
+      {"sql", {2, 32}},
+      {"kiv", {32}},
+      {"yaml", {32}},
+      {"pascal", {32, 33, 35, 36}},
+      {"markdown", {34, 35, 42}},
+      {"java", {}},
+      {"javascript", {}},
+      {"python", {}},
+      {"rust", {}},
+      {"html", {}},
+      {"json", {}},
+      {"shell", {}},
   };
   for (const TCase& c : cases) {
     TKivParser parser;
