@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -108,6 +109,7 @@ struct TBenchEditor {
       line = line->Next;
     }
     editor.TextStore().TopLine = line;
+    editor.TextStore().TopLineOwner = &editor;
     editor.RefPoint().TopLineNo = n - 5;
     editor.RefPoint().TopCharIndex = start;
     for (int i = 0; i < 5; ++i) line = line->Next;
@@ -282,21 +284,25 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& us) {
   state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
-// C text with an identifier "name" in the middle of the middle line.
-std::unique_ptr<TTypingEditor> typingMillion;
-TTypingEditor& TypingMillion() {
-  if (!typingMillion) {
-    std::string text =
-        MakeCText(kMillionLines / 2, false) + "  int name = 1;\r" + MakeCText(kMillionLines / 2 - 1, false);
-    typingMillion = std::make_unique<TTypingEditor>(text);
+// C text of `lines` lines with an identifier "name" in the middle of the middle line.
+std::map<int, std::unique_ptr<TTypingEditor>> typingEditors;
+TTypingEditor& TypingEditor(int lines) {
+  std::unique_ptr<TTypingEditor>& e = typingEditors[lines];
+  if (!e) {
+    const std::string text = MakeCText(static_cast<std::size_t>(lines / 2), false) + "  int name = 1;\r" +
+                             MakeCText(static_cast<std::size_t>(lines - lines / 2 - 1), false);
+    e = std::make_unique<TTypingEditor>(text);
   }
-  return *typingMillion;
+  return *e;
 }
+TTypingEditor& TypingMillion() { return TypingEditor(kMillionLines); }
 
-// A letter typed into "name" and deleted again, alternately: keystrokes that change no state.
+// A letter typed into "name" and deleted again, alternately: keystrokes that change no state. The
+// argument is the text's length in lines: the time does not depend on it.
 void BM_TypeInTheMiddle(benchmark::State& state) {
-  TTypingEditor& b = TypingMillion();
-  const CharIndex at = b.Show(kMillionLines / 2) + 8;  // after "  int na"
+  const int lines = static_cast<int>(state.range(0));
+  TTypingEditor& b = TypingEditor(lines);
+  const CharIndex at = b.Show(lines / 2) + 8;  // after "  int na"
   state.counters["chars_read"] = b.CharsRead([&] { b.Type(at, at, "q"); });
   b.Type(at, at + 1, "");
   std::vector<double> us;
@@ -313,7 +319,11 @@ void BM_TypeInTheMiddle(benchmark::State& state) {
   if (inserted) b.Type(at, at + 1, "");
   ReportPercentiles(state, us);
 }
-BENCHMARK(BM_TypeInTheMiddle)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_TypeInTheMiddle)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000)
+    ->Arg(10000)
+    ->Arg(kMillionLines);
 
 // "*" typed after "/" in the middle line: a comment opens and every line after it is re-coloured
 // (the comment runs to the end of the text). Deleting it again is not timed.
