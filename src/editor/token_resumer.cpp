@@ -42,16 +42,17 @@ void TTokenResumer::Analyse() {
   analysed_ = true;
   resumable_ = TByteSet{};
   const TKivParser* p = parser_;
-  if (p == nullptr || p->Keywords == nullptr || !p->NoStateTables) return;
+  if (p == nullptr || p->Keywords == nullptr) return;
+  if (TrieHoldsCR(p->Keywords.get()) || TrieHoldsCR(p->Settings().KeywordTrie())) return;
+  // Without a token that changes the states, every token boundary has the start states.
+  stateless_ = p->NoStateTables;
   for (const auto& table : p->StateTables)
-    if (table) return;
-  // No token may change the states: then every token boundary has the start states.
+    if (table) stateless_ = false;
   for (const auto& r : p->TokenStates)
     if (r && (r->StackOps != 0 || r->IsContainer != 0 || !r->EnterStates.Empty() || !r->LeaveStates.Empty()))
-      return;
+      stateless_ = false;
   for (const TByteSet& context : p->ContextStates)
-    if (!context.Empty() && !(context == p->StartStates)) return;
-  if (TrieHoldsCR(p->Keywords.get()) || TrieHoldsCR(p->Settings().KeywordTrie())) return;
+    if (!context.Empty() && !(context == p->StartStates)) stateless_ = false;
 
   std::vector<TLoopInfo> loops;
   for (int v = 0; v < 256; ++v)
@@ -61,21 +62,25 @@ void TTokenResumer::Analyse() {
   std::array<int, 256> ruleCount{};
   std::array<const TTokenRule*, 256> ruleOf{};
   bool rulesDiffer[256] = {};
-  for (const auto& slot : p->DefaultTable.Slots) {
-    const TTokenRule* r = slot.get();
-    if (r == nullptr) continue;
-    if (r->Start.IsCustom != 0) return;
-    const TTokenRule*& seen = ruleOf[r->Value];
-    if (seen == nullptr) {
-      seen = r;
-      loops.push_back({&r->Body, &r->End, false, r->Value});
-      if (r->Start.IsHandler != 0) loops.back().Body = nullptr;
-    } else if (!(seen->Body == r->Body && seen->End == r->End &&
-                 seen->Start.IsHandler == r->Start.IsHandler)) {
-      rulesDiffer[r->Value] = true;
+  std::vector<const TTokenTable*> tables{&p->DefaultTable};
+  for (const auto& table : p->StateTables)
+    if (table) tables.push_back(table.get());
+  for (const TTokenTable* table : tables)
+    for (const auto& slot : table->Slots) {
+      const TTokenRule* r = slot.get();
+      if (r == nullptr) continue;
+      if (r->Start.IsCustom != 0) return;
+      const TTokenRule*& seen = ruleOf[r->Value];
+      if (seen == nullptr) {
+        seen = r;
+        loops.push_back({&r->Body, &r->End, false, r->Value});
+        if (r->Start.IsHandler != 0) loops.back().Body = nullptr;
+      } else if (!(seen->Body == r->Body && seen->End == r->End &&
+                   seen->Start.IsHandler == r->Start.IsHandler)) {
+        rulesDiffer[r->Value] = true;
+      }
+      ++ruleCount[r->Value];
     }
-    ++ruleCount[r->Value];
-  }
 
   const TKiv_CharGroupManager& groups = p->Keywords->Groups;
   // Loops that may read over a line end and then refuse their token.
@@ -102,6 +107,8 @@ void TTokenResumer::Analyse() {
     if (loop.End->IsHandler != 0 || loop.End->Count < 1) continue;
     if (loop.FromHandler ? ruleCount[v] != 0 : (p->Handlers[v] != nullptr || rulesDiffer[v])) continue;
     if (!refusing.empty() && refusing.front() != &loop) continue;
+    // A container's text is read twice; a pass does not mark lines inside one.
+    if (p->TokenStates[v] && p->TokenStates[v]->IsContainer != 0) continue;
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
     TResumableLoop& out = loops_.emplace_back(v, TResumableLoop{}).second;

@@ -40,6 +40,9 @@ struct TLine {
   std::uint16_t Marks = 0;
   std::uint16_t Glyphs = 0;
   std::uint32_t Flags = 0;
+  // With lfInsideToken: which token the line starts inside (the lines inside one token share the
+  // number), so that a highlighting pass can tell that two line starts lie inside the same token.
+  std::uint32_t TokenId = 0;
   Byte* Text = nullptr;    // Length characters and a NUL
   Byte* Styles = nullptr;  // Length style bytes, or null when not highlighted since the last change
   TLineTrack* Track = nullptr;

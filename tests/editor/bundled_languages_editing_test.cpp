@@ -117,13 +117,29 @@ struct THugeCase {
   const char* Close;
 };
 const THugeCase kHugeCases[] = {
-    {"c", "/*", "*/"},        {"cpp", "/*", "*/"},        {"cpp", "R\"(", ")\""},
-    {"go", "/*", "*/"},       {"go", "`", "`"},           {"sql", "/*", "*/"},
-    {"kiv", "/*", "*/"},      {"yaml", "'", "'"},         {"pascal", "{", "}"},
-    {"pascal", "(*", "*)"},   {"markdown", "```", "```"}, {"java", "/*", "*/"},
-    {"javascript", "`", "`"}, {"typescript", "/*", "*/"}, {"python", "\"\"\"", "\"\"\""},
-    {"rust", "/*", "*/"},     {"csharp", "/*", "*/"},     {"css", "/*", "*/"},
-    {"html", "<!--", "-->"},  {"xml", "<!--", "-->"},
+    {"c", "/*", "*/"},
+    {"cpp", "/*", "*/"},
+    {"cpp", "R\"(", ")\""},
+    {"go", "/*", "*/"},
+    {"go", "`", "`"},
+    {"sql", "/*", "*/"},
+    {"kiv", "/*", "*/"},
+    {"yaml", "'", "'"},
+    {"pascal", "{", "}"},
+    {"pascal", "(*", "*)"},
+    {"markdown", "```", "```"},
+    {"java", "/*", "*/"},
+    {"javascript", "`", "`"},
+    {"typescript", "/*", "*/"},
+    {"python", "\"\"\"", "\"\"\""},
+    {"rust", "/*", "*/"},
+    {"csharp", "/*", "*/"},
+    {"css", "/*", "*/"},
+    {"html", "<!--", "-->"},
+    {"xml", "<!--", "-->"},
+    {"shell", "cat <<EOF\r", "\rEOF"},
+    {"rust", "r#\"", "\"#"},
+    {"xml", "<![CDATA[", "]]>"},
 };
 
 std::string WithHugeConstruct(const std::string& sample, const THugeCase& c, int lines) {
@@ -169,9 +185,26 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
 
 TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
   // The languages whose construct a pass takes up at a line start inside it.
-  const THugeCase cases[] = {{"c", "/*", "*/"},    {"cpp", "/*", "*/"},    {"cpp", "R\"(", ")\""},
-                             {"go", "`", "`"},     {"sql", "/*", "*/"},    {"kiv", "/*", "*/"},
-                             {"pascal", "{", "}"}, {"pascal", "(*", "*)"}, {"markdown", "```", "```"}};
+  const THugeCase cases[] = {
+      {"c", "/*", "*/"},
+      {"cpp", "/*", "*/"},
+      {"cpp", "R\"(", ")\""},
+      {"go", "`", "`"},
+      {"sql", "/*", "*/"},
+      {"kiv", "/*", "*/"},
+      {"pascal", "{", "}"},
+      {"pascal", "(*", "*)"},
+      {"markdown", "```", "```"},
+      {"java", "/*", "*/"},
+      {"javascript", "/*", "*/"},
+      {"typescript", "/*", "*/"},
+      {"csharp", "/*", "*/"},
+      {"css", "/*", "*/"},
+      {"html", "<!--", "-->"},
+      {"xml", "<!--", "-->"},
+      {"shell", "cat <<EOF\r", "\rEOF"},
+      {"rust", "r#\"", "\"#"},
+  };
   for (const THugeCase& c : cases) {
     Compile(parser, c.Stem);
     editor->InstallNewParser(1, &parser);

@@ -25,25 +25,31 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // Block comments (C and every stateless language), raw strings (C++, Go), SQL's strings,
-  // Pascal's comments and directives, Markdown's fences and HTML comments, YAML's single-quoted
-  // strings. Languages with states are read from the start of such a token.
+  // Block comments, raw strings, heredocs, fences, SQL's strings and YAML's single-quoted ones,
+  // multi-line blank runs of JSON, and in HTML and XML comments, CDATA and text. Python's
+  // triple-quoted strings are read in states, token by token, and need nothing of this.
   const TCase cases[] = {
       {"c", {32}},
       {"cpp", {32, 41}},
+      {"csharp", {32, 40, 42}},
+      {"css", {23, 24}},
       {"go", {32, 40}},
-      {"sql", {2, 32}},
+      {"html", {90, 92, 119, 120, 128, 129, 130, 141, 142, 144}},
+      {"ini", {}},
+      {"java", {32}},
+      {"javascript", {26, 28}},
+      {"json", {38}},
       {"kiv", {32}},
-      {"yaml", {32}},
-      {"pascal", {32, 33, 35, 36}},
+      {"makefile", {}},
       {"markdown", {34, 35, 42}},
-      {"java", {}},
-      {"javascript", {}},
+      {"pascal", {32, 33, 35, 36}},
       {"python", {}},
-      {"rust", {}},
-      {"html", {}},
-      {"json", {}},
-      {"shell", {}},
+      {"rust", {37, 40, 41, 42}},
+      {"shell", {33, 36, 37, 38, 39, 40}},
+      {"sql", {2, 32}},
+      {"typescript", {26, 28}},
+      {"xml", {128, 129, 130, 136, 137, 139, 140}},
+      {"yaml", {32}},
   };
   for (const TCase& c : cases) {
     TKivParser parser;
@@ -63,7 +69,7 @@ TEST(TokenResumer, Scripts) {
   const std::string head = "%%Language\nName = 'T'\n";
   const TCase cases[] = {
       {"c_like: the block comment handler", ReadTestScript("c_like.kvs"), {3}},
-      {"states", ReadTestScript("state_comments.kvs"), {}},
+      {"states: the string over lines", ReadTestScript("state_comments.kvs"), {5}},
       {"containers", ReadTestScript("containers.kvs"), {}},
       {"a token rule over lines", head + "%%Tokens\n2 '`' '[^`]' ? '`' _use_\n", {2}},
       {"a body without the line end", head + "%%Tokens\n2 '`' '[^`\\n]' ? '`' _use_\n", {}},
