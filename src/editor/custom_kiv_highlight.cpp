@@ -139,9 +139,11 @@ class THighlightPass {
   // text before the pending line is at least a few characters long from that line start, so that
   // no look-ahead of the tokens before it reaches the edited text) reads on inside the token from
   // there. It stops inside the token at the end of an unchanged line after the pending one whose
-  // next line also starts inside a token of that value, as the reading from there on is the one
-  // the lines already hold; when the token ends before, the pass goes on as any other; when the
-  // token is refused (a character neither body nor end), the pass restarts the usual way.
+  // next line also starts inside a token of that value (with states: inside the same token), as
+  // the reading from there on is the one the lines already hold; when the token ends before, the
+  // pass goes on as any other (with states, whose values at the token's start are not known here,
+  // it restarts the usual way); when the token is refused (a character neither body nor end), the
+  // pass restarts the usual way.
   bool Resume(TLine* pending) {
     TLine* line = pending->Prev;
     if (line == nullptr || !line->EndsWithCR()) return false;

@@ -223,6 +223,32 @@ TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundThe
   }
 }
 
+TEST_F(BundledEditingFixture, WithStatesAResumedCommentStopsOnlyInsideItself) {
+  // Java reads text blocks in states. Removing the first comment's end makes it run into the
+  // second comment: the lines after the edit start inside a comment as before, but inside
+  // another one, so the pass may not stop there; it reads from the first comment's start.
+  Compile(parser, "java");
+  editor->InstallNewParser(1, &parser);
+  const std::string head = "int a;\r/* one\rx\ry */ int b; /* two\r";
+  std::string text = head;
+  for (int i = 0; i < 50; ++i) text += "z\r";
+  text += "*/ int c;\r";
+  SetEditorText(*editor, text);
+  editor->ParseAllRequired();
+  std::vector<CharIndex> starts;
+  editor->OnTokenSeen = [&starts](TCustomKiv&, std::int32_t& v, CharIndex s, CharIndex) {
+    if (v >= 0) starts.push_back(s);
+  };
+  const CharIndex close = static_cast<CharIndex>(head.find("*/"));
+  editor->SetSelection(close, close + 1);
+  editor->ClearSelection();  // "y / int b; /* two": one comment from "/* one" to the end
+  editor->OnTokenSeen = nullptr;
+  ASSERT_FALSE(starts.empty());
+  EXPECT_LE(starts.front(), 7);
+  EXPECT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor)));
+  EXPECT_EQ(AllStyles(*editor)[10], AllStyles(*editor)[2]);  // "z" is comment, as "x" is
+}
+
 TEST_F(BundledEditingFixture, ANulInsideAMultiLineCommentOrRawStringBelongsToIt) {
   const struct {
     const char* Stem;
