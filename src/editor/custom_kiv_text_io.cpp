@@ -215,7 +215,9 @@ std::int32_t TCustomKiv::GetSelTextBuf(char* buffer, std::int32_t size) {
   return CopyOut(GetSelText(), buffer, size);
 }
 
-void TCustomKiv::SetSelTextBuf(const char* text) { Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text)); }
+void TCustomKiv::SetSelTextBuf(const char* text) {
+  Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text));
+}
 
 void TCustomKiv::SetSelText(const std::string& text) { SetSelTextBuf(text.c_str()); }
 

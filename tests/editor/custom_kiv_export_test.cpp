@@ -85,12 +85,8 @@ TEST_F(ExportFixture, FlagsChooseTheWriterRtfOverHtmlOverLf) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, "if a<b\r  x"},
-      {1, "if a<b\r\n  x"},
-      {8, "if a<b\n  x"},
-      {8 | 1, "if a<b\n  x"},
-      {4 | 8, kExampleHtml},
-      {2 | 4 | 8 | 1, kExampleRtf},
+      {0, "if a<b\r  x"},     {1, "if a<b\r\n  x"},  {8, "if a<b\n  x"},
+      {8 | 1, "if a<b\n  x"}, {4 | 8, kExampleHtml}, {2 | 4 | 8 | 1, kExampleRtf},
   };
   for (const Case& c : cases) EXPECT_EQ(Export(*editor, c.flags), c.expected) << "flags " << int(c.flags);
   // The same through the export message.
@@ -147,7 +143,8 @@ TEST_F(ExportFixture, ExportBufferMessageNeverOverrunsTheCallersBuffer) {
 
 TEST(ProcessTextFormat, ReducesHtmlAsTheSourceKindsAsk) {
   const std::string clip =
-      "Version:0.9\r\nStartHTML:1\r\n<html><body><!--StartFragment--><b>bold text here</b><!--EndFragment--></body>";
+      "Version:0.9\r\nStartHTML:1\r\n<html><body><!--StartFragment--><b>bold text "
+      "here</b><!--EndFragment--></body>";
   struct Case {
     TSourceTypes types;
     std::string expected;
@@ -216,7 +213,9 @@ TEST_F(EditorFixture, ImportKeepsACrLfPairAcrossTheChunkBoundaryAsOneLineEnd) {
 }
 
 TEST_F(EditorFixture, ImportKeepsEveryByteNulIncluded) {
-  Import(*editor, std::string("a\0b\x01" "c", 5));
+  Import(*editor, std::string("a\0b\x01"
+                              "c",
+                              5));
   EXPECT_EQ(StoreText(editor->TextStore()), "a.b.c");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,37 @@ TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
     EXPECT_EQ(StoreText(editor->TextStore()).substr(at - 2), "a\rb") << at;
     EXPECT_TRUE(CheckLineInvariants(editor->TextStore()));
   }
+}
+
+TEST_F(EditorFixture, AFileWithCrLfAtItsFirstChunkBoundaryLoadsWithOneLineEnd) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "boundary.txt";
+  WriteFile(file, std::string(8191, 'a') + "\r\nb");  // bytes 8192 and 8193 (from 1) are CR and LF
+  editor->LoadFromFile(file.string());
+  EXPECT_EQ(editor->TextStore().NumChars, 8193);
+  const std::string text = StoreText(editor->TextStore());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1);
+  EXPECT_EQ(text.substr(8190), "a\rb");
+}
+
+// A stream that claims more bytes than a text can hold.
+class THugeStream : public TStream {
+ public:
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  std::int64_t Seek(std::int64_t, int origin) override { return origin == soEnd ? std::int64_t{1} << 33 : 0; }
+};
+
+TEST_F(EditorFixture, TextTooLargeForMemoryIsRefusedAndTheTextKept) {
+  SetText(*editor, "kept");
+  THugeStream s;
+  try {
+    editor->LoadFromStream(s);
+    FAIL() << "no error";
+  } catch (const EKiv& e) {
+    EXPECT_STREQ(e.what(), "Not enough memory for operation");
+  }
+  EXPECT_EQ(StoreText(editor->TextStore()), "kept");
 }
 
 TEST_F(EditorFixture, FailedLoadLeavesTextHighlighterAndRedrawAsTheyWere) {
@@ -382,13 +414,15 @@ TEST_F(EditorFixture, TextBuffersAreNeverOverrun) {
     std::string expected;
   };
   // A CR LF pair is not cut in half.
-  const Case cases[] = {{1, ""}, {2, "a"}, {3, "ab"}, {4, "ab"}, {5, "ab\r\n"}, {6, "ab\r\nc"}, {64, "ab\r\ncdef"}};
+  const Case cases[] = {{1, ""},       {2, "a"},       {3, "ab"},         {4, "ab"},
+                        {5, "ab\r\n"}, {6, "ab\r\nc"}, {64, "ab\r\ncdef"}};
   for (const Case& c : cases) {
     char buf[80];
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(editor->GetTextBuf(buf, c.size), static_cast<std::int32_t>(c.expected.size())) << c.size;
     EXPECT_EQ(std::string(buf), c.expected) << c.size;
-    for (std::size_t i = static_cast<std::size_t>(c.size); i < sizeof buf; ++i) ASSERT_EQ(buf[i], '#') << c.size;
+    for (std::size_t i = static_cast<std::size_t>(c.size); i < sizeof buf; ++i)
+      ASSERT_EQ(buf[i], '#') << c.size;
   }
   char none[4] = {'#', '#', '#', '#'};
   EXPECT_EQ(editor->GetTextBuf(none, 0), 0);

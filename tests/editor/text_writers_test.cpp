@@ -1,6 +1,6 @@
 // Tests of the export writers: the bytes of plain, LF, HTML and RTF output over ranges of stored
 // lines with and without token values, escaping, and the RTF colour table.
-#include "render/text_writers.hpp"
+#include "editor/text_writers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace kiv {
 namespace {
 
 void SetStoreText(TTextStore& store, const std::string& crText) {
-  store.SetNormalisedText(reinterpret_cast<const Byte*>(crText.data()), static_cast<std::int64_t>(crText.size()));
+  store.SetNormalisedText(reinterpret_cast<const Byte*>(crText.data()),
+                          static_cast<std::int64_t>(crText.size()));
 }
 
 // Gives every stored line token values from `values`, one per character in text order.
@@ -40,7 +41,9 @@ void ExampleSettings(TKiv_Settings& settings) {
   settings.SetMapEntry(1, 1);
 }
 
-THtmlFrame ExampleFrame() { return THtmlFrame{"Example", "Courier New", "TCustomKiv - kiv@localhost", "12/22/26"}; }
+THtmlFrame ExampleFrame() {
+  return THtmlFrame{"Example", "Courier New", "TCustomKiv - kiv@localhost", "12/22/26"};
+}
 
 const std::string kHtmlHead =
     "<HTML><HEAD>\r\n"
@@ -158,13 +161,11 @@ struct EscapeCase {
 
 TEST(TextWriters, EscapesEveryByteAsItsTableSays) {
   const EscapeCase cases[] = {
-      {9, "&nbsp;", "\\tab "},    {160, "&nbsp;", "\\'a0"},  {233, "&#233;", "\\'e9"},
-      {'&', "&amp;", "&"},        {'"', "&quot;", "\""},     {'<', "&lt;", "<"},
-      {'>', "&gt;", ">"},         {0, "", ""},               {12, "", "\\page "},
-      {13, "", "\\line "},        {1, "", "\\'01"},          {31, "", "\\'1f"},
-      {'\'', "'", "\\'27"},       {'\\', "\\", "\\\\"},      {'{', "{", "\\{"},
-      {'}', "}", "\\}"},          {'a', "a", "a"},           {127, "\x7f", "\x7f"},
-      {128, "&#128;", "\\'80"},   {255, "&#255;", "\\'ff"},
+      {9, "&nbsp;", "\\tab "}, {160, "&nbsp;", "\\'a0"}, {233, "&#233;", "\\'e9"}, {'&', "&amp;", "&"},
+      {'"', "&quot;", "\""},   {'<', "&lt;", "<"},       {'>', "&gt;", ">"},       {0, "", ""},
+      {12, "", "\\page "},     {13, "", "\\line "},      {1, "", "\\'01"},         {31, "", "\\'1f"},
+      {'\'', "'", "\\'27"},    {'\\', "\\", "\\\\"},     {'{', "{", "\\{"},        {'}', "}", "\\}"},
+      {'a', "a", "a"},         {127, "\x7f", "\x7f"},    {128, "&#128;", "\\'80"}, {255, "&#255;", "\\'ff"},
   };
   for (const EscapeCase& c : cases) {
     std::string html;
@@ -229,7 +230,8 @@ TEST(TextWriters, ColourMissingFromAFullTableIsWrittenAsColourZero) {
   SetStoreText(store, "abc");
   SetValues(store, {254, 255, 0});
   const std::string rtf = Rtf(Whole(store), settings);
-  const std::string table = rtf.substr(rtf.find("{\\colortbl"), rtf.find("}\r\n{\\f1") - rtf.find("{\\colortbl"));
+  const std::string table =
+      rtf.substr(rtf.find("{\\colortbl"), rtf.find("}\r\n{\\f1") - rtf.find("{\\colortbl"));
   std::size_t colours = 0;
   for (std::size_t p = table.find("\\red"); p != std::string::npos; p = table.find("\\red", p + 1)) ++colours;
   EXPECT_EQ(colours, 256u);
@@ -249,8 +251,8 @@ TEST(TextWriters, SystemColoursAreResolvedToTheirRgbValue) {
   const TColor fg = ColorToRGB(clWindowText);
   const TColor bg = ColorToRGB(clWindow);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">", GetRValue(fg),
-                GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
+  std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">",
+                GetRValue(fg), GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
   EXPECT_NE(Html(store, Whole(store), settings).find(expected), std::string::npos);
 }
 
