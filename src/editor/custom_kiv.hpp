@@ -261,6 +261,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SaveToStream(TStream* stream);
   void SaveToStream(TStream& stream) { SaveToStream(&stream); }
   void SaveToFile(const std::string& fileName);
+  // Stored characters (a line end counting one) and the store's undo log.
+  std::int32_t GetNumChars() const { return store_ != nullptr ? store_->NumChars : 0; }
+  const std::shared_ptr<TUndoStack>& GetUndoStack() const { return store_->UndoStack; }
   // Characters of the whole text read out in SelLineStyle (a line end counting two with lsCRLF).
   std::int32_t GetTextLen();
   // Copy at most size - 1 bytes and a NUL into the buffer; return the bytes copied.

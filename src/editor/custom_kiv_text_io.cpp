@@ -172,7 +172,14 @@ void TCustomKiv::SaveToStream(TStream* stream) {
 }
 
 void TCustomKiv::SaveToFile(const std::string& fileName) {
-  WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  const bool wasModified = store_->Modified;
+  try {
+    WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  } catch (...) {
+    // The text reached the temporary file but not the file itself: it is still unsaved.
+    store_->Modified = store_->Modified || wasModified;
+    throw;
+  }
   DoUndoNotify(8, 0);
   if (CurrentSettings().HasOption(kivoTitleAsFilename)) DocumentTitle = fileName;
 }

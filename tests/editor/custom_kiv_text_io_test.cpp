@@ -344,14 +344,29 @@ TEST_F(EditorFixture, FailedSaveToAFileLeavesTheOldFileByteForByte) {
   TBreakingParser parser("P");
   editor->SetParser1(&parser);
   SetText(*editor, "new text that will not arrive");
+  TypeChar(*editor, '+');
   editor->SaveFormat = sfHTML;  // highlights first: the highlighter breaks the save
   parser.Break = true;
   for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) FreeLineStyles(l);
   EXPECT_THROW(editor->SaveToFile(file.string()), EKiv);
   EXPECT_EQ(ReadFile(file), old);
+  EXPECT_TRUE(editor->GetModified());
   EXPECT_EQ(dir.Entries(), 1u);  // no temporary file left behind
   parser.Break = false;
   editor->SetParser1(nullptr);
+}
+
+TEST_F(EditorFixture, SaveThatCannotReplaceTheFileLeavesTheTextUnsaved) {
+  TempDir dir;
+  const fs::path target = dir.Path() / "folder";
+  fs::create_directory(target);
+  WriteFile(target / "inside.txt", "inside");
+  TypeText(*editor, "unsaved");
+  ASSERT_TRUE(editor->GetModified());
+  EXPECT_THROW(editor->SaveToFile(target.string()), EStreamError);  // a folder cannot be replaced
+  EXPECT_TRUE(editor->GetModified());
+  EXPECT_EQ(ReadFile(target / "inside.txt"), "inside");
+  EXPECT_EQ(dir.Entries(), 1u);
 }
 
 TEST_F(EditorFixture, SaveIntoAnUnwritableDirectoryLeavesTheOldFile) {
@@ -467,6 +482,19 @@ TEST_F(EditorFixture, ClearEmptiesTextAndUndo) {
   editor->Clear();
   EXPECT_FALSE(editor->RedrawEnabled());  // redrawing stays as it was
   EXPECT_EQ(editor->TextStore().NumChars, 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST_F(EditorFixture, CharacterCountAndUndoLogOfTheStore) {
+  EXPECT_EQ(editor->GetNumChars(), 0);
+  SetText(*editor, "ab\rc");
+  EXPECT_EQ(editor->GetNumChars(), 4);
+  EXPECT_EQ(editor->GetUndoStack(), editor->TextStore().UndoStack);
 }
 
 }  // namespace
