@@ -291,6 +291,28 @@ TEST_F(EditorFixture, PasteTransactionMakesTheImportOneStep) {
   EXPECT_EQ(StoreText(editor->TextStore()), "abc\rdef");
 }
 
+TEST_F(EditorFixture, MemoryBoundDropsWholeImportGroupsWithTheirBytes) {
+  SetText(*editor, "");
+  editor->TextStore().UndoStack->MemLimit = 3000;
+  for (int i = 0; i < 4; ++i) {
+    editor->UndoTransBegin(kTransPaste);
+    Import(*editor, std::string(1000, static_cast<char>('a' + i)));
+    editor->UndoTransEnd(kTransPaste);
+  }
+  // Only the newest imports fit; undoing them takes back only their text.
+  EXPECT_LE(editor->GetUndoMemUsed(), 3000);
+  int steps = 0;
+  while (editor->TextStore().UndoStack->Cursor != nullptr && steps < 10) {
+    editor->DoUndo();
+    ++steps;
+  }
+  EXPECT_GE(steps, 1);
+  EXPECT_LT(steps, 4);
+  const std::string left = StoreText(editor->TextStore());
+  EXPECT_EQ(left, std::string(1000, 'a') + (steps < 3 ? std::string(1000, 'b') : "") +
+                      (steps < 2 ? std::string(1000, 'c') : ""));
+}
+
 TEST_F(EditorFixture, StreamCaptureCopiesFromThePositionAndLeavesItThere) {
   SetText(*editor, "abc");
   const std::string bytes = "0123456789";

@@ -55,12 +55,11 @@ const std::string kHtmlHead =
     "<PRE><FONT FACE=\"Courier New\">\r\n";
 const std::string kHtmlTail = "</PRE></FONT></BODY></HTML>\r\n";
 
-std::string Html(const TTextStore& store, const TExportRange& range, const TKiv_Settings& settings,
+std::string Html(const TExportRange& range, const TKiv_Settings& settings,
                  const THtmlFrame& frame = ExampleFrame()) {
   TMemoryStream s;
   const std::int64_t n = WriteHtml(s, range, settings, frame);
   EXPECT_EQ(n, s.GetSize());
-  (void)store;
   return s.AsString();
 }
 
@@ -95,7 +94,7 @@ class ExampleText : public ::testing::Test {
 };
 
 TEST_F(ExampleText, HtmlOfTheExampleIsByteExact) {
-  EXPECT_EQ(Html(store, Whole(store), settings),
+  EXPECT_EQ(Html(Whole(store), settings),
             kHtmlHead +
                 "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a&lt;b\r\n"
                 "  x\r\n" +
@@ -112,7 +111,7 @@ TEST_F(ExampleText, RtfOfTheExampleIsByteExact) {
 }
 
 TEST_F(ExampleText, EmptyRangeWritesTheWholeFrameWithAnEmptyBody) {
-  EXPECT_EQ(Html(store, TExportRange{store.Buffer, 3, 0}, settings), kHtmlHead + kHtmlTail);
+  EXPECT_EQ(Html(TExportRange{store.Buffer, 3, 0}, settings), kHtmlHead + kHtmlTail);
   EXPECT_EQ(Rtf(TExportRange{store.Buffer, 3, 0}, settings),
             "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
             "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}\r\n"
@@ -127,7 +126,7 @@ TEST_F(ExampleText, RangeEndingInsideALineStopsThereInEveryForm) {
   EXPECT_EQ(Plain(r, true), "if a");
   EXPECT_EQ(Plain(r, false), "if a");
   EXPECT_EQ(Lf(r), "if a");
-  EXPECT_EQ(Html(store, r, settings),
+  EXPECT_EQ(Html(r, settings),
             kHtmlHead + "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a\r\n" +
                 kHtmlTail);
   EXPECT_EQ(Rtf(r, settings).substr(Rtf(r, settings).find("{\\f1\\fs20")),
@@ -148,7 +147,7 @@ TEST(TextWriters, LinesWithoutTokenValuesAreWrittenWithoutTags) {
   SetStoreText(store, "a<b\rc");
   TKiv_Settings settings;
   ExampleSettings(settings);
-  EXPECT_EQ(Html(store, Whole(store), settings), kHtmlHead + "a&lt;b\r\nc\r\n" + kHtmlTail);
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "a&lt;b\r\nc\r\n" + kHtmlTail);
   const std::string rtf = Rtf(Whole(store), settings);
   EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 a<b\\line \r\nc\r\n}}");
 }
@@ -181,7 +180,7 @@ TEST(TextWriters, TabAndAccentAndAmpersandInsideText) {
   TTextStore store;
   SetStoreText(store, "\tR&D \xe9");
   TKiv_Settings settings;
-  EXPECT_EQ(Html(store, Whole(store), settings), kHtmlHead + "&nbsp;R&amp;D &#233;\r\n" + kHtmlTail);
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "&nbsp;R&amp;D &#233;\r\n" + kHtmlTail);
   const std::string rtf = Rtf(Whole(store), settings);
   EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 \\tab R&D \\'e9\r\n}}");
 }
@@ -191,7 +190,7 @@ TEST(TextWriters, TitleAndFontNameCannotInjectMarkup) {
   SetStoreText(store, "x");
   TKiv_Settings settings;
   const THtmlFrame frame{"</TITLE><SCRIPT>a&b\"", "Evil\"><SCRIPT>", "TCustomKiv - a<b>", "1<2"};
-  const std::string html = Html(store, Whole(store), settings, frame);
+  const std::string html = Html(Whole(store), settings, frame);
   EXPECT_NE(html.find("<TITLE>&lt;/TITLE&gt;&lt;SCRIPT&gt;a&amp;b&quot;</TITLE>\r\n"), std::string::npos);
   EXPECT_NE(html.find("<PRE><FONT FACE=\"Evil&quot;&gt;&lt;SCRIPT&gt;\">\r\n"), std::string::npos);
   EXPECT_NE(html.find("CONTENT=\"TCustomKiv - a&lt;b&gt;\">"), std::string::npos);
@@ -253,7 +252,7 @@ TEST(TextWriters, SystemColoursAreResolvedToTheirRgbValue) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">",
                 GetRValue(fg), GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
-  EXPECT_NE(Html(store, Whole(store), settings).find(expected), std::string::npos);
+  EXPECT_NE(Html(Whole(store), settings).find(expected), std::string::npos);
 }
 
 // A stream that takes only part of what it is given.
