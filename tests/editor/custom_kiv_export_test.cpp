@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,37 @@ TEST_F(EditorFixture, UndoOfAnImportGivesBackTheTextByteForByteAndRedoImportsItA
   EXPECT_EQ(editor->Selection(), afterSel);
   editor->DoUndo();
   EXPECT_EQ(StoreText(editor->TextStore()), before);
+}
+
+TEST_F(EditorFixture, RandomImportsUndoAndRedoExactly) {
+  const unsigned seed = 77;
+  std::mt19937 rng(seed);
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\0', '\x01', '\xe9'};
+  auto randomBytes = [&](std::size_t max) {
+    std::string b(std::uniform_int_distribution<std::size_t>(0, max)(rng), 'x');
+    for (char& c : b)
+      c = std::uniform_int_distribution<int>(0, 9)(rng) < 6
+              ? 'q'
+              : alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(rng)];
+    return b;
+  };
+  std::string start = randomBytes(30000);
+  TCustomMemoryStream in(start.data(), static_cast<std::int64_t>(start.size()));
+  editor->LoadFromStream(in);
+  for (int round = 0; round < 20; ++round) {
+    const CharIndex n = editor->TextStore().NumChars;
+    const CharIndex a = std::uniform_int_distribution<CharIndex>(0, n)(rng);
+    const CharIndex b = std::uniform_int_distribution<CharIndex>(0, n)(rng);
+    editor->SetSelection(a, b);
+    const std::string before = StoreText(editor->TextStore());
+    Import(*editor, randomBytes(20000));
+    const std::string after = StoreText(editor->TextStore());
+    ASSERT_TRUE(CheckLineInvariants(editor->TextStore())) << "seed " << seed << " round " << round;
+    editor->DoUndo();
+    ASSERT_EQ(StoreText(editor->TextStore()), before) << "seed " << seed << " round " << round;
+    editor->DoReDo();
+    ASSERT_EQ(StoreText(editor->TextStore()), after) << "seed " << seed << " round " << round;
+  }
 }
 
 TEST_F(EditorFixture, PasteTransactionMakesTheImportOneStep) {

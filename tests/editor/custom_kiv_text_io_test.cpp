@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "editor/editing_test_support.hpp"
@@ -489,6 +490,45 @@ TEST_F(EditorFixture, ClearEmptiesTextAndUndo) {
 
 namespace kiv::test {
 namespace {
+
+// What loading then saving as CR LF text must give: each CR LF, LF CR, CR and LF one line end,
+// every other control character but TAB a full stop, every other byte itself.
+std::string ExpectedRoundTrip(const std::string& in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c == 13 || c == 10) {
+      if (i + 1 < in.size() && (in[i + 1] == 13 || in[i + 1] == 10) && in[i + 1] != in[i]) ++i;
+      out += "\r\n";
+    } else if (c < 32 && c != 9) {
+      out += '.';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(EditorFixture, RandomBytesLoadAndSaveWithoutLoss) {
+  const unsigned seed = 20261222;
+  std::mt19937 rng(seed);
+  const char alphabet[] = {'a',    'b',    ' ',    '\t',   '\r',   '\n',  '\0',
+                           '\x01', '\x1f', '\x7f', '\x80', '\xe9', '\xff'};
+  for (int round = 0; round < 12; ++round) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 200000)(rng);
+    std::string bytes(size, 'x');
+    // Long runs of ordinary characters with line ends and control characters among them.
+    for (char& c : bytes)
+      c = std::uniform_int_distribution<int>(0, 9)(rng) < 7
+              ? 'a'
+              : alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(rng)];
+    Load(*editor, bytes);
+    ASSERT_TRUE(CheckLineInvariants(editor->TextStore())) << "seed " << seed << " round " << round;
+    editor->SaveFormat = sfTEXT;
+    editor->SetSelLineStyle(lsCRLF);
+    ASSERT_EQ(Save(*editor), ExpectedRoundTrip(bytes)) << "seed " << seed << " round " << round;
+  }
+}
 
 TEST_F(EditorFixture, CharacterCountAndUndoLogOfTheStore) {
   EXPECT_EQ(editor->GetNumChars(), 0);
