@@ -1,47 +1,41 @@
-// Printing an editor's token values as runs (token_runs.hpp).
+// Token runs over the stored lines.
 #include "token_runs.hpp"
 
 #include <ostream>
 
-#include "settings/kiv_settings.hpp"
-#include "text/line.hpp"
-#include "text/text_store.hpp"
-
 namespace kivcli {
 namespace {
 
-void PrintRun(std::ostream& out, kiv::CharIndex start, kiv::CharIndex length, kiv::Byte value,
-              const TokenNameFn* names) {
+void WriteRun(std::ostream& out, kiv::CharIndex start, kiv::CharIndex length, int value, const TokenNameFn* names) {
   out << start << '\t' << length << '\t';
   if (names != nullptr)
-    out << (*names)(value);
+    out << (*names)(static_cast<kiv::Byte>(value));
   else
-    out << static_cast<int>(value);
+    out << value;
   out << '\n';
 }
 
 }  // namespace
 
-void PrintTokenRuns(std::ostream& out, const kiv::TCustomKiv& editor, const TokenNameFn* names) {
-  kiv::CharIndex index = 0;
+void WriteTokenRuns(const kiv::TTextStore& store, std::ostream& out, const TokenNameFn* names) {
   kiv::CharIndex runStart = 0;
-  kiv::Byte runValue = 0;
-  for (const kiv::TLine* line = editor.TextStore().Buffer; line != nullptr; line = line->Next) {
-    for (int i = 0; i < line->Length; ++i, ++index) {
-      const kiv::Byte value = line->Styles != nullptr ? line->Styles[i] : 0;
-      if (index > runStart && value != runValue) {
-        PrintRun(out, runStart, index - runStart, runValue, names);
-        runStart = index;
-      }
-      runValue = value;
+  kiv::CharIndex index = 0;
+  int value = -1;
+  for (const kiv::TLine* l = store.Buffer; l != nullptr; l = l->Next) {
+    for (int i = 0; i < l->Length; ++i, ++index) {
+      const int v = l->Styles != nullptr ? l->Styles[i] : 0;
+      if (v == value) continue;
+      if (value >= 0) WriteRun(out, runStart, index - runStart, value, names);
+      runStart = index;
+      value = v;
     }
   }
-  if (index > runStart) PrintRun(out, runStart, index - runStart, runValue, names);
+  if (value >= 0) WriteRun(out, runStart, index - runStart, value, names);
 }
 
-TokenNameFn StyleNames(const kiv::TCustomKiv& editor) {
-  const kiv::TKiv_Settings* settings = &editor.CurrentSettings();
-  return [settings](kiv::Byte value) { return settings->StyleName(settings->GetMapEntry(value)); };
+TokenNameFn StyleNames(const kiv::TKiv_Settings& settings) {
+  const kiv::TKiv_Settings* s = &settings;
+  return [s](kiv::Byte value) { return s->StyleName(s->GetMapEntry(value)); };
 }
 
 }  // namespace kivcli

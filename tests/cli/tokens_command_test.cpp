@@ -157,7 +157,7 @@ TEST(KivTokens, AMissingFileIsAnError) {
   const auto r = RunKiv("tokens '" + missing + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Cannot open file \"" + missing + "\". No such file or directory\n");
+  EXPECT_EQ(r.err, "File '" + missing + "' cannot be opened for reading\n");
 }
 
 TEST(KivTokens, ABadScriptIsReportedAsTheCompilerRaisedIt) {
