@@ -6,7 +6,8 @@
 namespace kivcli {
 namespace {
 
-void WriteRun(std::ostream& out, kiv::CharIndex start, kiv::CharIndex length, int value, const TokenNameFn* names) {
+void WriteRun(std::ostream& out, kiv::CharIndex start, kiv::CharIndex length, int value,
+              const TokenNameFn* names) {
   out << start << '\t' << length << '\t';
   if (names != nullptr)
     out << (*names)(static_cast<kiv::Byte>(value));

@@ -78,12 +78,14 @@ TEST(KivTokens, TheRunsOfEverySampleAreThoseOfAFullScan) {
       kiv::TKivParser parser;
       kiv::LoadBundledLanguage(language.Name, parser);
       const auto h = kiv::testing::Highlight(
-          parser, kiv::testing::ReadSample(std::string(language.Name) + "/" + entry.path().filename().string()));
+          parser,
+          kiv::testing::ReadSample(std::string(language.Name) + "/" + entry.path().filename().string()));
       std::string expected;
       for (std::size_t i = 0; i < h.Values.size();) {
         std::size_t j = i;
         while (j < h.Values.size() && h.Values[j] == h.Values[i]) ++j;
-        expected += std::to_string(i) + "\t" + std::to_string(j - i) + "\t" + std::to_string(h.Values[i]) + "\n";
+        expected +=
+            std::to_string(i) + "\t" + std::to_string(j - i) + "\t" + std::to_string(h.Values[i]) + "\n";
         i = j;
       }
       const auto r = RunKiv("tokens '" + entry.path().string() + "'");
@@ -153,7 +155,8 @@ TEST(KivTokens, AStyleWithoutAnEditableNameIsShownByNumber) {
 }
 
 TEST(KivTokens, AMissingFileIsAnError) {
-  const std::string missing = std::string(P_tmpdir) + "/kiv_tokens_missing_" + std::to_string(::getpid()) + ".c";
+  const std::string missing =
+      std::string(P_tmpdir) + "/kiv_tokens_missing_" + std::to_string(::getpid()) + ".c";
   const auto r = RunKiv("tokens '" + missing + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
@@ -187,7 +190,8 @@ TEST(KivTokens, ArgumentErrorsPrintTheUsage) {
       {"tokens a.c b.c", "kiv tokens: only one file may be given\n"},
       {"tokens --colour a.c", "kiv tokens: unknown option --colour\n"},
       {"tokens a.c --lang", "kiv tokens: option --lang needs a language name\n"},
-      {"tokens a.c --lang c --script x.kvs", "kiv tokens: only one of --script, --parser and --lang may be given\n"},
+      {"tokens a.c --lang c --script x.kvs",
+       "kiv tokens: only one of --script, --parser and --lang may be given\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv(c.args);

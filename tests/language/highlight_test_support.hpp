@@ -78,7 +78,9 @@ inline THighlighted Highlight(TKivParser& parser, const std::string& text, CharI
 
 // The name of a style as users see it (TKiv_Settings::StyleName): "Plain" for an unnamed style
 // 0, "#n" for an unnamed style n.
-inline std::string StyleName(const TKivParser& parser, Byte style) { return parser.Settings().StyleName(style); }
+inline std::string StyleName(const TKivParser& parser, Byte style) {
+  return parser.Settings().StyleName(style);
+}
 
 // The style name of every character of the `occurrence`-th (1-based) `piece` in the text, or
 // the names joined by '|' when they differ; "missing" when the piece is not there.
