@@ -10,6 +10,7 @@
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
 #include "text/line_breaks.hpp"
+#include "text/line_track.hpp"
 #include "text/undo_stack.hpp"
 
 namespace kiv {
@@ -193,6 +194,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     st.RangeMarks->RangeInserted(start, count);
+    BookmarksAdding(count, start);
+    RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, count, L, lineNo, lStart);
     return;
   }
@@ -208,6 +211,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    BookmarksRemoving(removed, start);
+    RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, -removed, L, lineNo, lStart);
     return;
   }
@@ -237,9 +242,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     fresh.First->Glyphs = L->Glyphs;
     fresh.First->LineColor = L->LineColor;
     fresh.First->LineTextColor = L->LineTextColor;
-    if (s > 0 || removed == 0) {
-      fresh.First->Track = L->Track;
-      L->Track = nullptr;
+    // A track follows its line: L's when L keeps its head (or nothing was deleted), else that of
+    // the line whose tail remains.
+    TLine* keeper = s > 0 || removed == 0 ? L : (R != nullptr && e < R->Length ? R : nullptr);
+    if (keeper != nullptr) {
+      MoveTrackTo(keeper->Track, fresh.First);
+      keeper->Track = nullptr;
     }
   }
   // Unlink and free L..R.
@@ -282,6 +290,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     selection_ = TChRange{};
     pendingLine_ = nullptr;
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    BookmarksTextEmptied();
     TextEdited(0, 0);
     return;
   }
@@ -289,8 +298,16 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   EndLengthChange();
   if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
   if (count > 0) st.RangeMarks->RangeInserted(start, count);
-  if (L != nullptr && fresh.First != nullptr)
-    TextEdited(start, count - removed, fresh.First, lineNo, lStart);
+  if (removed > 0) BookmarksRemoving(removed, start);
+  if (count > 0) BookmarksAdding(count, start);
+  // The text lines the edit touched: the new lines, or the lines on both sides of a deletion.
+  TLine* touched = fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P);
+  TLine* touchedLast = fresh.Last != nullptr ? fresh.Last : touched;
+  const bool placeKnown = L != nullptr && fresh.First != nullptr;
+  CharIndex touchedStart = placeKnown ? lStart : -1;
+  RewrapAfterEdit(touched, touchedLast, lineNo, touchedStart, true);
+  if (placeKnown && touched != nullptr)
+    TextEdited(start, count - removed, touched, lineNo, touchedStart);
   else
     TextEdited(start, count - removed);
 }
