@@ -2,7 +2,8 @@
 // long lines, TABs, CR-only and empty lines: after every step the line list, its counts and the
 // range marks are sound and the text is what the edits made of it; undoing everything gives the
 // original text back byte for byte, redoing gives the final text, and the highlighting equals a
-// full highlight.
+// full highlight. The same runs with word wrap on also keep every text line wrapped as a fresh
+// re-wrap of the whole text wraps it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -90,17 +91,43 @@ class EditingProperty : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // With word wrap on: the stored lines are those a re-wrap of the whole text gives.
+  ::testing::AssertionResult WrappedAsFresh() {
+    if (!editor->GetWordWrap()) return ::testing::AssertionSuccess();
+    THighlightKiv fresh(platform.Services());
+    fresh.SetWrapColumn(editor->GetWrapColumn());
+    SetEditorText(fresh, StoreText(editor->TextStore()));
+    fresh.SetWordWrap(true);
+    const std::vector<std::string> expected = StoreLines(fresh.TextStore());
+    const std::vector<std::string> actual = StoreLines(editor->TextStore());
+    if (expected == actual) return ::testing::AssertionSuccess();
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
+      if (expected[i] != actual[i])
+        return ::testing::AssertionFailure() << "stored line " << i << " is \"" << actual[i] << "\", a re-wrap gives \""
+                                             << expected[i] << "\"";
+    return ::testing::AssertionFailure() << "line counts " << actual.size() << " != " << expected.size();
+  }
+
+  void RandomEdits(unsigned seed, int rounds, bool wordWrap);
+
   THeadlessPlatform platform;
   TKivParser parser;
   std::unique_ptr<THighlightKiv> editor;
 };
 
-TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
-  constexpr unsigned kSeed = 20261222;
+void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWrap) {
   std::mt19937 rng(kSeed);
-  for (int round = 0; round < 40; ++round) {
+  int wrappedRounds = 0;
+  for (int round = 0; round < rounds; ++round) {
     const std::string original = RandomText(rng);
     SetEditorText(*editor, original);
+    if (wordWrap) {
+      editor->SetWrapColumn(static_cast<std::uint16_t>(std::uniform_int_distribution<int>(20, 60)(rng)));
+      editor->UpdateFormat(nullptr, nullptr);
+      ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round;
+      for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
+        if (l->IsContinuation()) ++wrappedRounds;
+    }
     editor->ParseAllRequired();
     editor->DoUndoNotify(8, 0);
     while (editor->RangeMarks().First != nullptr) editor->RangeMarks().Remove(editor->RangeMarks().First);
@@ -143,6 +170,8 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
       }
       ASSERT_TRUE(Sound(model, checkModel))
           << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << ", step " << step << ", op "
+                                    << op;
       ASSERT_EQ(FirstDifference(AllStyles(*editor),
                                 FullHighlight(platform.Services(), parser, StoreText(editor->TextStore()))),
                 -1)
@@ -155,15 +184,28 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
     while (editor->TextStore().UndoStack->Count > 0) editor->DoUndo();
     ASSERT_EQ(StoreText(editor->TextStore()), original) << "seed " << kSeed << ", round " << round;
     ASSERT_TRUE(Sound(original, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << " after undo";
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, original)), -1)
         << "seed " << kSeed << ", round " << round;
     while (!editor->TextStore().UndoStack->InsAtTop()) editor->DoReDo();
     ASSERT_EQ(StoreText(editor->TextStore()), final) << "seed " << kSeed << ", round " << round;
     ASSERT_TRUE(Sound(final, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << " after redo";
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
         << "seed " << kSeed << ", round " << round;
     ASSERT_EQ(platform.Host.BeepCount(), 0) << "seed " << kSeed << ", round " << round;
   }
+  // The texts must have given the wrapping something to do.
+  if (wordWrap) {
+    EXPECT_GT(wrappedRounds, rounds / 2) << "seed " << kSeed;
+  }
+}
+
+TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) { RandomEdits(20261222, 40, false); }
+
+TEST_F(EditingProperty, RandomEditsWithWordWrapKeepEveryTextLineWrappedAndRoundTrip) {
+  editor->SetWordWrap(true);
+  RandomEdits(20261223, 40, true);
 }
 
 }  // namespace
