@@ -21,8 +21,9 @@ TCustomBookmarks::~TCustomBookmarks() {
     FreeBM(First, true);
   } catch (...) {
     // A destructor cannot pass a handler's failure on.
-    FreeBM(First, false);
   }
+  // What a handler added meanwhile goes without notification.
+  FreeBM(First, false);
 }
 
 void TCustomBookmarks::Unlink(TCustBookmark* record) {
