@@ -109,7 +109,12 @@ void BM_TypeCharacters(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTyped);
 }
-BENCHMARK(BM_TypeCharacters)->ArgName("wordwrap")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeCharacters)
+    ->ArgName("wordwrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace kiv

@@ -77,7 +77,8 @@ void TCustomKiv::SetBookmark(std::int32_t index, std::int32_t line, std::int32_t
     if (target == nullptr || target == found) {
       st.SetBookmarkCol(static_cast<Byte>(index), 0);
     } else {
-      target->Marks = static_cast<std::uint16_t>((target->Marks & lmKeepOnBookmarkClear) | BookmarkBit(index));
+      target->Marks =
+          static_cast<std::uint16_t>((target->Marks & lmKeepOnBookmarkClear) | BookmarkBit(index));
       target->Flags |= lfRepaint;
       st.SetBookmarkCol(static_cast<Byte>(index), static_cast<std::int16_t>(std::min(targetColumn, 0x7FFF)));
     }
@@ -117,8 +118,8 @@ void TCustomKiv::ClearBookmark(std::int32_t index) {
   TTextStore& st = *store_;
   std::int32_t lineNo = 0;
   CharIndex start = 0;
-  TLine* l = st.GetBookmarkCol(static_cast<Byte>(index)) != 0 ? FindBookmarkLine(st, index, lineNo, start)
-                                                              : nullptr;
+  TLine* l =
+      st.GetBookmarkCol(static_cast<Byte>(index)) != 0 ? FindBookmarkLine(st, index, lineNo, start) : nullptr;
   st.SetBookmarkCol(static_cast<Byte>(index), 0);
   if (l != nullptr) {
     l->Marks &= lmKeepOnBookmarkClear;

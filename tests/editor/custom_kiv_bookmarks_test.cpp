@@ -18,7 +18,9 @@ namespace {
 
 class BookmarkFixture : public ::testing::Test {
  protected:
-  BookmarkFixture() : editor(std::make_unique<TKiv>(platform.Services())) { platform.Host.Attach(editor.get()); }
+  BookmarkFixture() : editor(std::make_unique<TKiv>(platform.Services())) {
+    platform.Host.Attach(editor.get());
+  }
   ~BookmarkFixture() override { platform.Host.Attach(nullptr); }
 
   TTextStore& Store() { return editor->TextStore(); }
@@ -97,7 +99,7 @@ TEST_F(BookmarkFixture, JumpingToABookmarkBeyondAShortenedLineGoesToItsLastChara
   std::int32_t line = 0;
   std::int32_t column = 0;
   ASSERT_TRUE(editor->IsBookmarkSet(3, line, column));
-  EXPECT_EQ(column, 3);  // limited to the line's length
+  EXPECT_EQ(column, 3);       // limited to the line's length
   editor->JumpToBookmark(9);  // not set: nothing happens
   EXPECT_EQ(editor->Selection(), (TChRange{2, 2}));
 }

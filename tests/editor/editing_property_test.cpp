@@ -103,8 +103,8 @@ class EditingProperty : public ::testing::Test {
     if (expected == actual) return ::testing::AssertionSuccess();
     for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
       if (expected[i] != actual[i])
-        return ::testing::AssertionFailure() << "stored line " << i << " is \"" << actual[i] << "\", a re-wrap gives \""
-                                             << expected[i] << "\"";
+        return ::testing::AssertionFailure() << "stored line " << i << " is \"" << actual[i]
+                                             << "\", a re-wrap gives \"" << expected[i] << "\"";
     return ::testing::AssertionFailure() << "line counts " << actual.size() << " != " << expected.size();
   }
 
@@ -201,7 +201,9 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
   }
 }
 
-TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) { RandomEdits(20261222, 40, false); }
+TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
+  RandomEdits(20261222, 40, false);
+}
 
 TEST_F(EditingProperty, RandomEditsWithWordWrapKeepEveryTextLineWrappedAndRoundTrip) {
   editor->SetWordWrap(true);

@@ -126,8 +126,9 @@ TEST_F(CustomBookmarksTest, TheStoredFormIsACountThenNamesInNameOrderWithPositio
   marks.AddBookmark("Alpha", 7);
   TMemoryStream s;
   marks.SaveToStream(s);
-  const std::string expected = std::string("\x02\x00\x00\x00", 4) + "\x05" + "Alpha" + std::string("\x07\x00\x00\x00", 4) +
-                               "\x04" + "beta" + std::string("\x2c\x01\x00\x00", 4);
+  const std::string expected = std::string("\x02\x00\x00\x00", 4) + "\x05" + "Alpha" +
+                               std::string("\x07\x00\x00\x00", 4) + "\x04" + "beta" +
+                               std::string("\x2c\x01\x00\x00", 4);
   ASSERT_EQ(s.Size(), static_cast<std::int64_t>(expected.size()));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), expected.size()), expected);
 
