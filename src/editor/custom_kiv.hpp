@@ -761,7 +761,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).
   TRangeMark* MarkOf(TRangeMarkId id) const;
   void BindMarkNotifications();
-  void BindBookmarkFree();
+  // Makes the store's named bookmarks report freed ones to this editor (when `force`, or when
+  // the editor they reported to is gone).
+  void BindBookmarkFree(bool force = false);
   void DoBookmarkFree(const std::string& name);
   void DoTrackAdd(TTrackId id);
   void DoTrackRemove(TTrackId id);

@@ -131,8 +131,11 @@ void TCustomKiv::ClearBookmark(std::int32_t index) {
 
 // ---- Named bookmarks ------------------------------------------------------------------------------
 
-void TCustomKiv::BindBookmarkFree() {
+void TCustomKiv::BindBookmarkFree(bool force) {
   TCustomBookmarks& bm = *store_->Bookmarks;
+  // The editor that last took the store is told; another editor of the store takes over only
+  // once that one is gone.
+  if (!force && !bm.OnBookmarkFreeOwner.expired()) return;
   if (bm.OnBookmarkFreeOwner.lock() == self_) return;
   std::weak_ptr<TCustomKiv*> weak = self_;
   bm.OnBookmarkFree = [weak](const std::string& name) {

@@ -226,6 +226,28 @@ TEST_F(BookmarkFixture, NamedBookmarksAreFoundWithoutRegardToCaseAndTravelThroug
   EXPECT_EQ(editor->HasCustomBookmark("Mark"), -1);
 }
 
+TEST_F(BookmarkFixture, TheEditorThatTookTheStoreLastIsToldOfFreedNamedBookmarks) {
+  SetText(std::string(20, 'x'));
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  editor->OnCustomBookmarkFree = [&first](TCustomKiv&, const std::string& name) { first.push_back(name); };
+  editor->AddCustomBookmark("a", 2);
+  editor->AddCustomBookmark("b", 4);
+  auto other = std::make_unique<TKiv>(platform.Services());
+  other->OnCustomBookmarkFree = [&second](TCustomKiv&, const std::string& name) { second.push_back(name); };
+  std::shared_ptr<TTextStore> shared = editor->SharedTextStore();
+  other->Int_Perform(KM_TEXTSTORE, kmSet, reinterpret_cast<std::intptr_t>(&shared));
+  Select(*editor, 1, 3);
+  editor->ClearSelection();  // an edit through the first editor
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, (std::vector<std::string>{"a"}));
+  // Once that editor is gone the next one that edits is told.
+  other.reset();
+  Select(*editor, 1, 3);
+  editor->ClearSelection();
+  EXPECT_EQ(first, (std::vector<std::string>{"b"}));
+}
+
 // ---- Range marks ----------------------------------------------------------------------------------
 
 TEST_F(BookmarkFixture, MarksAreHandledThroughIdsThatAStaleHandleCannotMisuse) {
@@ -321,6 +343,11 @@ TEST_F(BookmarkFixture, MarksReportChangesAndFreesThroughTheEditorsEvents) {
   EXPECT_EQ(freed, (std::vector<TRangeMarkId>{a, b}));
   EXPECT_EQ(editor->GetFirstMark(), 0u);
   EXPECT_FALSE(editor->IsMarkIDValid(b));
+  // Marks made after clearing never take the ids of the cleared ones.
+  const TRangeMarkId c = editor->AddMark(0, 1, 0);
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, b);
+  EXPECT_EQ(editor->GetMarkStartPos(b), -1);
 }
 
 // ---- Line tracks ----------------------------------------------------------------------------------

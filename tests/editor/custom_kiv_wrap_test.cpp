@@ -195,6 +195,7 @@ TEST_F(WrapFixture, TracksOnContinuationPiecesJoinTheTextLinesTrack) {
   ASSERT_EQ(Lengths(), (std::vector<int>{2047, 953}));
   const TTrackId a = editor->AddLineTrack(1, 1);
   const TTrackId b = editor->AddLineTrack(2, 2);
+  LineAt(*editor, 1)->Marks |= 0x0040;  // numbered bookmark 6 on the continuation piece
   int freed = 0;
   editor->OnTrackFree = [&freed](TCustomKiv&, std::int32_t) { ++freed; };
   editor->UpdateFormat(nullptr, nullptr);
@@ -203,7 +204,22 @@ TEST_F(WrapFixture, TracksOnContinuationPiecesJoinTheTextLinesTrack) {
   EXPECT_EQ(editor->LineTrackIDToLineNo(a), 1);
   EXPECT_EQ(editor->LineTrackIDToLineNo(b), 1);
   EXPECT_EQ(editor->NextLineTrackID(a), b);
+  EXPECT_EQ(Store().Buffer->Marks & lmBookmarkMask, 0x0040);
   ExpectSound();
+}
+
+TEST_F(WrapFixture, AnApplicationsBreakRuleCannotCutOutsideTheLine) {
+  WrapAt(20);
+  for (const std::int32_t answer : {-5, 0, 100000}) {
+    editor->OnWordBreakProc = [answer](const Byte*, std::int32_t, std::int32_t, std::int32_t) {
+      return answer;
+    };
+    SetEditorText(*editor, std::string(45, 'r') + "\rs");
+    editor->UpdateFormat(nullptr, nullptr);
+    EXPECT_EQ(StoreText(Store()), std::string(45, 'r') + "\rs") << answer;
+    for (const TLine* l = Store().Buffer; l != nullptr; l = l->Next) EXPECT_GE(l->Length, 1) << answer;
+    ExpectSound();
+  }
 }
 
 TEST_F(WrapFixture, ARewrapThatChangesTheLineCountMarksTheFollowingVisibleRowsForHighlighting) {
