@@ -154,6 +154,19 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
 
   if (firstStart < 0 && st.TopLine != nullptr) firstStart = LineStartIndex(first);
   BeginLengthChange();
+  // The lines change from here on: lookups and cursors over them must be placed again (also when
+  // a later text line fails and those before it stay re-wrapped). The length counts are kept in
+  // step.
+  bool linesDone = false;
+  const auto finishLines = [this, &st, &linesDone] {
+    if (linesDone) return;
+    linesDone = true;
+    EndLengthChange();
+    const bool countsValid = lengthCountGeneration_ == st.Generation;
+    st.TextChanged();
+    if (countsValid) lengthCountGeneration_ = st.Generation;
+  };
+  TScopeExit linesChanged(finishLines);
   bool pendingJoined = false;
   TLine* prev = first->Prev;
   TLine* line = first;
@@ -222,7 +235,6 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
       }
     } catch (...) {
       FreePieces(pieces);
-      EndLengthChange();
       throw;
     }
 
@@ -278,14 +290,7 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     prev = pieces.Last;
     line = after;
   }
-  EndLengthChange();
-  // The lines changed: lookups and cursors over them must be placed again. The length counts
-  // were kept in step.
-  {
-    const bool countsValid = lengthCountGeneration_ == st.Generation;
-    st.TextChanged();
-    if (countsValid) lengthCountGeneration_ = st.Generation;
-  }
+  finishLines();
 
   if (st.NumLines != linesBefore) {
     std::int32_t k = 0;
