@@ -87,6 +87,15 @@ class EditingProperty : public ::testing::Test {
         return ::testing::AssertionFailure() << "range marks out of order";
       lastStart = m->StartPos;
     }
+    // The reference line, when set, is where the view's line number and start index say.
+    if (const TLine* top = editor->TopLine()) {
+      LineNumber no = 0;
+      for (const TLine* l = st.Buffer; l != nullptr && l != top; l = l->Next) ++no;
+      if (no != editor->TopLineNo() || LineStartIndex(top) != editor->TopCharIndex())
+        return ::testing::AssertionFailure()
+               << "reference line " << no << " at " << LineStartIndex(top) << ", the view says "
+               << editor->TopLineNo() << " at " << editor->TopCharIndex();
+    }
     if (checkModel && text != model) return ::testing::AssertionFailure() << "text differs from the model";
     return ::testing::AssertionSuccess();
   }
@@ -143,6 +152,11 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
       const CharIndex a = std::uniform_int_distribution<CharIndex>(0, size)(rng);
       const CharIndex b = std::uniform_int_distribution<CharIndex>(a, std::min(size, a + 30))(rng);
       const bool backwards = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+      // The view scrolls now and then, so that edits happen before, at and after its top line.
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+        editor->Int_Perform(
+            KM_TOPLINE, kmSet,
+            std::uniform_int_distribution<int>(0, std::max(editor->TextStore().NumLines - 1, 0))(rng));
       editor->SetSelection(backwards ? b : a, backwards ? a : b);
       const int op = std::uniform_int_distribution<int>(0, 9)(rng);
       bool checkModel = true;
