@@ -785,8 +785,10 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart, bool resplit);
   // UpdateFormat with the start index of `first` when the caller knows it (-1 otherwise).
   void UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStart);
-  // Re-splits every text line that holds a stored line longer than `limit`.
+  // Re-splits every text line that holds a stored line longer than the re-split length.
   void ResplitLongLines();
+  // The line list changed: cached lookups are dropped, the length counts stay valid.
+  void LinesChanged();
 
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.

@@ -307,7 +307,10 @@ bool TCustomKiv::GetMarkExtents(TRangeMarkId mark, std::int32_t& startLine, std:
   const auto place = [this](CharIndex index, std::int32_t& line, std::int32_t& column) {
     const TLineInfo info = InfoFromIndex(index);
     line = info.LineNo + 1;
-    column = CharOffsetToColumn(index - info.LineStart, info.Line) + 1;
+    const std::int32_t offset = index - info.LineStart;
+    // Just after a final CR is the start of the virtual line after it.
+    const bool virtualLine = info.Line->EndsWithCR() && offset >= info.Line->Length;
+    column = virtualLine ? 1 : CharOffsetToColumn(offset, info.Line) + 1;
   };
   const CharIndex start = m->StartPos;
   const CharIndex end = m->EndPos;

@@ -193,6 +193,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     st.NumChars += count;
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeInserted(start, count);
     BookmarksAdding(count, start);
     RewrapAfterEdit(L, L, lineNo, lStart, false);
@@ -210,6 +211,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     st.NumChars -= removed;
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
     BookmarksRemoving(removed, start);
     RewrapAfterEdit(L, L, lineNo, lStart, false);
@@ -289,6 +291,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     refPoint_ = TRefPoint{};
     selection_ = TChRange{};
     pendingLine_ = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
     BookmarksTextEmptied();
     TextEdited(0, 0);
@@ -296,6 +299,9 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   }
   for (const TLine* l = fresh.First; l != nullptr && l != N; l = l->Next) AddLength(l->Length);
   EndLengthChange();
+  // The marks and bookmarks tell the application, whose handlers may raise: the lines are
+  // complete and lookups over them are placed again before that.
+  LinesChanged();
   if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
   if (count > 0) st.RangeMarks->RangeInserted(start, count);
   if (removed > 0) BookmarksRemoving(removed, start);

@@ -39,6 +39,12 @@ std::int32_t TCustomKiv::WrapWidth() const {
   return std::max(w, kMinWrapWidth);
 }
 
+void TCustomKiv::LinesChanged() {
+  const bool countsValid = lengthCountGeneration_ == store_->Generation;
+  store_->TextChanged();
+  if (countsValid) lengthCountGeneration_ = store_->Generation;
+}
+
 void TCustomKiv::ReformatAllLines() { UpdateFormat(nullptr, nullptr); }
 
 void TCustomKiv::UpdateFormat(TLine* first, TLine* last) { UpdateFormatFrom(first, last, -1); }
@@ -158,13 +164,11 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
   // a later text line fails and those before it stay re-wrapped). The length counts are kept in
   // step.
   bool linesDone = false;
-  const auto finishLines = [this, &st, &linesDone] {
+  const auto finishLines = [this, &linesDone] {
     if (linesDone) return;
     linesDone = true;
     EndLengthChange();
-    const bool countsValid = lengthCountGeneration_ == st.Generation;
-    st.TextChanged();
-    if (countsValid) lengthCountGeneration_ = st.Generation;
+    LinesChanged();
   };
   TScopeExit linesChanged(finishLines);
   bool pendingJoined = false;
@@ -309,12 +313,8 @@ void TCustomKiv::RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo,
   const bool split = !wordWrap && resplit && store_->MaxLength > kWrapChunk;
   if (!split && (!wordWrap || first == nullptr)) return;
   // Lookups made while re-wrapping (the highlighting pass) must not use places from before the
-  // edit; the length counts stay valid.
-  {
-    const bool countsValid = lengthCountGeneration_ == store_->Generation;
-    store_->TextChanged();
-    if (countsValid) lengthCountGeneration_ = store_->Generation;
-  }
+  // edit.
+  LinesChanged();
   if (wordWrap) {
     TLine* f = first;
     while (f->Prev != nullptr && !f->Prev->EndsWithCR()) {

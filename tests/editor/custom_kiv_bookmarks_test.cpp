@@ -248,6 +248,34 @@ TEST_F(BookmarkFixture, TheEditorThatTookTheStoreLastIsToldOfFreedNamedBookmarks
   EXPECT_EQ(first, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(BookmarkFixture, AFreeHandlerThatRaisesLeavesTheTextSound) {
+  SetText("ab\rcd\ref\rgh");
+  editor->AddCustomBookmark("c", 4);
+  editor->OnCustomBookmarkFree = [](TCustomKiv&, const std::string&) { throw EKiv("handler failed"); };
+  Select(*editor, 3, 7);
+  EXPECT_EQ(MessageOf([&] { editor->ClearSelection(); }), "handler failed");
+  const char* why = nullptr;
+  EXPECT_TRUE(CheckLineInvariants(Store(), &why)) << why;
+  EXPECT_EQ(StoreText(Store()), "ab\rf\rgh");
+  EXPECT_EQ(editor->HasCustomBookmark("c"), -1);
+  // Lookups and edits go on from the changed lines.
+  editor->OnCustomBookmarkFree = nullptr;
+  Select(*editor, 5, 5);
+  editor->DoReplaceSel("X");
+  EXPECT_EQ(StoreText(Store()), "ab\rf\rXgh");
+  EXPECT_TRUE(CheckLineInvariants(Store(), &why)) << why;
+}
+
+TEST_F(BookmarkFixture, ATrackFreeHandlerThatRaisesDoesNotStopTheEdit) {
+  SetText("ab\rcd\ref");
+  editor->AddLineTrack(2, 1);
+  editor->OnTrackFree = [](TCustomKiv&, std::int32_t) { throw EKiv("handler failed"); };
+  Select(*editor, 3, 6);
+  editor->ClearSelection();
+  EXPECT_EQ(StoreText(Store()), "ab\ref");
+  EXPECT_EQ(editor->GetFirstLineTrackID(), -1);
+}
+
 // ---- Range marks ----------------------------------------------------------------------------------
 
 TEST_F(BookmarkFixture, MarksAreHandledThroughIdsThatAStaleHandleCannotMisuse) {
@@ -323,6 +351,11 @@ TEST_F(BookmarkFixture, MarkExtentsAreLinesAndTabExpandedColumnsFromOne) {
   editor->SetMarkExtents(m, 3, 3, 1, 2);  // given backwards: swapped
   EXPECT_EQ(editor->GetMarkStartPos(m), 1);
   EXPECT_EQ(editor->GetMarkEndPos(m), 9);
+  // A mark that ends just after a final CR ends at the start of the virtual line after it.
+  SetText("ab\rcd\r");
+  const TRangeMarkId n = editor->AddMark(4, 2, 0);
+  ASSERT_TRUE(editor->GetMarkExtents(n, l1, c1, l2, c2));
+  EXPECT_EQ(std::vector<int>({l1, c1, l2, c2}), std::vector<int>({2, 2, 3, 1}));
 }
 
 TEST_F(BookmarkFixture, MarksReportChangesAndFreesThroughTheEditorsEvents) {
