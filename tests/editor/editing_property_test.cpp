@@ -6,6 +6,7 @@
 // re-wrap of the whole text wraps it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "editing_test_support.hpp"
@@ -96,6 +97,27 @@ class EditingProperty : public ::testing::Test {
                << "reference line " << no << " at " << LineStartIndex(top) << ", the view says "
                << editor->TopLineNo() << " at " << editor->TopCharIndex();
     }
+    // Named bookmarks stay ordered inside the text; tracks know their lines.
+    CharIndex lastBookmark = 0;
+    for (const TCustBookmark* r = st.Bookmarks->First; r != nullptr; r = r->Next) {
+      if (r->Position < lastBookmark || r->Position > st.NumChars ||
+          st.Bookmarks->SeekBookmarkByName(r->Name) != r->Position)
+        return ::testing::AssertionFailure() << "named bookmark " << r->Name << " at " << r->Position;
+      lastBookmark = r->Position;
+    }
+    std::size_t liveTracks = 0;
+    for (const TLine* l = st.Buffer; l != nullptr; l = l->Next) {
+      if (l->Track == nullptr) continue;
+      if (l->Track->Line != l) return ::testing::AssertionFailure() << "a track names another line";
+      for (const TTrackItem* i = l->Track->Items; i != nullptr; i = i->Next) {
+        if (i->Owner != l->Track || !editor->IsLineTrackIDValid(i->Id))
+          return ::testing::AssertionFailure() << "track item " << i->Id;
+        ++liveTracks;
+      }
+    }
+    for (TTrackId id : trackIds)
+      if (editor->IsLineTrackIDValid(id)) --liveTracks;
+    if (liveTracks != 0) return ::testing::AssertionFailure() << "a valid track identifier names no item";
     if (checkModel && text != model) return ::testing::AssertionFailure() << "text differs from the model";
     return ::testing::AssertionSuccess();
   }
@@ -118,6 +140,8 @@ class EditingProperty : public ::testing::Test {
   }
 
   void RandomEdits(unsigned seed, int rounds, bool wordWrap);
+
+  std::vector<TTrackId> trackIds;
 
   THeadlessPlatform platform;
   TKivParser parser;
@@ -145,6 +169,34 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
       const CharIndex b = std::uniform_int_distribution<CharIndex>(a, editor->TextStore().NumChars)(rng);
       editor->RangeMarks().AddRange(TChRange{a, b}, 1, i);
     }
+    // Named bookmarks with a model of where they must be, and line tracks.
+    editor->TextStore().Bookmarks->ClearAll();
+    std::map<std::string, CharIndex> bookmarks;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "bm" + std::to_string(i);
+      bookmarks[name] = std::uniform_int_distribution<CharIndex>(0, editor->TextStore().NumChars)(rng);
+      editor->AddCustomBookmark(name, bookmarks[name]);
+    }
+    // An edit of the model: [from, to) of a text of `size` characters replaced by `inserted`.
+    const auto edited = [&bookmarks](CharIndex from, CharIndex to, CharIndex inserted, CharIndex size) {
+      // Deleting the whole text clears every bookmark, also one just after the text.
+      if (from == 0 && to == size && to > 0) bookmarks.clear();
+      for (auto it = bookmarks.begin(); it != bookmarks.end();) {
+        CharIndex& p = it->second;
+        if (p >= from && p < to) {
+          it = bookmarks.erase(it);
+          continue;
+        }
+        if (p >= to) p -= to - from;
+        if (p >= from) p += inserted;
+        ++it;
+      }
+    };
+    editor->ClearLineTracks();
+    trackIds.clear();
+    for (int i = 0; i < 3; ++i)
+      trackIds.push_back(editor->AddLineTrack(
+          std::uniform_int_distribution<int>(1, std::max(editor->TextStore().NumLines, 1))(rng), i));
     std::string model = original;
     const int steps = std::uniform_int_distribution<int>(5, 40)(rng);
     for (int step = 0; step < steps; ++step) {
@@ -164,14 +216,17 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
         const std::string piece = RandomPiece(rng, true);
         editor->DoReplaceSel(piece);
         model.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), Normalised(piece));
+        edited(a, b, static_cast<CharIndex>(Normalised(piece).size()), size);
       } else if (op <= 5) {
         editor->SetSelection(a, a);
         TypeChar(*editor, "ab \t\r"[std::uniform_int_distribution<int>(0, 4)(rng)]);
         model = StoreText(editor->TextStore());
         checkModel = false;
+        edited(a, a, 1, size);
       } else if (op <= 7) {
         editor->ClearSelection();
         model.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+        edited(a, b, 0, size);
       } else if (op == 8) {
         editor->DoIndent(std::uniform_int_distribution<int>(1, 3)(rng),
                          std::uniform_int_distribution<int>(0, 1)(rng));
@@ -183,6 +238,23 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
         checkModel = false;
       }
       ASSERT_TRUE(Sound(model, checkModel))
+          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      if (op >= 8) {
+        // Block operations move bookmarks line by line: take their places from the editor.
+        for (auto it = bookmarks.begin(); it != bookmarks.end();) {
+          const CharIndex p = editor->HasCustomBookmark(it->first);
+          if (p < 0) {
+            it = bookmarks.erase(it);
+          } else {
+            it->second = p;
+            ++it;
+          }
+        }
+      }
+      for (const auto& [name, position] : bookmarks)
+        ASSERT_EQ(editor->HasCustomBookmark(name), position)
+            << name << ", seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      ASSERT_EQ(editor->TextStore().Bookmarks->Count(), bookmarks.size())
           << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
       ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << ", step " << step << ", op "
                                     << op;
