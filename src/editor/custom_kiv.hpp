@@ -22,13 +22,13 @@
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_types.hpp"
+#include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/platform_services.hpp"
 #include "platform/string_list.hpp"
 #include "platform/window_host.hpp"
-#include "render/text_writers.hpp"
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
 #include "text/index_walks.hpp"
@@ -331,6 +331,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void SaveToStream(TStream* stream);
   void SaveToStream(TStream& stream) { SaveToStream(&stream); }
   void SaveToFile(const std::string& fileName);
+  // Stored characters (a line end counting one) and the store's undo log.
+  std::int32_t GetNumChars() const { return store_ != nullptr ? store_->NumChars : 0; }
+  const std::shared_ptr<TUndoStack>& GetUndoStack() const { return store_->UndoStack; }
   // Characters of the whole text read out in SelLineStyle (a line end counting two with lsCRLF).
   std::int32_t GetTextLen();
   // Copy at most size - 1 bytes and a NUL into the buffer; return the bytes copied.

@@ -172,7 +172,14 @@ void TCustomKiv::SaveToStream(TStream* stream) {
 }
 
 void TCustomKiv::SaveToFile(const std::string& fileName) {
-  WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  const bool wasModified = store_->Modified;
+  try {
+    WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  } catch (...) {
+    // The text reached the temporary file but not the file itself: it is still unsaved.
+    store_->Modified = store_->Modified || wasModified;
+    throw;
+  }
   DoUndoNotify(8, 0);
   if (CurrentSettings().HasOption(kivoTitleAsFilename)) DocumentTitle = fileName;
 }
@@ -215,7 +222,9 @@ std::int32_t TCustomKiv::GetSelTextBuf(char* buffer, std::int32_t size) {
   return CopyOut(GetSelText(), buffer, size);
 }
 
-void TCustomKiv::SetSelTextBuf(const char* text) { Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text)); }
+void TCustomKiv::SetSelTextBuf(const char* text) {
+  Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text));
+}
 
 void TCustomKiv::SetSelText(const std::string& text) { SetSelTextBuf(text.c_str()); }
 
