@@ -280,6 +280,17 @@ void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWra
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
         << "seed " << kSeed << ", round " << round;
     ASSERT_EQ(platform.Host.BeepCount(), 0) << "seed " << kSeed << ", round " << round;
+    if (wordWrap) {
+      // Rejoining and wrapping again carry the highlighting over: it still equals a full one.
+      for (const bool on : {false, true}) {
+        editor->SetWordWrap(on);
+        ASSERT_EQ(StoreText(editor->TextStore()), final) << "seed " << kSeed << ", round " << round;
+        ASSERT_TRUE(Sound(final, true)) << "seed " << kSeed << ", round " << round << " wrap " << on;
+        ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round;
+        ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
+            << "seed " << kSeed << ", round " << round << " wrap " << on;
+      }
+    }
   }
   // The texts must have given the wrapping something to do.
   if (wordWrap) {
