@@ -58,6 +58,10 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_TOPLINE: KmTopLine(m); break;
     case KM_LEFTCOLUMN: KmLeftColumn(m); break;
     case KM_EXPORTBUFFER: KmExportBuffer(m); break;
+    case KM_IMPORT: KmImport(m); break;
+    case KM_EXPORT:
+      if (auto* stream = Param<TStream>(m.LParam)) DoExport(*stream, static_cast<Byte>(m.WParam & 0xFF));
+      break;
     case KM_SETTINGSCHANGED: KmSettingsChanged(m); break;
     case KM_SETSTYLES: KmSetStyles(m); break;
     case KM_GETSTYLES: KmGetStyles(m); break;
@@ -268,6 +272,7 @@ void TCustomKiv::SetTextBuffer(std::shared_ptr<TTextStore> store) {
   store_->ReleaseEditor(this);
   store_ = std::move(store);
   store_->AttachEditor(this);
+  BindBookmarkFree(true);
   pendingLine_ = nullptr;
   // The reference line belongs to the store; start again from the top of the new text.
   refPoint_ = TRefPoint{};
