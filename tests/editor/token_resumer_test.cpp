@@ -25,9 +25,10 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // Block comments, raw strings, heredocs, fences, SQL's strings and YAML's single-quoted ones,
-  // multi-line blank runs of JSON, and in HTML and XML comments, CDATA and text. Python's
-  // triple-quoted strings are read in states, token by token, and need nothing of this.
+  // Block comments, raw strings, heredocs, SQL's strings and YAML's single-quoted ones, multi-line
+  // blank runs of JSON, and in HTML and XML comments, CDATA and text. Python's triple-quoted
+  // strings are read in states, token by token, and need nothing of this; Markdown's list
+  // numbers are words that begin with a line end, which rules resuming out there.
   const TCase cases[] = {
       {"c", {32}},
       {"cpp", {32, 41}},
@@ -41,7 +42,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"json", {38}},
       {"kiv", {32}},
       {"makefile", {}},
-      {"markdown", {34, 35, 42}},
+      {"markdown", {}},
       {"pascal", {32, 33, 35, 36}},
       {"python", {}},
       {"rust", {37, 40, 41, 42}},
