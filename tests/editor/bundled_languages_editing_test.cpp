@@ -129,6 +129,7 @@ const THugeCase kHugeCases[] = {
     {"go", "`", "`"},           {"sql", "/*", "*/"},
     {"kiv", "/*", "*/"},        {"yaml", "'", "'"},
     {"pascal", "{", "}"},       {"pascal", "(*", "*)"},
+    {"markdown", "```", "```"},
 
     {"java", "/*", "*/"},       {"javascript", "`", "`"},
     {"typescript", "/*", "*/"}, {"python", "\"\"\"", "\"\"\""},
@@ -171,14 +172,18 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
           editor->SetSelection(at, std::min(editor->TextStore().NumChars, at + 2));
           editor->ClearSelection();
         }
-        const auto actual = AllStyles(*editor);
-        const auto expected = FullHighlight(platform.Services(), parser, AllText(*editor));
+        // Character by character: a language that wraps its lines (Markdown) lays the text out
+        // in other stored lines than a text loaded in one piece.
+        std::string actual, expected;
+        for (const std::string& l : AllStyles(*editor)) actual += l;
+        for (const std::string& l : FullHighlight(platform.Services(), parser, AllText(*editor)))
+          expected += l;
         if (actual != expected) {
           std::size_t n = 0;
           while (n < actual.size() && n < expected.size() && actual[n] == expected[n]) ++n;
           FAIL() << c.Stem << " " << c.Open << ", seed " << seed << ", step " << step << ", op " << op
-                 << ": line " << n << " \"" << LineText(LineAt(*editor, static_cast<int>(n))) << "\" after \""
-                 << (n > 0 ? LineText(LineAt(*editor, static_cast<int>(n) - 1)) : "") << "\"";
+                 << ": character " << n << " of \"" << AllText(*editor).substr(n > 20 ? n - 20 : 0, 40)
+                 << "\"";
         }
       }
     }
