@@ -2,6 +2,7 @@
 // the replace-selection operation with the highlight pass, into the middle of a 100,000-line
 // C-like text (time per keystroke), and the undo log's memory per typed character.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <random>
@@ -83,6 +84,8 @@ void BM_TypeCharacters(benchmark::State& state) {
     }
     editor.SetSelection(middle, middle);
     const std::int32_t memBefore = editor.GetUndoMemUsed();
+    const std::size_t recordsBefore = store.UndoStack->RecordCount();
+    const struct mallinfo2 heapBefore = mallinfo2();
     state.ResumeTiming();
     for (int i = 0; i < kTyped; ++i) {
       const char c[2] = {typed[static_cast<std::size_t>(i) % typed.size()], 0};
@@ -96,8 +99,17 @@ void BM_TypeCharacters(benchmark::State& state) {
       }
     }
     state.PauseTiming();
+    // The log's own accounting, its record count, and what the whole heap grew by (the log's
+    // records, nodes and text copies with the allocator's headers, plus the typed text itself).
+    const struct mallinfo2 heapAfter = mallinfo2();
     state.counters["log_bytes_per_char"] =
         static_cast<double>(editor.GetUndoMemUsed() - memBefore) / static_cast<double>(kTyped);
+    state.counters["log_records_per_char"] =
+        static_cast<double>(store.UndoStack->RecordCount() - recordsBefore) / static_cast<double>(kTyped);
+    state.counters["heap_bytes_per_char"] =
+        (static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) -
+         static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd)) /
+        static_cast<double>(kTyped);
     editor.InstallNewParser(1, nullptr);
     platform.Host.Attach(nullptr);
     state.ResumeTiming();

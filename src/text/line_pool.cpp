@@ -253,9 +253,9 @@ Byte* TLinePool::AllocBytes(std::size_t size, std::uint8_t& cls) {
     cls = 0;
     return p;
   }
-  const int c = ClassOfSize(size);
+  const std::uint8_t c = ClassFor(size);
   Byte* p = impl_->Alloc(impl_->Bytes[c]);
-  cls = static_cast<std::uint8_t>(c);
+  cls = c;
   return p;
 }
 
@@ -268,6 +268,10 @@ void TLinePool::FreeBytes(Byte* p, std::uint8_t cls) {
 }
 
 std::size_t TLinePool::ClassSize(std::uint8_t cls) { return cls == 0 ? 0 : SizeOfClass(cls); }
+
+std::uint8_t TLinePool::ClassFor(std::size_t size) {
+  return size > kMaxSlabBlock ? 0 : static_cast<std::uint8_t>(ClassOfSize(size));
+}
 
 std::size_t TLinePool::SlabBytes() const { return impl_->Slabs * kSlabSize; }
 

@@ -30,6 +30,8 @@ class TLinePool {
   void FreeBytes(Byte* p, std::uint8_t cls);
   // The usable size of a slab class; 0 for class 0 (a heap block of unrecorded size).
   static std::size_t ClassSize(std::uint8_t cls);
+  // The class AllocBytes gives a block of `size` bytes (0 past kMaxSlabBlock).
+  static std::uint8_t ClassFor(std::size_t size);
 
   // Memory the slabs in use take, free blocks included, and the memory taken from the heap for
   // slabs (for measurements).
