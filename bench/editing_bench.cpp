@@ -106,10 +106,9 @@ void BM_TypeCharacters(benchmark::State& state) {
         static_cast<double>(editor.GetUndoMemUsed() - memBefore) / static_cast<double>(kTyped);
     state.counters["log_records_per_char"] =
         static_cast<double>(store.UndoStack->RecordCount() - recordsBefore) / static_cast<double>(kTyped);
-    state.counters["heap_bytes_per_char"] =
-        (static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) -
-         static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd)) /
-        static_cast<double>(kTyped);
+    state.counters["heap_bytes_per_char"] = (static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) -
+                                             static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd)) /
+                                            static_cast<double>(kTyped);
     editor.InstallNewParser(1, nullptr);
     platform.Host.Attach(nullptr);
     state.ResumeTiming();

@@ -40,6 +40,47 @@ std::string MakeText(std::size_t bytes) {
   return t;
 }
 
+// Plausible C with CR line ends (about 40 characters a line): declarations, calls, control flow,
+// strings, numbers, preprocessor lines and comments.
+std::string MakeCText(std::size_t bytes) {
+  static const char* const kLines[] = {
+      "#include <stdio.h>",
+      "static int count_items(const struct item *list, unsigned int n) {",
+      "  int total = 0;",
+      "  for (unsigned int i = 0; i < n; ++i) {",
+      "    if (list[i].weight > 2.5e-3 && list[i].name[0] != '\\0') total += list[i].count;",
+      "    printf(\"item %s has weight %f\\n\", list[i].name, list[i].weight);",
+      "  }",
+      "  return total; // the number of counted items",
+      "}",
+      "",
+      "/* A block comment that explains the function below,",
+      "   spread over two lines. */",
+      "char *copy_name(char *dst, const char *src, unsigned long size) {",
+      "  while (size-- > 1 && *src) *dst++ = *src++;",
+      "  *dst = 0;",
+      "  return dst;",
+      "}",
+      "#define MAX_ITEMS 1024",
+      "  unsigned int mask = 0x7F & (flags >> 4);",
+  };
+  std::mt19937 rng(12345);
+  std::string t;
+  t.reserve(bytes + 100);
+  while (t.size() < bytes) {
+    const std::size_t k = rng() % std::size(kLines);
+    if (k == 10 || k == 11) {  // the comment's two lines together
+      t += kLines[10];
+      t += "\r\n";
+      t += kLines[11];
+    } else {
+      t += kLines[k];
+    }
+    t += "\r\n";
+  }
+  return t;
+}
+
 std::vector<Byte> Normalised(const std::string& text) {
   std::vector<Byte> norm;
   TLineBreakNormaliser n;
@@ -105,9 +146,11 @@ BENCHMARK(BM_FreeStore)->Unit(benchmark::kMillisecond);
 
 // Memory of 100 MB of text in an editor: after loading, and after a full pass of the bundled C
 // highlighter has given every line its style bytes. Counted as heap growth, so record, text and
-// style blocks are counted with whatever the allocator adds to them.
+// style blocks are counted with whatever the allocator adds to them. Argument 0: the short
+// source-like lines of MakeText; 1: the C text of MakeCText.
 void BM_StoreMemory(benchmark::State& state) {
-  const std::vector<Byte> norm = Normalised(MakeText(100u << 20));
+  const std::vector<Byte> norm =
+      Normalised(state.range(0) == 0 ? MakeText(100u << 20) : MakeCText(100u << 20));
   for (auto _ : state) {
     THeadlessPlatform platform;
     TKiv editor(platform.Services());
@@ -136,7 +179,7 @@ void BM_StoreMemory(benchmark::State& state) {
     platform.Host.Attach(nullptr);
   }
 }
-BENCHMARK(BM_StoreMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StreamReadAll(benchmark::State& state) {
   const std::vector<Byte> norm = Normalised(MakeText(100u << 20));
