@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
@@ -28,36 +29,65 @@ bool ContainsTab(const Byte* text, int count) {
   return count > 0 && std::memchr(text, kTAB, static_cast<std::size_t>(count)) != nullptr;
 }
 
-TLineExtras& ExtrasOf(TLine* line) {
-  if (line->Extras == nullptr) line->Extras = new TLineExtras;
-  return *line->Extras;
+// The extras of every line that has any, keyed by the record's address; guarded by the pool lock.
+// Never destroyed, like the pool, so that lines freed during static destruction still find it.
+std::unordered_map<const TLine*, TLineExtras>& ExtrasTable() {
+  static auto* table = new std::unordered_map<const TLine*, TLineExtras>;
+  return *table;
+}
+
+// The line's entry, made when it has none; the caller holds the pool lock.
+TLineExtras& EntryOf(TLine* line) {
+  TLineExtras& x = ExtrasTable()[line];
+  line->HasExtrasEntry = 1;
+  return x;
 }
 
 }  // namespace
 
+TLineExtras TLine::Extras() const {
+  TLinePoolLock lock;
+  const auto& table = ExtrasTable();
+  const auto it = table.find(this);
+  return it != table.end() ? it->second : TLineExtras{};
+}
+
 void TLine::SetGlyphs(std::uint16_t glyphs) {
-  if (Extras != nullptr || glyphs != 0) ExtrasOf(this).Glyphs = glyphs;
+  if (!HasExtrasEntry && glyphs == 0) return;
+  TLinePoolLock lock;
+  EntryOf(this).Glyphs = glyphs;
 }
 
 void TLine::SetLineColor(TColor color) {
-  if (Extras != nullptr || color != -1) ExtrasOf(this).LineColor = color;
+  if (!HasExtrasEntry && color == -1) return;
+  TLinePoolLock lock;
+  EntryOf(this).LineColor = color;
 }
 
 void TLine::SetLineTextColor(TColor color) {
-  if (Extras != nullptr || color != -1) ExtrasOf(this).LineTextColor = color;
+  if (!HasExtrasEntry && color == -1) return;
+  TLinePoolLock lock;
+  EntryOf(this).LineTextColor = color;
 }
 
 void TLine::SetTrack(TLineTrack* track) {
-  if (Extras == nullptr && track == nullptr) return;
-  TLineExtras& x = ExtrasOf(this);
-  if (x.Track != track) delete x.Track;
-  x.Track = track;
+  if (!HasExtrasEntry && track == nullptr) return;
+  TLineTrack* old = nullptr;
+  {
+    TLinePoolLock lock;
+    TLineExtras& x = EntryOf(this);
+    if (x.Track != track) old = x.Track;
+    x.Track = track;
+  }
+  delete old;
 }
 
 TLineTrack* TLine::TakeTrack() {
-  if (Extras == nullptr) return nullptr;
-  TLineTrack* t = Extras->Track;
-  Extras->Track = nullptr;
+  if (!HasExtrasEntry) return nullptr;
+  TLinePoolLock lock;
+  TLineExtras& x = EntryOf(this);
+  TLineTrack* t = x.Track;
+  x.Track = nullptr;
   return t;
 }
 
@@ -142,11 +172,17 @@ void FreeLine(TLine* line) {
   TLinePool& pool = TLinePool::Instance();
   pool.FreeBytes(line->Text, line->TextClass);
   pool.FreeBytes(line->Styles, line->StylesClass);
-  if (line->Extras != nullptr) {
-    delete line->Extras->Track;
-    delete line->Extras;
+  TLineTrack* track = nullptr;
+  if (line->HasExtrasEntry) {
+    auto& table = ExtrasTable();
+    const auto it = table.find(line);
+    if (it != table.end()) {
+      track = it->second.Track;
+      table.erase(it);
+    }
   }
   pool.FreeRecord(line);
+  delete track;
 }
 
 void EraseFromLine(TLine* line) {

@@ -32,9 +32,9 @@ class TLineTrack {
   virtual ~TLineTrack() = default;
 };
 
-// What few lines carry: gutter glyphs, line colours and a line track. Kept apart from the record
-// so that the record of an ordinary line stays small; created the first time a line gets a value
-// other than the default.
+// What few lines carry: gutter glyphs, line colours and a line track. Kept off the record, in a
+// table beside the lines, so that the record of an ordinary line stays small; an entry is made
+// the first time a line gets a value other than the default.
 struct TLineExtras {
   TLineTrack* Track = nullptr;
   TColor LineColor = -1;
@@ -43,29 +43,30 @@ struct TLineExtras {
 };
 
 // A stored line. Records, text and style bytes come from the line pool (line_pool.hpp); only the
-// line operations below allocate or free them. 48 bytes: a text of short lines is dominated by
-// its records, so the rarely set attributes live in TLineExtras.
+// line operations below allocate or free them. 40 bytes: a text of short lines is dominated by
+// its records, so the rarely set attributes live in the extras table.
 struct TLine {
   Byte* Text = nullptr;    // Length characters and a NUL
   Byte* Styles = nullptr;  // Length style bytes, or null when not highlighted since the last change
   TLine* Next = nullptr;
   TLine* Prev = nullptr;
-  TLineExtras* Extras = nullptr;  // null while every extra attribute has its default
-  std::uint16_t Length = 0;       // characters in Text, the line-end CR included
+  std::uint16_t Length = 0;  // characters in Text, the line-end CR included
   std::uint16_t Marks = 0;
   std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending
-  // The pool classes of the Text and Styles blocks (how they are freed and how much they hold).
+  // The pool classes of the Text and Styles blocks (how they are freed and how much they hold),
+  // and whether the extras table holds an entry for this line. Kept by the line operations.
   std::uint8_t TextClass = 0;
-  std::uint8_t StylesClass = 0;
+  std::uint8_t StylesClass : 7 = 0;
+  std::uint8_t HasExtrasEntry : 1 = 0;
 
   bool EndsWithCR() const { return Length > 0 && Text[Length - 1] == kCR; }
   bool HasTab() const { return (Flags & lfHasTab) != 0; }
   bool IsContinuation() const { return (Marks & lmContinuation) != 0; }
 
-  std::uint16_t GetGlyphs() const { return Extras != nullptr ? Extras->Glyphs : 0; }
-  TColor GetLineColor() const { return Extras != nullptr ? Extras->LineColor : -1; }
-  TColor GetLineTextColor() const { return Extras != nullptr ? Extras->LineTextColor : -1; }
-  TLineTrack* GetTrack() const { return Extras != nullptr ? Extras->Track : nullptr; }
+  std::uint16_t GetGlyphs() const { return HasExtrasEntry ? Extras().Glyphs : 0; }
+  TColor GetLineColor() const { return HasExtrasEntry ? Extras().LineColor : -1; }
+  TColor GetLineTextColor() const { return HasExtrasEntry ? Extras().LineTextColor : -1; }
+  TLineTrack* GetTrack() const { return HasExtrasEntry ? Extras().Track : nullptr; }
   void SetGlyphs(std::uint16_t glyphs);
   void SetLineColor(TColor color);
   void SetLineTextColor(TColor color);
@@ -73,7 +74,12 @@ struct TLine {
   void SetTrack(TLineTrack* track);
   // Hands the line's track to the caller; the line is left without one.
   TLineTrack* TakeTrack();
+
+ private:
+  // The line's entry in the extras table (only while HasExtrasEntry).
+  TLineExtras Extras() const;
 };
+static_assert(sizeof(void*) != 8 || sizeof(TLine) == 40, "the line record grew");
 static_assert(lfParsePending <= 0xFFFF, "line flags must fit TLine::Flags");
 
 // A new line holding a copy of `count` characters (0 < count <= kMaxLineLength; EKiv otherwise),

@@ -38,7 +38,7 @@ TEST(LinePool, ByteBlocksComeFromTheSmallestClassThatHoldsThem) {
 }
 
 TEST(LinePool, RecordsAreSmallAndFreshRecordsHaveTheDefaults) {
-  EXPECT_LE(sizeof(TLine), 48u);
+  EXPECT_LE(sizeof(TLine), 40u);
   TLine* l = NewLine(B("abc\r"), 4);
   EXPECT_EQ(l->Length, 4);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text), 5), std::string("abc\r\0", 5));
@@ -92,7 +92,7 @@ TEST(LinePool, FreeingLinesGivesTheirSlabsBack) {
     lines.push_back(NewLine(B("some text of a line\r"), 20));
     AllocLineStyles(lines.back());
   }
-  EXPECT_GT(TLinePool::Instance().SlabBytes(), before + 20000 * 48);
+  EXPECT_GT(TLinePool::Instance().SlabBytes(), before + 20000 * 40);
   for (TLine* l : lines) FreeLine(l);
   EXPECT_LE(TLinePool::Instance().SlabBytes(), before);
 }
@@ -112,7 +112,7 @@ TEST(LinePool, ExtraAttributesAreKeptAndTheTrackIsOwned) {
   l->SetGlyphs(0);
   l->SetLineColor(-1);
   l->SetTrack(nullptr);
-  EXPECT_EQ(l->Extras, nullptr);  // defaults take no memory
+  EXPECT_FALSE(l->HasExtrasEntry);  // defaults take no memory
   l->SetGlyphs(5);
   l->SetLineColor(0x00FF00);
   l->SetLineTextColor(0x0000FF);
@@ -128,6 +128,25 @@ TEST(LinePool, ExtraAttributesAreKeptAndTheTrackIsOwned) {
   l->SetTrack(taken);
   FreeLine(l);  // frees the track with the line
   EXPECT_EQ(alive, 0);
+}
+
+TEST(LinePool, AFreedLinesExtrasDoNotPassToTheLineThatReusesItsRecord) {
+  int alive = 0;
+  TLine* keep = NewLine(B("k"), 1);  // keeps the slab in use, so the freed block is handed out next
+  TLine* a = NewLine(B("a"), 1);
+  a->SetLineColor(0x112233);
+  a->SetTrack(new TCountedTrack(alive));
+  const TLine* where = a;
+  FreeLine(a);
+  EXPECT_EQ(alive, 0);
+  TLine* b = NewLine(B("b"), 1);
+  EXPECT_EQ(b, where);  // the pool hands the freed record out again
+  b->SetGlyphs(1);
+  EXPECT_EQ(b->GetLineColor(), -1);
+  EXPECT_EQ(b->GetTrack(), nullptr);
+  EXPECT_EQ(b->GetGlyphs(), 1);
+  FreeLine(b);
+  FreeLine(keep);
 }
 
 TEST(LinePool, LinesCanBeMadeAndFreedOnSeveralThreadsAtOnce) {
