@@ -31,7 +31,8 @@ int RunExport(const Args& given, std::ostream& out, std::ostream& err) {
   if (!TakeValueOption(args, "--format", format, formatGiven, problem) ||
       !TakeValueOption(args, "-o", output, outputGiven, problem))
     return Usage(err, problem);
-  if (args.size() != 1) return Usage(err, args.empty() ? "no FILE given" : "unexpected argument '" + args[1] + "'");
+  if (args.size() != 1)
+    return Usage(err, args.empty() ? "no FILE given" : "unexpected argument '" + args[1] + "'");
   if (outputGiven && output.empty()) return Usage(err, "-o needs a file name");
   kiv::TSaveFormat saveFormat = kiv::sfHTML;
   if (format == "html")

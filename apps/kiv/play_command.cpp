@@ -137,9 +137,7 @@ void Perform(kiv::TKiv& editor, const Action& a, const std::string& file) {
     case Verb::Redo: editor.Int_Perform(kiv::KM_REDO); break;
     case Verb::Indent: editor.Int_Perform(kiv::KM_INDENT, 0, 0); break;
     case Verb::Undent: editor.Int_Perform(kiv::KM_UNDENT, 0, 0); break;
-    case Verb::Save:
-      try {
-        editor.SaveToFile(a.text);
+    case Verb::Save: try { editor.SaveToFile(a.text);
       } catch (const kiv::Exception& e) {
         throw ActionError(file, a.line, e.Message());
       }

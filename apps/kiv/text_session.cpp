@@ -29,7 +29,8 @@ void TextSession::Open(const std::string& file, const HighlighterSource& given) 
   editor_->LoadFromFile(file);
 }
 
-bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given, std::string& error) {
+bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given,
+                     std::string& error) {
   for (std::size_t i = 0; i < args.size();) {
     if (args[i] != name) {
       ++i;
@@ -45,7 +46,8 @@ bool TakeValueOption(Args& args, const std::string& name, std::string& value, bo
     }
     given = true;
     value = args[i + 1];
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
   }
   return true;
 }

@@ -35,7 +35,8 @@ class TextSession {
 
 // Takes "NAME VALUE" out of `args`; returns false with `error` set when the value is missing or
 // the option is given twice. `value` is left alone when the option is absent.
-bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given, std::string& error);
+bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given,
+                     std::string& error);
 // Takes a flag out of `args`; true when it was there.
 bool TakeFlag(Args& args, const std::string& name);
 

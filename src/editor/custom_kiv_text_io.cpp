@@ -107,8 +107,15 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   pendingLine_ = nullptr;
   posLine_ = nullptr;
   selection_ = TChRange{};
+  // Marks and named bookmarks end as replacing the whole text would leave them: the old text's
+  // are gone with it (or, over an empty text, shifted past the new one).
   store_->RangeMarks->RangeDeleted(TChRange{0, oldChars}, true);
   if (store_->NumChars > 0) store_->RangeMarks->RangeInserted(0, store_->NumChars);
+  if (oldChars > 0) {
+    BookmarksTextEmptied();
+  } else if (store_->NumChars > 0) {
+    BookmarksAdding(static_cast<std::int32_t>(std::min<CharIndex>(store_->NumChars, INT32_MAX)), 0);
+  }
   TextEdited(0, store_->NumChars - oldChars);
   InvalidateFormats();
   AddChangeReason(kivrcTEXT);
@@ -172,7 +179,14 @@ void TCustomKiv::SaveToStream(TStream* stream) {
 }
 
 void TCustomKiv::SaveToFile(const std::string& fileName) {
-  WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  const bool wasModified = store_->Modified;
+  try {
+    WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
+  } catch (...) {
+    // The text reached the temporary file but not the file itself: it is still unsaved.
+    store_->Modified = store_->Modified || wasModified;
+    throw;
+  }
   DoUndoNotify(8, 0);
   if (CurrentSettings().HasOption(kivoTitleAsFilename)) DocumentTitle = fileName;
 }
@@ -215,7 +229,9 @@ std::int32_t TCustomKiv::GetSelTextBuf(char* buffer, std::int32_t size) {
   return CopyOut(GetSelText(), buffer, size);
 }
 
-void TCustomKiv::SetSelTextBuf(const char* text) { Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text)); }
+void TCustomKiv::SetSelTextBuf(const char* text) {
+  Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text));
+}
 
 void TCustomKiv::SetSelText(const std::string& text) { SetSelTextBuf(text.c_str()); }
 

@@ -208,8 +208,8 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
       } else if (kind == 2) {
         if (!capturePending_ || captureKind_ != 4 || captureNewStream_ == nullptr) BadTransactionLog();
         capturePending_ = false;
-        PushStreamGroup(captureSel_, hasCaptureOldText_ ? &captureOldText_ : nullptr, std::move(captureNewStream_),
-                        selection_);
+        PushStreamGroup(captureSel_, hasCaptureOldText_ ? &captureOldText_ : nullptr,
+                        std::move(captureNewStream_), selection_);
         captureOldText_.clear();
       }
       break;

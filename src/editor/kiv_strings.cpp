@@ -12,7 +12,8 @@ namespace kiv {
 bool TKivStrings::Find(int index, TLine*& line, CharIndex& start) const {
   if (index < 0) return false;
   const TTextStore& store = editor_->TextStore();
-  const bool cacheValid = cacheStore_ == &store && cacheGeneration_ == store.Generation && cacheLine_ != nullptr;
+  const bool cacheValid =
+      cacheStore_ == &store && cacheGeneration_ == store.Generation && cacheLine_ != nullptr;
   TLine* l = store.Buffer;
   CharIndex ls = 0;
   int i = 0;
@@ -152,9 +153,7 @@ void TKivStrings::SetText(const std::string& text) {
   editor_->SetTextBuf(crlf.c_str());
 }
 
-void TKivStrings::SetUpdateState(bool updating) {
-  editor_->Int_Perform(WM_SETREDRAW, updating ? 0 : 1);
-}
+void TKivStrings::SetUpdateState(bool updating) { editor_->Int_Perform(WM_SETREDRAW, updating ? 0 : 1); }
 
 void TKivStrings::BeginUpdate() {
   if (updates_++ == 0) SetUpdateState(true);

@@ -8,6 +8,7 @@
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
 #include "text/line_pool.hpp"
+#include "text/line_track.hpp"
 
 namespace kiv {
 namespace {
@@ -72,14 +73,8 @@ void TLine::SetLineTextColor(TColor color) {
 
 void TLine::SetTrack(TLineTrack* track) {
   if (!HasExtrasEntry && track == nullptr) return;
-  TLineTrack* old = nullptr;
-  {
-    TLinePoolLock lock;
-    TLineExtras& x = EntryOf(this);
-    if (x.Track != track) old = x.Track;
-    x.Track = track;
-  }
-  delete old;
+  TLinePoolLock lock;
+  EntryOf(this).Track = track;
 }
 
 TLineTrack* TLine::TakeTrack() {
@@ -172,17 +167,12 @@ void FreeLine(TLine* line) {
   TLinePool& pool = TLinePool::Instance();
   pool.FreeBytes(line->Text, line->TextClass);
   pool.FreeBytes(line->Styles, line->StylesClass);
-  TLineTrack* track = nullptr;
   if (line->HasExtrasEntry) {
-    auto& table = ExtrasTable();
-    const auto it = table.find(line);
-    if (it != table.end()) {
-      track = it->second.Track;
-      table.erase(it);
-    }
+    // The track goes while its line is still there (its items may look at it), then the entry.
+    delete line->TakeTrack();
+    ExtrasTable().erase(line);
   }
   pool.FreeRecord(line);
-  delete track;
 }
 
 void EraseFromLine(TLine* line) {

@@ -26,11 +26,8 @@ constexpr int kLineSplitLength = 2047;
 // a line before it would pass it).
 constexpr int kMaxLineLength = 65534;
 
-// Line-track entries that follow a line (bookmarks subsystem); owned by the line.
-class TLineTrack {
- public:
-  virtual ~TLineTrack() = default;
-};
+// Line-track entries that follow a line (text/line_track.hpp); owned by the line.
+class TLineTrack;
 
 // What few lines carry: gutter glyphs, line colours and a line track. Kept off the record, in a
 // table beside the lines, so that the record of an ordinary line stays small; an entry is made
@@ -70,7 +67,8 @@ struct TLine {
   void SetGlyphs(std::uint16_t glyphs);
   void SetLineColor(TColor color);
   void SetLineTextColor(TColor color);
-  // The line takes ownership of `track`; a different track it held before is freed.
+  // The line owns `track` from now on (it is freed with the line). Like an assignment: a track
+  // the line held before is the caller's to move or free.
   void SetTrack(TLineTrack* track);
   // Hands the line's track to the caller; the line is left without one.
   TLineTrack* TakeTrack();

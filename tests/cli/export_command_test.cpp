@@ -47,15 +47,18 @@ TEST(KivExport, HtmlIsTheDefault) {
   const auto r = RunKiv("export " + in.Arg());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(WithoutDate(r.out), "<HTML><HEAD>\r\n"
-                                "<META NAME=\"Generator\" CONTENT=\"TCustomKiv - kiv@localhost\">\r\n"
-                                "<TITLE>" + in.Path() + "</TITLE>\r\n"
-                                "</HEAD>\r\n"
-                                "<BODY TEXT=\"#000000\" BGCOLOR=\"#ffffff\">\r\n"
-                                "<PRE><FONT FACE=\"Courier New\">\r\n"
-                                "a&lt;b &amp; c\r\n"
-                                "&nbsp;x&#233;\r\n"
-                                "</PRE></FONT></BODY></HTML>\r\n");
+  EXPECT_EQ(WithoutDate(r.out),
+            "<HTML><HEAD>\r\n"
+            "<META NAME=\"Generator\" CONTENT=\"TCustomKiv - kiv@localhost\">\r\n"
+            "<TITLE>" +
+                in.Path() +
+                "</TITLE>\r\n"
+                "</HEAD>\r\n"
+                "<BODY TEXT=\"#000000\" BGCOLOR=\"#ffffff\">\r\n"
+                "<PRE><FONT FACE=\"Courier New\">\r\n"
+                "a&lt;b &amp; c\r\n"
+                "&nbsp;x&#233;\r\n"
+                "</PRE></FONT></BODY></HTML>\r\n");
 }
 
 TEST(KivExport, TextLfAndRtfForms) {

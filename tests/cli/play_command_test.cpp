@@ -17,8 +17,8 @@ class TempFile {
  public:
   TempFile(const std::string& suffix, const std::string& bytes, bool create = true) {
     static int counter = 0;
-    path_ = std::string(P_tmpdir) + "/kiv_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
-            suffix;
+    path_ = std::string(P_tmpdir) + "/kiv_play_" + std::to_string(::getpid()) + "_" +
+            std::to_string(counter++) + suffix;
     if (create) std::ofstream(path_, std::ios::binary) << bytes;
   }
   ~TempFile() { std::remove(path_.c_str()); }
@@ -147,7 +147,8 @@ TEST(KivPlay, MissingFilesAndBadArguments) {
     std::string err;
   };
   const Case cases[] = {
-      {missing.Arg() + " " + actions.Arg(), 1, "File '" + missing.Path() + "' cannot be opened for reading\n"},
+      {missing.Arg() + " " + actions.Arg(), 1,
+       "File '" + missing.Path() + "' cannot be opened for reading\n"},
       {text.Arg() + " " + missing.Arg(), 1, "kiv play: cannot read actions file '" + missing.Path() + "'\n"},
       {text.Arg(), 2, "kiv play: FILE and ACTIONS needed"},
       {text.Arg() + " " + actions.Arg() + " more", 2, "kiv play: unexpected argument 'more'"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,8 @@ TEST_F(ExportFixture, FlagsChooseTheWriterRtfOverHtmlOverLf) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, "if a<b\r  x"},
-      {1, "if a<b\r\n  x"},
-      {8, "if a<b\n  x"},
-      {8 | 1, "if a<b\n  x"},
-      {4 | 8, kExampleHtml},
-      {2 | 4 | 8 | 1, kExampleRtf},
+      {0, "if a<b\r  x"},     {1, "if a<b\r\n  x"},  {8, "if a<b\n  x"},
+      {8 | 1, "if a<b\n  x"}, {4 | 8, kExampleHtml}, {2 | 4 | 8 | 1, kExampleRtf},
   };
   for (const Case& c : cases) EXPECT_EQ(Export(*editor, c.flags), c.expected) << "flags " << int(c.flags);
   // The same through the export message.
@@ -147,7 +144,8 @@ TEST_F(ExportFixture, ExportBufferMessageNeverOverrunsTheCallersBuffer) {
 
 TEST(ProcessTextFormat, ReducesHtmlAsTheSourceKindsAsk) {
   const std::string clip =
-      "Version:0.9\r\nStartHTML:1\r\n<html><body><!--StartFragment--><b>bold text here</b><!--EndFragment--></body>";
+      "Version:0.9\r\nStartHTML:1\r\n<html><body><!--StartFragment--><b>bold text "
+      "here</b><!--EndFragment--></body>";
   struct Case {
     TSourceTypes types;
     std::string expected;
@@ -216,7 +214,9 @@ TEST_F(EditorFixture, ImportKeepsACrLfPairAcrossTheChunkBoundaryAsOneLineEnd) {
 }
 
 TEST_F(EditorFixture, ImportKeepsEveryByteNulIncluded) {
-  Import(*editor, std::string("a\0b\x01" "c", 5));
+  Import(*editor, std::string("a\0b\x01"
+                              "c",
+                              5));
   EXPECT_EQ(StoreText(editor->TextStore()), "a.b.c");
 }
 
@@ -278,6 +278,37 @@ TEST_F(EditorFixture, UndoOfAnImportGivesBackTheTextByteForByteAndRedoImportsItA
   EXPECT_EQ(StoreText(editor->TextStore()), before);
 }
 
+TEST_F(EditorFixture, RandomImportsUndoAndRedoExactly) {
+  const unsigned seed = 77;
+  std::mt19937 rng(seed);
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\0', '\x01', '\xe9'};
+  auto randomBytes = [&](std::size_t max) {
+    std::string b(std::uniform_int_distribution<std::size_t>(0, max)(rng), 'x');
+    for (char& c : b)
+      c = std::uniform_int_distribution<int>(0, 9)(rng) < 6
+              ? 'q'
+              : alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(rng)];
+    return b;
+  };
+  std::string start = randomBytes(30000);
+  TCustomMemoryStream in(start.data(), static_cast<std::int64_t>(start.size()));
+  editor->LoadFromStream(in);
+  for (int round = 0; round < 20; ++round) {
+    const CharIndex n = editor->TextStore().NumChars;
+    const CharIndex a = std::uniform_int_distribution<CharIndex>(0, n)(rng);
+    const CharIndex b = std::uniform_int_distribution<CharIndex>(0, n)(rng);
+    editor->SetSelection(a, b);
+    const std::string before = StoreText(editor->TextStore());
+    Import(*editor, randomBytes(20000));
+    const std::string after = StoreText(editor->TextStore());
+    ASSERT_TRUE(CheckLineInvariants(editor->TextStore())) << "seed " << seed << " round " << round;
+    editor->DoUndo();
+    ASSERT_EQ(StoreText(editor->TextStore()), before) << "seed " << seed << " round " << round;
+    editor->DoReDo();
+    ASSERT_EQ(StoreText(editor->TextStore()), after) << "seed " << seed << " round " << round;
+  }
+}
+
 TEST_F(EditorFixture, PasteTransactionMakesTheImportOneStep) {
   SetText(*editor, "abc");
   editor->SetSelection(3, 3);
@@ -290,6 +321,28 @@ TEST_F(EditorFixture, PasteTransactionMakesTheImportOneStep) {
   EXPECT_EQ(editor->TextStore().UndoStack->Cursor, nullptr);
   editor->DoReDo();
   EXPECT_EQ(StoreText(editor->TextStore()), "abc\rdef");
+}
+
+TEST_F(EditorFixture, MemoryBoundDropsWholeImportGroupsWithTheirBytes) {
+  SetText(*editor, "");
+  editor->TextStore().UndoStack->MemLimit = 3000;
+  for (int i = 0; i < 4; ++i) {
+    editor->UndoTransBegin(kTransPaste);
+    Import(*editor, std::string(1000, static_cast<char>('a' + i)));
+    editor->UndoTransEnd(kTransPaste);
+  }
+  // Only the newest imports fit; undoing them takes back only their text.
+  EXPECT_LE(editor->GetUndoMemUsed(), 3000);
+  int steps = 0;
+  while (editor->TextStore().UndoStack->Cursor != nullptr && steps < 10) {
+    editor->DoUndo();
+    ++steps;
+  }
+  EXPECT_GE(steps, 1);
+  EXPECT_LT(steps, 4);
+  const std::string left = StoreText(editor->TextStore());
+  EXPECT_EQ(left, std::string(1000, 'a') + (steps < 3 ? std::string(1000, 'b') : "") +
+                      (steps < 2 ? std::string(1000, 'c') : ""));
 }
 
 TEST_F(EditorFixture, StreamCaptureCopiesFromThePositionAndLeavesItThere) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "editor/editing_test_support.hpp"
@@ -180,6 +182,37 @@ TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
   }
 }
 
+TEST_F(EditorFixture, AFileWithCrLfAtItsFirstChunkBoundaryLoadsWithOneLineEnd) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "boundary.txt";
+  WriteFile(file, std::string(8191, 'a') + "\r\nb");  // bytes 8192 and 8193 (from 1) are CR and LF
+  editor->LoadFromFile(file.string());
+  EXPECT_EQ(editor->TextStore().NumChars, 8193);
+  const std::string text = StoreText(editor->TextStore());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1);
+  EXPECT_EQ(text.substr(8190), "a\rb");
+}
+
+// A stream that claims more bytes than a text can hold.
+class THugeStream : public TStream {
+ public:
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  std::int64_t Seek(std::int64_t, int origin) override { return origin == soEnd ? std::int64_t{1} << 33 : 0; }
+};
+
+TEST_F(EditorFixture, TextTooLargeForMemoryIsRefusedAndTheTextKept) {
+  SetText(*editor, "kept");
+  THugeStream s;
+  try {
+    editor->LoadFromStream(s);
+    FAIL() << "no error";
+  } catch (const EKiv& e) {
+    EXPECT_STREQ(e.what(), "Not enough memory for operation");
+  }
+  EXPECT_EQ(StoreText(editor->TextStore()), "kept");
+}
+
 TEST_F(EditorFixture, FailedLoadLeavesTextHighlighterAndRedrawAsTheyWere) {
   TTestParser parser("P");
   editor->SetParser1(&parser);
@@ -312,14 +345,29 @@ TEST_F(EditorFixture, FailedSaveToAFileLeavesTheOldFileByteForByte) {
   TBreakingParser parser("P");
   editor->SetParser1(&parser);
   SetText(*editor, "new text that will not arrive");
+  TypeChar(*editor, '+');
   editor->SaveFormat = sfHTML;  // highlights first: the highlighter breaks the save
   parser.Break = true;
   for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) FreeLineStyles(l);
   EXPECT_THROW(editor->SaveToFile(file.string()), EKiv);
   EXPECT_EQ(ReadFile(file), old);
+  EXPECT_TRUE(editor->GetModified());
   EXPECT_EQ(dir.Entries(), 1u);  // no temporary file left behind
   parser.Break = false;
   editor->SetParser1(nullptr);
+}
+
+TEST_F(EditorFixture, SaveThatCannotReplaceTheFileLeavesTheTextUnsaved) {
+  TempDir dir;
+  const fs::path target = dir.Path() / "folder";
+  fs::create_directory(target);
+  WriteFile(target / "inside.txt", "inside");
+  TypeText(*editor, "unsaved");
+  ASSERT_TRUE(editor->GetModified());
+  EXPECT_THROW(editor->SaveToFile(target.string()), EStreamError);  // a folder cannot be replaced
+  EXPECT_TRUE(editor->GetModified());
+  EXPECT_EQ(ReadFile(target / "inside.txt"), "inside");
+  EXPECT_EQ(dir.Entries(), 1u);
 }
 
 TEST_F(EditorFixture, SaveIntoAnUnwritableDirectoryLeavesTheOldFile) {
@@ -382,13 +430,15 @@ TEST_F(EditorFixture, TextBuffersAreNeverOverrun) {
     std::string expected;
   };
   // A CR LF pair is not cut in half.
-  const Case cases[] = {{1, ""}, {2, "a"}, {3, "ab"}, {4, "ab"}, {5, "ab\r\n"}, {6, "ab\r\nc"}, {64, "ab\r\ncdef"}};
+  const Case cases[] = {{1, ""},       {2, "a"},       {3, "ab"},         {4, "ab"},
+                        {5, "ab\r\n"}, {6, "ab\r\nc"}, {64, "ab\r\ncdef"}};
   for (const Case& c : cases) {
     char buf[80];
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(editor->GetTextBuf(buf, c.size), static_cast<std::int32_t>(c.expected.size())) << c.size;
     EXPECT_EQ(std::string(buf), c.expected) << c.size;
-    for (std::size_t i = static_cast<std::size_t>(c.size); i < sizeof buf; ++i) ASSERT_EQ(buf[i], '#') << c.size;
+    for (std::size_t i = static_cast<std::size_t>(c.size); i < sizeof buf; ++i)
+      ASSERT_EQ(buf[i], '#') << c.size;
   }
   char none[4] = {'#', '#', '#', '#'};
   EXPECT_EQ(editor->GetTextBuf(none, 0), 0);
@@ -433,6 +483,58 @@ TEST_F(EditorFixture, ClearEmptiesTextAndUndo) {
   editor->Clear();
   EXPECT_FALSE(editor->RedrawEnabled());  // redrawing stays as it was
   EXPECT_EQ(editor->TextStore().NumChars, 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// What loading then saving as CR LF text must give: each CR LF, LF CR, CR and LF one line end,
+// every other control character but TAB a full stop, every other byte itself.
+std::string ExpectedRoundTrip(const std::string& in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c == 13 || c == 10) {
+      if (i + 1 < in.size() && (in[i + 1] == 13 || in[i + 1] == 10) && in[i + 1] != in[i]) ++i;
+      out += "\r\n";
+    } else if (c < 32 && c != 9) {
+      out += '.';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(EditorFixture, RandomBytesLoadAndSaveWithoutLoss) {
+  const unsigned seed = 20261222;
+  std::mt19937 rng(seed);
+  const char alphabet[] = {'a',    'b',    ' ',    '\t',   '\r',   '\n',  '\0',
+                           '\x01', '\x1f', '\x7f', '\x80', '\xe9', '\xff'};
+  for (int round = 0; round < 12; ++round) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 200000)(rng);
+    std::string bytes(size, 'x');
+    // Long runs of ordinary characters with line ends and control characters among them.
+    for (char& c : bytes)
+      c = std::uniform_int_distribution<int>(0, 9)(rng) < 7
+              ? 'a'
+              : alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(rng)];
+    Load(*editor, bytes);
+    ASSERT_TRUE(CheckLineInvariants(editor->TextStore())) << "seed " << seed << " round " << round;
+    editor->SaveFormat = sfTEXT;
+    editor->SetSelLineStyle(lsCRLF);
+    ASSERT_EQ(Save(*editor), ExpectedRoundTrip(bytes)) << "seed " << seed << " round " << round;
+  }
+}
+
+TEST_F(EditorFixture, CharacterCountAndUndoLogOfTheStore) {
+  EXPECT_EQ(editor->GetNumChars(), 0);
+  SetText(*editor, "ab\rc");
+  EXPECT_EQ(editor->GetNumChars(), 4);
+  EXPECT_EQ(editor->GetUndoStack(), editor->TextStore().UndoStack);
 }
 
 }  // namespace

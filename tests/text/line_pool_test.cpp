@@ -11,6 +11,7 @@
 
 #include "platform/exceptions.hpp"
 #include "text/line.hpp"
+#include "text/line_track.hpp"
 
 namespace kiv {
 namespace {
@@ -97,17 +98,15 @@ TEST(LinePool, FreeingLinesGivesTheirSlabsBack) {
   EXPECT_LE(TLinePool::Instance().SlabBytes(), before);
 }
 
-class TCountedTrack : public TLineTrack {
- public:
-  explicit TCountedTrack(int& alive) : alive_(alive) { ++alive_; }
-  ~TCountedTrack() override { --alive_; }
-
- private:
-  int& alive_;
-};
+// A track with one item, counting the items freed with it.
+TLineTrack* CountedTrack(TLine* line, int& freed) {
+  auto* t = new TLineTrack(line, [&freed](TTrackId) { ++freed; });
+  t->AddTrack(1);
+  return t;
+}
 
 TEST(LinePool, ExtraAttributesAreKeptAndTheTrackIsOwned) {
-  int alive = 0;
+  int freed = 0;
   TLine* l = NewLine(B("x"), 1);
   l->SetGlyphs(0);
   l->SetLineColor(-1);
@@ -116,29 +115,29 @@ TEST(LinePool, ExtraAttributesAreKeptAndTheTrackIsOwned) {
   l->SetGlyphs(5);
   l->SetLineColor(0x00FF00);
   l->SetLineTextColor(0x0000FF);
-  l->SetTrack(new TCountedTrack(alive));
+  TLineTrack* track = CountedTrack(l, freed);
+  l->SetTrack(track);
   EXPECT_EQ(l->GetGlyphs(), 5);
   EXPECT_EQ(l->GetLineColor(), 0x00FF00);
   EXPECT_EQ(l->GetLineTextColor(), 0x0000FF);
-  EXPECT_EQ(alive, 1);
-  l->SetTrack(new TCountedTrack(alive));  // the old track is freed
-  EXPECT_EQ(alive, 1);
-  TLineTrack* taken = l->TakeTrack();
+  EXPECT_EQ(l->GetTrack(), track);
+  EXPECT_EQ(l->TakeTrack(), track);
   EXPECT_EQ(l->GetTrack(), nullptr);
-  l->SetTrack(taken);
+  EXPECT_EQ(l->GetLineColor(), 0x00FF00);  // the other attributes stay
+  l->SetTrack(track);
   FreeLine(l);  // frees the track with the line
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(freed, 1);
 }
 
 TEST(LinePool, AFreedLinesExtrasDoNotPassToTheLineThatReusesItsRecord) {
-  int alive = 0;
+  int freed = 0;
   TLine* keep = NewLine(B("k"), 1);  // keeps the slab in use, so the freed block is handed out next
   TLine* a = NewLine(B("a"), 1);
   a->SetLineColor(0x112233);
-  a->SetTrack(new TCountedTrack(alive));
+  a->SetTrack(CountedTrack(a, freed));
   const TLine* where = a;
   FreeLine(a);
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(freed, 1);
   TLine* b = NewLine(B("b"), 1);
   EXPECT_EQ(b, where);  // the pool hands the freed record out again
   b->SetGlyphs(1);

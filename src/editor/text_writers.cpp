@@ -1,6 +1,6 @@
 // The export writers. Output is gathered in a buffer and handed to the stream in large pieces, so
 // that a text of many short lines costs few stream calls.
-#include "render/text_writers.hpp"
+#include "editor/text_writers.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,9 @@ class TSink {
     buf_.append(text);
     if (buf_.size() >= kChunk) Flush();
   }
-  void Put(const Byte* text, std::size_t count) { Put(std::string_view(reinterpret_cast<const char*>(text), count)); }
+  void Put(const Byte* text, std::size_t count) {
+    Put(std::string_view(reinterpret_cast<const char*>(text), count));
+  }
   std::string& Buffer() { return buf_; }
   void Check() {
     if (buf_.size() >= kChunk) Flush();

@@ -1,6 +1,6 @@
 // Tests of the export writers: the bytes of plain, LF, HTML and RTF output over ranges of stored
 // lines with and without token values, escaping, and the RTF colour table.
-#include "render/text_writers.hpp"
+#include "editor/text_writers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace kiv {
 namespace {
 
 void SetStoreText(TTextStore& store, const std::string& crText) {
-  store.SetNormalisedText(reinterpret_cast<const Byte*>(crText.data()), static_cast<std::int64_t>(crText.size()));
+  store.SetNormalisedText(reinterpret_cast<const Byte*>(crText.data()),
+                          static_cast<std::int64_t>(crText.size()));
 }
 
 // Gives every stored line token values from `values`, one per character in text order.
@@ -40,7 +41,9 @@ void ExampleSettings(TKiv_Settings& settings) {
   settings.SetMapEntry(1, 1);
 }
 
-THtmlFrame ExampleFrame() { return THtmlFrame{"Example", "Courier New", "TCustomKiv - kiv@localhost", "12/22/26"}; }
+THtmlFrame ExampleFrame() {
+  return THtmlFrame{"Example", "Courier New", "TCustomKiv - kiv@localhost", "12/22/26"};
+}
 
 const std::string kHtmlHead =
     "<HTML><HEAD>\r\n"
@@ -52,12 +55,11 @@ const std::string kHtmlHead =
     "<PRE><FONT FACE=\"Courier New\">\r\n";
 const std::string kHtmlTail = "</PRE></FONT></BODY></HTML>\r\n";
 
-std::string Html(const TTextStore& store, const TExportRange& range, const TKiv_Settings& settings,
+std::string Html(const TExportRange& range, const TKiv_Settings& settings,
                  const THtmlFrame& frame = ExampleFrame()) {
   TMemoryStream s;
   const std::int64_t n = WriteHtml(s, range, settings, frame);
   EXPECT_EQ(n, s.GetSize());
-  (void)store;
   return s.AsString();
 }
 
@@ -92,7 +94,7 @@ class ExampleText : public ::testing::Test {
 };
 
 TEST_F(ExampleText, HtmlOfTheExampleIsByteExact) {
-  EXPECT_EQ(Html(store, Whole(store), settings),
+  EXPECT_EQ(Html(Whole(store), settings),
             kHtmlHead +
                 "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a&lt;b\r\n"
                 "  x\r\n" +
@@ -109,7 +111,7 @@ TEST_F(ExampleText, RtfOfTheExampleIsByteExact) {
 }
 
 TEST_F(ExampleText, EmptyRangeWritesTheWholeFrameWithAnEmptyBody) {
-  EXPECT_EQ(Html(store, TExportRange{store.Buffer, 3, 0}, settings), kHtmlHead + kHtmlTail);
+  EXPECT_EQ(Html(TExportRange{store.Buffer, 3, 0}, settings), kHtmlHead + kHtmlTail);
   EXPECT_EQ(Rtf(TExportRange{store.Buffer, 3, 0}, settings),
             "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
             "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}\r\n"
@@ -124,7 +126,7 @@ TEST_F(ExampleText, RangeEndingInsideALineStopsThereInEveryForm) {
   EXPECT_EQ(Plain(r, true), "if a");
   EXPECT_EQ(Plain(r, false), "if a");
   EXPECT_EQ(Lf(r), "if a");
-  EXPECT_EQ(Html(store, r, settings),
+  EXPECT_EQ(Html(r, settings),
             kHtmlHead + "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a\r\n" +
                 kHtmlTail);
   EXPECT_EQ(Rtf(r, settings).substr(Rtf(r, settings).find("{\\f1\\fs20")),
@@ -145,7 +147,7 @@ TEST(TextWriters, LinesWithoutTokenValuesAreWrittenWithoutTags) {
   SetStoreText(store, "a<b\rc");
   TKiv_Settings settings;
   ExampleSettings(settings);
-  EXPECT_EQ(Html(store, Whole(store), settings), kHtmlHead + "a&lt;b\r\nc\r\n" + kHtmlTail);
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "a&lt;b\r\nc\r\n" + kHtmlTail);
   const std::string rtf = Rtf(Whole(store), settings);
   EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 a<b\\line \r\nc\r\n}}");
 }
@@ -158,13 +160,11 @@ struct EscapeCase {
 
 TEST(TextWriters, EscapesEveryByteAsItsTableSays) {
   const EscapeCase cases[] = {
-      {9, "&nbsp;", "\\tab "},    {160, "&nbsp;", "\\'a0"},  {233, "&#233;", "\\'e9"},
-      {'&', "&amp;", "&"},        {'"', "&quot;", "\""},     {'<', "&lt;", "<"},
-      {'>', "&gt;", ">"},         {0, "", ""},               {12, "", "\\page "},
-      {13, "", "\\line "},        {1, "", "\\'01"},          {31, "", "\\'1f"},
-      {'\'', "'", "\\'27"},       {'\\', "\\", "\\\\"},      {'{', "{", "\\{"},
-      {'}', "}", "\\}"},          {'a', "a", "a"},           {127, "\x7f", "\x7f"},
-      {128, "&#128;", "\\'80"},   {255, "&#255;", "\\'ff"},
+      {9, "&nbsp;", "\\tab "}, {160, "&nbsp;", "\\'a0"}, {233, "&#233;", "\\'e9"}, {'&', "&amp;", "&"},
+      {'"', "&quot;", "\""},   {'<', "&lt;", "<"},       {'>', "&gt;", ">"},       {0, "", ""},
+      {12, "", "\\page "},     {13, "", "\\line "},      {1, "", "\\'01"},         {31, "", "\\'1f"},
+      {'\'', "'", "\\'27"},    {'\\', "\\", "\\\\"},     {'{', "{", "\\{"},        {'}', "}", "\\}"},
+      {'a', "a", "a"},         {127, "\x7f", "\x7f"},    {128, "&#128;", "\\'80"}, {255, "&#255;", "\\'ff"},
   };
   for (const EscapeCase& c : cases) {
     std::string html;
@@ -180,7 +180,7 @@ TEST(TextWriters, TabAndAccentAndAmpersandInsideText) {
   TTextStore store;
   SetStoreText(store, "\tR&D \xe9");
   TKiv_Settings settings;
-  EXPECT_EQ(Html(store, Whole(store), settings), kHtmlHead + "&nbsp;R&amp;D &#233;\r\n" + kHtmlTail);
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "&nbsp;R&amp;D &#233;\r\n" + kHtmlTail);
   const std::string rtf = Rtf(Whole(store), settings);
   EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 \\tab R&D \\'e9\r\n}}");
 }
@@ -190,7 +190,7 @@ TEST(TextWriters, TitleAndFontNameCannotInjectMarkup) {
   SetStoreText(store, "x");
   TKiv_Settings settings;
   const THtmlFrame frame{"</TITLE><SCRIPT>a&b\"", "Evil\"><SCRIPT>", "TCustomKiv - a<b>", "1<2"};
-  const std::string html = Html(store, Whole(store), settings, frame);
+  const std::string html = Html(Whole(store), settings, frame);
   EXPECT_NE(html.find("<TITLE>&lt;/TITLE&gt;&lt;SCRIPT&gt;a&amp;b&quot;</TITLE>\r\n"), std::string::npos);
   EXPECT_NE(html.find("<PRE><FONT FACE=\"Evil&quot;&gt;&lt;SCRIPT&gt;\">\r\n"), std::string::npos);
   EXPECT_NE(html.find("CONTENT=\"TCustomKiv - a&lt;b&gt;\">"), std::string::npos);
@@ -229,7 +229,8 @@ TEST(TextWriters, ColourMissingFromAFullTableIsWrittenAsColourZero) {
   SetStoreText(store, "abc");
   SetValues(store, {254, 255, 0});
   const std::string rtf = Rtf(Whole(store), settings);
-  const std::string table = rtf.substr(rtf.find("{\\colortbl"), rtf.find("}\r\n{\\f1") - rtf.find("{\\colortbl"));
+  const std::string table =
+      rtf.substr(rtf.find("{\\colortbl"), rtf.find("}\r\n{\\f1") - rtf.find("{\\colortbl"));
   std::size_t colours = 0;
   for (std::size_t p = table.find("\\red"); p != std::string::npos; p = table.find("\\red", p + 1)) ++colours;
   EXPECT_EQ(colours, 256u);
@@ -249,9 +250,9 @@ TEST(TextWriters, SystemColoursAreResolvedToTheirRgbValue) {
   const TColor fg = ColorToRGB(clWindowText);
   const TColor bg = ColorToRGB(clWindow);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">", GetRValue(fg),
-                GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
-  EXPECT_NE(Html(store, Whole(store), settings).find(expected), std::string::npos);
+  std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">",
+                GetRValue(fg), GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
+  EXPECT_NE(Html(Whole(store), settings).find(expected), std::string::npos);
 }
 
 // A stream that takes only part of what it is given.
