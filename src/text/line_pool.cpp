@@ -38,32 +38,43 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 64;  // the slab header, rounded so that blocks stay aligned
 
-// Byte classes: 8..128 in steps of 4 (short lines waste at most 3 bytes), 144..512 in steps of 16,
+// Byte classes: 8..64 in steps of 2 and 68..128 in steps of 4 (the text and style bytes of short
+// lines lose almost nothing to rounding; bytes need no alignment), 144..512 in steps of 16,
 // 576..2048 in steps of 64. Class numbers start at 1; 0 is a plain heap block.
-constexpr int kSmallClasses = 31;
+constexpr int kTinyClasses = 29;
+constexpr int kSmallClasses = 16;
 constexpr int kMidClasses = 24;
 constexpr int kLargeClasses = 24;
-constexpr int kByteClasses = kSmallClasses + kMidClasses + kLargeClasses;
+constexpr int kByteClasses = kTinyClasses + kSmallClasses + kMidClasses + kLargeClasses;
+static_assert(kByteClasses < 128, "a class must fit the record's 7-bit style class");
 
 constexpr std::size_t SizeOfClass(int cls) {
-  const int c = cls - 1;
-  if (c < kSmallClasses) return static_cast<std::size_t>(c + 2) * 4;
-  if (c < kSmallClasses + kMidClasses) return 128 + static_cast<std::size_t>(c - kSmallClasses + 1) * 16;
-  return 512 + static_cast<std::size_t>(c - kSmallClasses - kMidClasses + 1) * 64;
+  if (cls <= kTinyClasses) return 6 + 2 * static_cast<std::size_t>(cls);
+  cls -= kTinyClasses;
+  if (cls <= kSmallClasses) return 64 + 4 * static_cast<std::size_t>(cls);
+  cls -= kSmallClasses;
+  if (cls <= kMidClasses) return 128 + 16 * static_cast<std::size_t>(cls);
+  return 512 + 64 * static_cast<std::size_t>(cls - kMidClasses);
 }
-static_assert(SizeOfClass(1) == 8 && SizeOfClass(kSmallClasses) == 128);
-static_assert(SizeOfClass(kSmallClasses + 1) == 144 && SizeOfClass(kSmallClasses + kMidClasses) == 512);
-static_assert(SizeOfClass(kByteClasses) == TLinePool::kMaxSlabBlock);
 
 constexpr int ClassOfSize(std::size_t size) {
   if (size <= 8) return 1;
-  if (size <= 128) return static_cast<int>((size + 3) / 4) - 1;
-  if (size <= 512) return kSmallClasses + static_cast<int>((size - 128 + 15) / 16);
-  return kSmallClasses + kMidClasses + static_cast<int>((size - 512 + 63) / 64);
+  if (size <= 64) return static_cast<int>((size + 1) / 2) - 3;
+  if (size <= 128) return kTinyClasses + static_cast<int>((size - 64 + 3) / 4);
+  if (size <= 512) return kTinyClasses + kSmallClasses + static_cast<int>((size - 128 + 15) / 16);
+  return kTinyClasses + kSmallClasses + kMidClasses + static_cast<int>((size - 512 + 63) / 64);
 }
-static_assert(ClassOfSize(9) == 2 && SizeOfClass(ClassOfSize(9)) == 12);
-static_assert(SizeOfClass(ClassOfSize(129)) == 144 && SizeOfClass(ClassOfSize(513)) == 576);
-static_assert(ClassOfSize(TLinePool::kMaxSlabBlock) == kByteClasses);
+
+// Every size maps to the smallest class that holds it.
+constexpr bool ClassesFit() {
+  for (std::size_t size = 1; size <= TLinePool::kMaxSlabBlock; ++size) {
+    const int c = ClassOfSize(size);
+    if (c < 1 || c > kByteClasses || SizeOfClass(c) < size || (c > 1 && SizeOfClass(c - 1) >= size))
+      return false;
+  }
+  return SizeOfClass(kByteClasses) == TLinePool::kMaxSlabBlock;
+}
+static_assert(ClassesFit());
 
 struct TArea;
 

@@ -22,8 +22,8 @@ TEST(LinePool, ByteBlocksComeFromTheSmallestClassThatHoldsThem) {
   struct Case {
     std::size_t Size, Class;
   };
-  const Case cases[] = {{1, 8},     {8, 8},     {9, 12},    {23, 24},    {128, 128},
-                        {129, 144}, {512, 512}, {513, 576}, {2048, 2048}};
+  const Case cases[] = {{1, 8},     {8, 8},     {9, 10},    {23, 24},   {64, 64},    {65, 68},
+                        {128, 128}, {129, 144}, {512, 512}, {513, 576}, {2048, 2048}};
   TLinePoolLock lock;
   TLinePool& pool = TLinePool::Instance();
   for (const auto& c : cases) {
