@@ -5,7 +5,6 @@
 // (token_resumer.hpp), a pass starts at the line before the pending one and stops at the first
 // unchanged line after it that is still inside such a token, however long the token is.
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,10 +104,7 @@ class THighlightPass {
         kp_(dynamic_cast<TKivParser*>(&h)),
         stream_(&editor.TextStore()),
         resumer_(kp_) {}
-  ~THighlightPass() {
-    std::free(new_);
-    std::free(spare_);
-  }
+  ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
@@ -139,11 +135,9 @@ class THighlightPass {
   // text before the pending line is at least a few characters long from that line start, so that
   // no look-ahead of the tokens before it reaches the edited text) reads on inside the token from
   // there. It stops inside the token at the end of an unchanged line after the pending one whose
-  // next line also starts inside a token of that value (with states: inside the same token), as
-  // the reading from there on is the one the lines already hold; when the token ends before, the
-  // pass goes on as any other (with states, whose values at the token's start are not known here,
-  // it restarts the usual way); when the token is refused (a character neither body nor end), the
-  // pass restarts the usual way.
+  // next line also starts inside a token of that value, as the reading from there on is the one
+  // the lines already hold; when the token ends before, the pass goes on as any other; when the
+  // token is refused (a character neither body nor end), the pass restarts the usual way.
   bool Resume(TLine* pending) {
     TLine* line = pending->Prev;
     if (line == nullptr || !line->EndsWithCR()) return false;
@@ -160,25 +154,18 @@ class THighlightPass {
     const Byte value = line->Styles[0];
     const TResumableLoop* loop = resumer_.LoopOf(value);
     if (loop == nullptr) return false;
-    // With states, the pass may stop only inside the very token it resumed (the states at its
-    // end are those of the earlier pass), and the token must not end before.
-    const bool stateless = resumer_.Stateless();
-    const std::uint32_t id = line->TokenId;
-    if (!stateless && id == 0) return false;
 
     const CharIndex start = StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, line);
     stream_.UseBuffer(line, 0, start);
     std::int32_t lineCounter = counter;
-    auto mayStopAfter = [&lineCounter, value, stateless, id](const TLine* l) {
+    auto mayStopAfter = [&lineCounter, value](const TLine* l) {
       const std::int32_t c = lineCounter++;
       const TLine* next = l->Next;
       return c > 0 && l->Styles != nullptr && (l->Flags & lfParsePending) == 0 && l->EndsWithCR() &&
-             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value &&
-             (stateless || next->TokenId == id);
+             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value;
     };
     TLine* stopAt = nullptr;
     if (!ReadOnInside(*loop, stream_, mayStopAfter, stopAt)) return false;
-    if (stopAt == nullptr && !stateless) return false;
 
     restartValue_ = 0;
     StartSignal();
@@ -189,8 +176,6 @@ class THighlightPass {
     scannerValue_ = v;
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, v, start, stream_.Position);
     insideToken_ = v == value;
-    tokenId_ = id;
-    resumedId_ = id;
     Write(v, static_cast<std::int32_t>(stream_.Position - start), true);
     ScanTokens();
     if (unflushed_ && !done_) LineEnd(false);
@@ -254,26 +239,24 @@ class THighlightPass {
     return value;
   }
 
-  // The style buffer of a committed line becomes the spare one the next line's new bytes are
-  // written into, so that a pass over many lines allocates only when a line is longer.
+  // A line's new bytes are written into one scratch buffer and copied into the line's own style
+  // block on commit, so that a pass over many lines allocates only when a line is longer.
   void PrepareLine(TLine* line, std::int32_t offset, std::int32_t counter) {
     line_ = line;
     offset_ = offset;
     counter_ = counter;
     const std::size_t need = line->Length > 0 ? line->Length : 1;
-    if (spare_ == nullptr || spareSize_ < need) {
-      std::free(spare_);
-      spare_ = static_cast<Byte*>(std::malloc(need));
-      if (spare_ == nullptr) throw EOutOfMemory("Out of memory");
-      spareSize_ = need;
+    if (scratch_ == nullptr || scratchSize_ < need) {
+      std::free(scratch_);
+      scratch_ = static_cast<Byte*>(std::malloc(need));
+      if (scratch_ == nullptr) throw EOutOfMemory("Out of memory");
+      scratchSize_ = need;
     }
-    new_ = spare_;
-    spare_ = nullptr;
+    new_ = scratch_;
     CopyStyles(new_, line);
     unflushed_ = true;
     // A line whose start this pass does not read keeps what it knows about it.
     insideToken_ = offset > 0 && (line->Flags & lfInsideToken) != 0;
-    tokenId_ = insideToken_ ? line->TokenId : 0;
   }
 
   // Writes a token of `length` characters from the current position; `begunBefore`: the token
@@ -282,7 +265,6 @@ class THighlightPass {
     const Byte v = static_cast<Byte>(value);
     const TLine* first = line_;
     const std::int32_t firstOffset = offset_;
-    std::uint32_t id = 0;  // the lines inside this token share a number
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
@@ -295,44 +277,30 @@ class THighlightPass {
                             line_->EndsWithCR() &&
                             (begunBefore || line_ != first || firstOffset < line_->Length - 1) &&
                             resumer_.LoopOf(v) != nullptr;
-        if (inside && id == 0) id = begunBefore && resumedId_ != 0 ? resumedId_ : NewTokenId();
-        LineEnd(length > 0, inside, id);
+        LineEnd(length > 0, inside);
       }
     }
   }
 
   // Drops the current line's new bytes.
-  void Discard() {
-    if (new_ == nullptr) return;
-    std::free(spare_);
-    spare_ = new_;
-    spareSize_ = line_->Length > 0 ? line_->Length : 1;
-    new_ = nullptr;
-  }
+  void Discard() { new_ = nullptr; }
 
   // The current line's new bytes become its style bytes.
   void Commit() {
-    Byte* old = line_->Styles;
-    line_->Styles = new_;
+    std::memcpy(AllocLineStyles(line_), new_, line_->Length);
     new_ = nullptr;
-    if (old != nullptr) {
-      std::free(spare_);
-      spare_ = old;
-      spareSize_ = line_->Length;
-    }
-    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken)) | lfRepaint |
-                   (insideToken_ ? lfInsideToken : 0);
-    line_->TokenId = insideToken_ ? tokenId_ : 0;
+    line_->Flags = static_cast<std::uint16_t>((line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken)) |
+                                              lfRepaint | (insideToken_ ? lfInsideToken : 0));
   }
 
   // The current line is left as it was, but what the pass found about its start holds.
   void Keep() {
-    line_->Flags = (line_->Flags & ~lfInsideToken) | (insideToken_ ? lfInsideToken : 0);
-    line_->TokenId = insideToken_ ? tokenId_ : 0;
+    line_->Flags =
+        static_cast<std::uint16_t>((line_->Flags & ~lfInsideToken) | (insideToken_ ? lfInsideToken : 0));
     Discard();
   }
 
-  void LineEnd(bool charsLeft, bool nextInside = false, std::uint32_t nextId = 0) {
+  void LineEnd(bool charsLeft, bool nextInside = false) {
     if (line_ == stopLine_) {
       // A resumed token reaches a line from which the stored values are known to hold.
       unflushed_ = false;
@@ -362,15 +330,6 @@ class THighlightPass {
     }
     PrepareLine(line_->Next, 0, counter_ + 1);
     insideToken_ = nextInside;
-    tokenId_ = nextInside ? nextId : 0;
-  }
-
-  // A number for a token over lines that no line holds yet.
-  static std::uint32_t NewTokenId() {
-    static std::atomic<std::uint32_t> last{0};
-    std::uint32_t id = ++last;
-    while (id == 0) id = ++last;
-    return id;
   }
 
   // Characters from a resumed line's start to the pending line: more than any look-ahead of the
@@ -386,14 +345,12 @@ class THighlightPass {
   const TLine* stopLine_ = nullptr;  // a resumed pass stops at this line's end
   std::int32_t scannerValue_ = 0;    // the current token's value as the scanner gave it
   bool insideToken_ = false;         // the current line starts inside a resumable token
-  std::uint32_t tokenId_ = 0;        // and the number of that token
-  std::uint32_t resumedId_ = 0;      // the number of the token a resumed pass reads on in
   TLine* line_ = nullptr;
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;
-  Byte* new_ = nullptr;
-  Byte* spare_ = nullptr;
-  std::size_t spareSize_ = 0;
+  Byte* new_ = nullptr;  // the current line's new bytes (in scratch_), null once committed or dropped
+  Byte* scratch_ = nullptr;
+  std::size_t scratchSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
   Byte restartValue_ = 0;

@@ -44,15 +44,16 @@ void TTokenResumer::Analyse() {
   const TKivParser* p = parser_;
   if (p == nullptr || p->Keywords == nullptr) return;
   if (TrieHoldsCR(p->Keywords.get()) || TrieHoldsCR(p->Settings().KeywordTrie())) return;
-  // Without a token that changes the states, every token boundary has the start states.
-  stateless_ = p->NoStateTables;
+  // No token may change the states: then every token boundary has the start states, and a pass
+  // can go on after a token it took up without knowing the states at the token's start.
+  if (!p->NoStateTables) return;
   for (const auto& table : p->StateTables)
-    if (table) stateless_ = false;
+    if (table) return;
   for (const auto& r : p->TokenStates)
     if (r && (r->StackOps != 0 || r->IsContainer != 0 || !r->EnterStates.Empty() || !r->LeaveStates.Empty()))
-      stateless_ = false;
+      return;
   for (const TByteSet& context : p->ContextStates)
-    if (!context.Empty() && !(context == p->StartStates)) stateless_ = false;
+    if (!context.Empty() && !(context == p->StartStates)) return;
 
   std::vector<TLoopInfo> loops;
   for (int v = 0; v < 256; ++v)

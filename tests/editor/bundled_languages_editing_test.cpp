@@ -193,17 +193,10 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
 
 TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
   // The languages whose construct a pass takes up at a line start inside it.
+  // The languages without states; the others read such a construct from its start.
   const THugeCase cases[] = {
-      {"c", "/*", "*/"},          {"cpp", "/*", "*/"},
-      {"cpp", "R\"(", ")\""},     {"go", "`", "`"},
-      {"sql", "/*", "*/"},        {"kiv", "/*", "*/"},
-      {"pascal", "{", "}"},       {"pascal", "(*", "*)"},
-
-      {"java", "/*", "*/"},       {"javascript", "/*", "*/"},
-      {"typescript", "/*", "*/"}, {"csharp", "/*", "*/"},
-      {"css", "/*", "*/"},        {"html", "<!--", "-->"},
-      {"xml", "<!--", "-->"},     {"shell", "cat <<EOF\r", "\rEOF"},
-      {"rust", "r#\"", "\"#"},
+      {"go", "/*", "*/"},  {"go", "`", "`"},     {"sql", "/*", "*/"},
+      {"kiv", "/*", "*/"}, {"pascal", "{", "}"}, {"pascal", "(*", "*)"},
   };
   for (const THugeCase& c : cases) {
     Compile(parser, c.Stem);
@@ -223,10 +216,9 @@ TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundThe
   }
 }
 
-TEST_F(BundledEditingFixture, WithStatesAResumedCommentStopsOnlyInsideItself) {
-  // Java reads text blocks in states. Removing the first comment's end makes it run into the
-  // second comment: the lines after the edit start inside a comment as before, but inside
-  // another one, so the pass may not stop there; it reads from the first comment's start.
+TEST_F(BundledEditingFixture, WithStatesALongCommentIsReadFromItsStart) {
+  // Java reads text blocks in states: the states at a comment's end would not be known to a
+  // pass that took the comment up inside it, so the pass reads it from its start.
   Compile(parser, "java");
   editor->InstallNewParser(1, &parser);
   const std::string head = "int a;\r/* one\rx\ry */ int b; /* two\r";
@@ -256,7 +248,6 @@ TEST_F(BundledEditingFixture, ANulInsideAMultiLineCommentOrRawStringBelongsToIt)
     int Length;  // characters of the construct, from the first
   } cases[] = {
       {"c", std::string("/* a\0\rb */ x\r", 14), 10},
-      {"cpp", std::string("R\"(a\0\rb)\" x\r", 13), 9},
       {"pascal", std::string("(* a\0\rb *) x\r", 14), 10},
   };
   for (const auto& c : cases) {

@@ -25,32 +25,32 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // Block comments, raw strings, heredocs, SQL's strings and YAML's single-quoted ones, multi-line
-  // blank runs of JSON, and in HTML and XML comments, CDATA and text. Python's triple-quoted
-  // strings are read in states, token by token, and need nothing of this; Markdown's list
-  // numbers are words that begin with a line end, which rules resuming out there.
+  // Block comments (Go, SQL, the script language), Go's raw strings, Pascal's comments and
+  // directives, YAML's quoted strings. Markdown's list numbers are words that begin with a line
+  // end, which rules resuming out there; C and C++ read the preprocessor in states, as the
+  // others do their own constructs.
   const TCase cases[] = {
-      {"c", {32}},
-      {"cpp", {32, 41}},
-      {"csharp", {32, 40, 42}},
-      {"css", {23, 24}},
+      {"c", {}},
+      {"cpp", {}},
       {"go", {32, 40}},
-      {"html", {90, 92, 119, 120, 128, 129, 130, 141, 142, 144}},
-      {"ini", {}},
-      {"java", {32}},
-      {"javascript", {26, 28}},
-      {"json", {38}},
+      {"sql", {32}},
       {"kiv", {32}},
-      {"makefile", {}},
-      {"markdown", {}},
-      {"pascal", {32, 33, 35, 36}},
-      {"python", {}},
-      {"rust", {37, 40, 41, 42}},
-      {"shell", {33, 36, 37, 38, 39, 40}},
-      {"sql", {2, 32}},
-      {"typescript", {26, 28}},
-      {"xml", {128, 129, 130, 136, 137, 139, 140}},
       {"yaml", {32}},
+      {"pascal", {32, 33, 35, 36}},
+      {"markdown", {}},
+      {"makefile", {}},
+      {"java", {}},
+      {"javascript", {}},
+      {"typescript", {}},
+      {"csharp", {}},
+      {"css", {}},
+      {"python", {}},
+      {"rust", {}},
+      {"html", {}},
+      {"xml", {}},
+      {"json", {}},
+      {"shell", {}},
+      {"ini", {}},
   };
   for (const TCase& c : cases) {
     TKivParser parser;
@@ -70,7 +70,7 @@ TEST(TokenResumer, Scripts) {
   const std::string head = "%%Language\nName = 'T'\n";
   const TCase cases[] = {
       {"c_like: the block comment handler", ReadTestScript("c_like.kvs"), {3}},
-      {"states: the string over lines", ReadTestScript("state_comments.kvs"), {5}},
+      {"states", ReadTestScript("state_comments.kvs"), {}},
       {"containers", ReadTestScript("containers.kvs"), {}},
       {"a token rule over lines", head + "%%Tokens\n2 '`' '[^`]' ? '`' _use_\n", {2}},
       {"a body without the line end", head + "%%Tokens\n2 '`' '[^`\\n]' ? '`' _use_\n", {}},
