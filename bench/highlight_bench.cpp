@@ -209,9 +209,9 @@ BENCHMARK(BM_CommentOpenerInTheMiddle)->Unit(benchmark::kMillisecond)->Iteration
 // ---- Typing through the editing operation, bundled C highlighter ----------------------------------
 
 struct TTypingEditor {
-  explicit TTypingEditor(const std::string& text) : editor(platform.Services()) {
+  explicit TTypingEditor(const std::string& text, const char* language = "c") : editor(platform.Services()) {
     platform.Host.Attach(&editor);
-    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/c.kvs";
+    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/" + language + ".kvs";
     const std::string script = ReadFile(parser.Script);
     TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
     parser.CompileFromStream(s);
@@ -355,7 +355,10 @@ void BM_TypeInsideAHugeComment(benchmark::State& state) {
   std::string text = MakeCText(kBefore, false) + "/* The start of a long comment.\r";
   for (int i = 0; i < kCommentLines; ++i) text += "   text of the comment, line by line\r";
   text += "   and its end. */\r" + MakeCText(kMillionLines - kCommentLines - kBefore - 2, false);
-  TTypingEditor b(text);
+  // C reads its preprocessor in states, so its comments are read from their start; Go has no
+  // states and takes the comment up at the line before the keystroke.
+  TTypingEditor b(text, state.range(0) == 0 ? "c" : "go");
+  state.SetLabel(state.range(0) == 0 ? "C" : "Go");
   const CharIndex at = b.Show(kBefore + kCommentLines / 2) + 8;  // inside "text"
   state.counters["chars_read"] = b.CharsRead([&] { b.Type(at, at, "q"); });
   b.Type(at, at + 1, "");
@@ -373,7 +376,8 @@ void BM_TypeInsideAHugeComment(benchmark::State& state) {
   if (inserted) b.Type(at, at + 1, "");
   ReportPercentiles(state, us);
 }
-BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(200)->Arg(0);
+BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(1);
 
 }  // namespace
 }  // namespace kiv

@@ -8,22 +8,19 @@ namespace kiv {
 
 namespace {
 
+// A level of a trie and the levels below it (words are at most 255 characters: so deep at most).
+bool LevelHoldsCR(const TKeywordNode* n) {
+  for (; n != nullptr; n = n->NextSibling)
+    if (n->Ch == kCR || (n->Child != nullptr && LevelHoldsCR(n->Child))) return true;
+  return false;
+}
+
 bool TrieHoldsCR(const TKeywords* trie) {
   if (trie == nullptr) return false;
-  std::vector<const TKeywordNode*> todo;
   for (int c = 0; c < 256; ++c) {
     const TKeywordNode* first = trie->GetFirstIndex(static_cast<Byte>(c));
     if (first == nullptr) continue;
-    if (c == kCR) return true;
-    if (first->Child != nullptr) todo.push_back(first->Child);
-  }
-  while (!todo.empty()) {
-    const TKeywordNode* n = todo.back();
-    todo.pop_back();
-    for (; n != nullptr; n = n->NextSibling) {
-      if (n->Ch == kCR) return true;
-      if (n->Child != nullptr) todo.push_back(n->Child);
-    }
+    if (c == kCR || (first->Child != nullptr && LevelHoldsCR(first->Child))) return true;
   }
   return false;
 }
@@ -55,38 +52,37 @@ void TTokenResumer::Analyse() {
   for (const TByteSet& context : p->ContextStates)
     if (!context.Empty() && !(context == p->StartStates)) return;
 
-  std::vector<TLoopInfo> loops;
+  // Every handler and every distinct rule (no more than 256 of each); kept on the stack, as the
+  // analysis runs in a pass.
+  std::array<TLoopInfo, 512> loops;
+  std::size_t loopCount = 0;
   for (int v = 0; v < 256; ++v)
     if (const THandlerRule* h = p->Handlers[static_cast<std::size_t>(v)].get())
-      loops.push_back({&h->Body, &h->End, true, static_cast<Byte>(v)});
+      loops[loopCount++] = {&h->Body, &h->End, true, static_cast<Byte>(v)};
   // Rules without a loop (a recogniser reads the whole token) have no body of their own to read.
   std::array<int, 256> ruleCount{};
   std::array<const TTokenRule*, 256> ruleOf{};
   bool rulesDiffer[256] = {};
-  std::vector<const TTokenTable*> tables{&p->DefaultTable};
-  for (const auto& table : p->StateTables)
-    if (table) tables.push_back(table.get());
-  for (const TTokenTable* table : tables)
-    for (const auto& slot : table->Slots) {
-      const TTokenRule* r = slot.get();
-      if (r == nullptr) continue;
-      if (r->Start.IsCustom != 0) return;
-      const TTokenRule*& seen = ruleOf[r->Value];
-      if (seen == nullptr) {
-        seen = r;
-        loops.push_back({&r->Body, &r->End, false, r->Value});
-        if (r->Start.IsHandler != 0) loops.back().Body = nullptr;
-      } else if (!(seen->Body == r->Body && seen->End == r->End &&
-                   seen->Start.IsHandler == r->Start.IsHandler)) {
-        rulesDiffer[r->Value] = true;
-      }
-      ++ruleCount[r->Value];
+  for (const auto& slot : p->DefaultTable.Slots) {
+    const TTokenRule* r = slot.get();
+    if (r == nullptr) continue;
+    if (r->Start.IsCustom != 0) return;
+    const TTokenRule*& seen = ruleOf[r->Value];
+    if (seen == nullptr) {
+      seen = r;
+      loops[loopCount++] = {r->Start.IsHandler != 0 ? nullptr : &r->Body, &r->End, false, r->Value};
+    } else if (!(seen->Body == r->Body && seen->End == r->End &&
+                 seen->Start.IsHandler == r->Start.IsHandler)) {
+      rulesDiffer[r->Value] = true;
     }
+    ++ruleCount[r->Value];
+  }
 
   const TKiv_CharGroupManager& groups = p->Keywords->Groups;
   // Loops that may read over a line end and then refuse their token.
-  std::vector<const TLoopInfo*> refusing;
-  for (const TLoopInfo& loop : loops) {
+  const TLoopInfo* refusing = nullptr;
+  for (std::size_t i = 0; i < loopCount; ++i) {
+    const TLoopInfo& loop = loops[i];
     if (loop.Body == nullptr) continue;
     if (loop.Body->IsCustom != 0 || loop.End->IsCustom != 0) return;
     if (loop.Body->IsHandler != 0 || !loop.End->Present()) continue;
@@ -98,18 +94,18 @@ void TTokenResumer::Analyse() {
       if (body.ContainsChar(static_cast<Byte>(c))) continue;
       refuses = !oneGroupEnd || !groups.GetCharSet(loop.End->GroupIds[0]).ContainsChar(static_cast<Byte>(c));
     }
-    if (refuses) refusing.push_back(&loop);
+    if (!refuses) continue;
+    if (refusing != nullptr) return;  // two of them
+    refusing = &loop;
   }
-  if (refusing.size() > 1) return;
 
-  for (const TLoopInfo& loop : loops) {
+  for (std::size_t i = 0; i < loopCount; ++i) {
+    const TLoopInfo& loop = loops[i];
     const Byte v = loop.Value;
     if (v == 0 || loop.Body == nullptr || loop.Body->IsHandler != 0) continue;
     if (loop.End->IsHandler != 0 || loop.End->Count < 1) continue;
     if (loop.FromHandler ? ruleCount[v] != 0 : (p->Handlers[v] != nullptr || rulesDiffer[v])) continue;
-    if (!refusing.empty() && refusing.front() != &loop) continue;
-    // A container's text is read twice; a pass does not mark lines inside one.
-    if (p->TokenStates[v] && p->TokenStates[v]->IsContainer != 0) continue;
+    if (refusing != nullptr && refusing != &loop) continue;
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
     TResumableLoop& out = loops_.emplace_back(v, TResumableLoop{}).second;
