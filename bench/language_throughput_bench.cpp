@@ -209,19 +209,23 @@ void BM_ScanOnly(benchmark::State& state, const std::string& language) {
   TTextStore store;
   store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
   TKivScanState scan;
+  std::int64_t tokens = 0;
   for (auto _ : state) {
     TEdStream stream(&store);
     stream.UseBuffer(store.Buffer, 0, 0);
     parser.ParseInit(scan, 0);
     std::int64_t sum = 0;
+    tokens = 0;
     while (!stream.yyeof()) {
       std::int32_t length = 0;
       sum += parser.ParseStream(scan, nullptr, stream, length);
       if (length == 0) stream.yyadvance();
+      ++tokens;
     }
     benchmark::DoNotOptimize(sum);
   }
   SetThroughput(state, text.size());
+  state.counters["bytes/token"] = static_cast<double>(text.size()) / static_cast<double>(tokens);
 }
 
 // The yardstick: a plain loop that reads every character of every line once, over the same

@@ -118,6 +118,16 @@ class THighlightPass {
     Init();
 
     while (!stream_.yyeof() && !done_) {
+      // Without a listener for single tokens, a run of plain one-character tokens (white space,
+      // punctuation) is taken at once; it never reaches the line's last character, so the line
+      // ends are met exactly as token by token.
+      if (kp_ != nullptr && !editor_.OnTokenSeen) {
+        const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
+        if (plain > 0) {
+          Write(0, plain);
+          continue;
+        }
+      }
       TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;

@@ -32,10 +32,7 @@ inline bool Peek(TEdStream& s, Byte& c) {
   return true;
 }
 
-void Digits(TEdStream& s, std::int32_t& length) {
-  Byte c;
-  while (Peek(s, c) && IsDigit(c)) Step(s, length);
-}
+void Digits(TEdStream& s, std::int32_t& length) { length += s.SkipWhile(IsDigit); }
 
 // Digits, an optional fraction and an optional exponent; the stream is on a digit.
 void NumberBody(TEdStream& s, std::int32_t& length) {
@@ -65,12 +62,12 @@ void NumberBody(TEdStream& s, std::int32_t& length) {
 bool QuotedString(TEdStream& s, std::int32_t& length, Byte quote) {
   Step(s, length);  // the opening character
   Byte c;
-  while (Peek(s, c) && c != kCR) {
+  for (;;) {
+    length += s.SkipWhile([quote](Byte b) { return b != kCR && b != '\\' && b != quote; });
+    if (!Peek(s, c) || c == kCR) break;
     Step(s, length);
-    if (c == '\\')
-      Step(s, length);  // whatever follows is part of the string, a line end too
-    else if (c == quote)
-      break;
+    if (c == quote) break;
+    Step(s, length);  // after a backslash: whatever follows is part of the string, a line end too
   }
   return true;
 }
@@ -139,8 +136,7 @@ bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
     startsLine = offset < 0 || line->Text[offset] == kCR;
   }
   if (!startsLine) return false;
-  Byte c;
-  while (Peek(s, c) && c != kCR) Step(s, length);
+  length += s.SkipWhile([](Byte b) { return b != kCR; });
   return true;
 }
 
@@ -148,7 +144,7 @@ bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
   Byte c;
   if (!Peek(s, c) || !IsIdentStart(c)) return false;
   Step(s, length);
-  while (Peek(s, c) && IsIdentChar(c)) Step(s, length);
+  length += s.SkipWhile(IsIdentChar);
   return true;
 }
 
@@ -162,9 +158,10 @@ bool Token_STD_NUMBER_OR_FP(TEdStream& s, std::int32_t& length) {
 bool Token_STD_PASCALSTRING(TEdStream& s, std::int32_t& length) {
   Step(s, length);  // the opening character
   Byte c;
-  while (Peek(s, c) && c != kCR) {
-    Step(s, length);
-    if (c != '\'') continue;
+  for (;;) {
+    length += s.SkipWhile([](Byte b) { return b != kCR && b != '\''; });
+    if (!Peek(s, c) || c == kCR) break;
+    Step(s, length);  // a quote
     if (Peek(s, c) && c == '\'')
       Step(s, length);  // '' is a quote inside the string
     else
@@ -222,21 +219,16 @@ bool Token_STD_MAIL_URL(TEdStream& s, std::int32_t& length) {
 
 bool Token_STD_HTML_STRING(TEdStream& s, std::int32_t& length) {
   Step(s, length);  // the opening character
-  Byte c;
-  while (Peek(s, c)) {
-    Step(s, length);
-    if (c == '"' || c == kCR) break;
-  }
+  length += s.SkipWhile([](Byte b) { return b != '"' && b != kCR; });
+  Step(s, length);  // the closing quote or the line end (nothing at the end of the text)
   return true;
 }
 
 bool Token_STD_JS_LINE_COMMENT(TEdStream& s, std::int32_t& length) {
   Byte c;
-  while (Peek(s, c) && c != kCR) {
-    if (c != '-') {
-      Step(s, length);
-      continue;
-    }
+  for (;;) {
+    length += s.SkipWhile([](Byte b) { return b != kCR && b != '-'; });
+    if (!Peek(s, c) || c == kCR) break;
     int dashes = 0;
     while (Peek(s, c) && c == '-') {
       Step(s, length);
