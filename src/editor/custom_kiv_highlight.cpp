@@ -125,7 +125,7 @@ class THighlightPass {
         const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
         if (plain > 0) {
           Write(0, plain);
-          continue;
+          if (stream_.yyeof()) break;
         }
       }
       TLine* tokLine = line_;
@@ -207,7 +207,12 @@ class THighlightPass {
     const Byte v = static_cast<Byte>(value);
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
-      std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
+      // Most tokens are a few characters long: a plain loop beats the call of memset there.
+      Byte* to = new_ + offset_;
+      if (n <= 16)
+        for (std::int32_t i = 0; i < n; ++i) to[i] = v;
+      else
+        std::memset(to, v, static_cast<std::size_t>(n));
       offset_ += n;
       length -= n;
       if (offset_ >= line_->Length) LineEnd(length > 0);

@@ -70,6 +70,8 @@ void TKeywords::Clear() {
   root_ = nullptr;
   for (auto& p : firstIndex_) p = nullptr;
   stamp_ = NextStamp();
+  sameStates_ = true;
+  oneStates_.Clear();
   Groups.Clear();
   CaseSensitive = false;
 }
@@ -136,6 +138,10 @@ void TKeywords::Add(const std::string& word, bool caseSensitive, const TKiv_Char
     head = &node->Child;
   }
   stamp_ = NextStamp();
+  if (ends_.empty())
+    oneStates_ = states;
+  else if (!(states == oneStates_))
+    sameStates_ = false;
   TKeywordEnd* end = &ends_.emplace_back();
   end->States = states;
   end->GroupId = groupId;
@@ -214,46 +220,50 @@ const TKeywordEnd* TKeywords::MatchStream(TCustomEdStream& stream, bool caseSens
   return MatchOn(stream, caseSensitive, forward, ActiveStates, count, startPos, startOffset);
 }
 
-const TKeywordEnd* TKeywords::MatchForward(TEdStream& stream, bool caseSensitive, const TByteSet& states,
-                                           std::int32_t& count) const {
-  // The walk of MatchOn over the bytes of the current line. A word that would reach the line's
-  // last character (where a step passes to the next line) or the end of the text is matched
-  // again by MatchOn, which steps through the stream.
+template <bool CheckStates>
+bool TKeywords::MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states, std::int32_t& count,
+                            const TKeywordEnd*& word) const {
   const std::int32_t run = stream.RunInLine();
-  if (run > 0) {
-    const Byte* p = stream.RunStart();
-    const TKeywordEnd* result = nullptr;
-    std::int32_t resultLength = 0;
-    std::int32_t walked = 0;
-    Byte c = Fold(p[0], caseSensitive);
-    const TKeywordNode* node = firstIndex_[c];
-    bool inLine = true;
-    while (node != nullptr) {
-      if (node->Ch != c || !node->States.Intersects(states)) break;
-      if (walked >= run) {
-        inLine = false;
+  if (run == 0) return false;
+  const Byte* p = stream.RunStart();
+  const TKeywordEnd* result = nullptr;
+  std::int32_t resultLength = 0;
+  std::int32_t walked = 0;
+  Byte c = Fold(p[0], caseSensitive);
+  const TKeywordNode* node = firstIndex_[c];
+  while (node != nullptr) {
+    if (node->Ch != c || (CheckStates && !node->States.Intersects(states))) break;
+    if (walked >= run) return false;
+    const Byte next = p[++walked];
+    for (const TKeywordEnd* e = node->Ends; e != nullptr; e = e->Next) {
+      if (CheckStates && !e->States.Intersects(states)) continue;
+      const TKiv_CharGroup& g = Groups.GetCharSet(e->GroupId);
+      if (g.IsEmpty() || g.ContainsChar(next)) {
+        result = e;
+        resultLength = walked;
         break;
       }
-      const Byte next = p[++walked];
-      for (const TKeywordEnd* e = node->Ends; e != nullptr; e = e->Next) {
-        if (!e->States.Intersects(states)) continue;
-        const TKiv_CharGroup& g = Groups.GetCharSet(e->GroupId);
-        if (g.IsEmpty() || g.ContainsChar(next)) {
-          result = e;
-          resultLength = walked;
-          break;
-        }
-      }
-      c = Fold(next, caseSensitive);
-      node = node->Child;
-      while (node != nullptr && node->Ch < c) node = node->NextSibling;
     }
-    if (inLine) {
-      count = result != nullptr ? resultLength : 1;
-      stream.SkipInLine(count);
-      return result;
-    }
+    c = Fold(next, caseSensitive);
+    node = node->Child;
+    while (node != nullptr && node->Ch < c) node = node->NextSibling;
   }
+  count = result != nullptr ? resultLength : 1;
+  stream.SkipInLine(count);
+  word = result;
+  return true;
+}
+
+const TKeywordEnd* TKeywords::MatchForward(TEdStream& stream, bool caseSensitive, const TByteSet& states,
+                                           std::int32_t& count) const {
+  // The walk of MatchOn over the bytes of the current line. A word that could reach the line's
+  // last character (where a step passes to the next line) or the end of the text is matched
+  // again by MatchOn, which steps through the stream.
+  const TKeywordEnd* word = nullptr;
+  const bool done = sameStates_ && oneStates_.Intersects(states)
+                        ? MatchInLine<false>(stream, caseSensitive, states, count, word)
+                        : MatchInLine<true>(stream, caseSensitive, states, count, word);
+  if (done) return word;
   std::int32_t startPos = 0, startOffset = 0;
   return MatchOn(stream, caseSensitive, true, states, count, startPos, startOffset);
 }

@@ -132,6 +132,17 @@ class TKeywords : public TKiv_Base {
   void FreeLevel(TKeywordNode* head);
 
   static std::uint64_t NextStamp();
+  // The walk of MatchForward within the current line; false when the word could reach the line's
+  // last character or the end of the text. `CheckStates` false: every node and word end is
+  // known to be valid in the states.
+  template <bool CheckStates>
+  bool MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states, std::int32_t& count,
+                   const TKeywordEnd*& word) const;
+
+  // While every word has been added with the same states (`oneStates_`), they are those of every
+  // node and word end, and the walk need not test them.
+  bool sameStates_ = true;
+  TByteSet oneStates_;
 
   std::uint64_t stamp_ = NextStamp();
   TKeywordNode* root_ = nullptr;

@@ -91,25 +91,21 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
   return true;
 }
 
-// The plain-token start characters of the state's active states, from the state's cache (made
-// and filled here as needed).
-const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) {
+// An entry of the state's plain-start cache for its active states, made and filled here when
+// none holds. Out of line: the scanner's hot path keeps only the check of the entry that
+// answered last.
+[[gnu::noinline]] const TByteSet& FindPlainStarts(const TKivParser& p, TKivScanState& state,
+                                                   std::uint64_t words, std::uint64_t tables) {
   if (!state.PlainStarts) state.PlainStarts = std::make_unique<TPlainStartCache>();
   TPlainStartCache& cache = *state.PlainStarts;
-  const std::uint64_t words = p.Keywords->Stamp();
-  const TKeywords* trie = p.Settings().KeywordTrie();
-  const std::uint64_t tables = trie != nullptr ? trie->Stamp() : 0;
-  auto holds = [&](const TPlainStartCache::TEntry& e) {
-    return e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-           e.States == state.ActiveStates;
-  };
-  if (cache.Used > 0 && holds(cache.Entries[static_cast<std::size_t>(cache.Last)]))
-    return cache.Entries[static_cast<std::size_t>(cache.Last)].Chars;
-  for (int i = 0; i < cache.Used; ++i)
-    if (holds(cache.Entries[static_cast<std::size_t>(i)])) {
+  for (int i = 0; i < cache.Used; ++i) {
+    const TPlainStartCache::TEntry& e = cache.Entries[static_cast<std::size_t>(i)];
+    if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
+        e.States == state.ActiveStates) {
       cache.Last = i;
-      return cache.Entries[static_cast<std::size_t>(i)].Chars;
+      return e.Chars;
     }
+  }
   int slot = cache.Used;
   if (cache.Used < TPlainStartCache::kEntries) {
     ++cache.Used;
@@ -127,6 +123,20 @@ const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) {
     if (StartsPlainToken(p, state, static_cast<Byte>(c))) e.Chars.Include(static_cast<Byte>(c));
   cache.Last = slot;
   return e.Chars;
+}
+
+// The plain-token start characters of the state's active states.
+inline const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) {
+  const std::uint64_t words = p.Keywords->Stamp();
+  const TKeywords* trie = p.Settings().KeywordTrie();
+  const std::uint64_t tables = trie != nullptr ? trie->Stamp() : 0;
+  if (const TPlainStartCache* cache = state.PlainStarts.get(); cache != nullptr && cache->Used > 0) {
+    const TPlainStartCache::TEntry& e = cache->Entries[static_cast<std::size_t>(cache->Last)];
+    if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
+        e.States == state.ActiveStates)
+      return e.Chars;
+  }
+  return FindPlainStarts(p, state, words, tables);
 }
 
 }  // namespace
@@ -175,17 +185,18 @@ const TTokenTable* TKivParser::LowestTable(const TByteSet& activeStates) const {
 void TKivParser::GetLowestState() { CurrentTable = LowestTable(Keywords->ActiveStates); }
 
 std::int32_t TKivParser::SkipPlainTokens(TKivScanState& state, TCustomKiv* sender, TEdStream& stream) {
-  if (state.InContainer || stream.RunInLine() == 0) return 0;
+  if (state.InContainer) return 0;
+  const std::int32_t run = stream.RunInLine();
+  if (run == 0) return 0;
   if (sender != nullptr && sender != state.Registered) {
     if (!IsAttached(sender)) AttachEditor(sender);
     state.Registered = sender;
   }
   const TByteSet& plain = PlainStartsOf(*this, state);
-  const std::int32_t run = stream.RunInLine();
   const Byte* p = stream.RunStart();
-  std::int32_t n = 0;
+  if (!plain.Has(p[0])) return 0;
+  std::int32_t n = 1;
   while (n < run && plain.Has(p[n])) ++n;
-  if (n == 0) return 0;
   stream.SkipInLine(n);
   state.SavedStates = state.ActiveStates;
   state.WasInContainer = false;
@@ -280,7 +291,10 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
   };
 
   const Byte first = stream.GetYYchar();
-  if (!state.InContainer && StartsPlainToken(*this, state, first)) {
+  const TKeywords* trie = Settings().KeywordTrie();
+  const bool wordMayStart = Keywords->MayStartWith(first, Keywords->CaseSensitive, state.ActiveStates);
+  const bool tableWordMayStart = trie != nullptr && trie->MayStartWith(first, MatchCase, state.ActiveStates);
+  if (!state.InContainer && !wordMayStart && !tableWordMayStart && StartsPlainToken(*this, state, first)) {
     state.SavedStates = state.ActiveStates;
     stream.yyadvance();
     length = 1;
@@ -300,11 +314,9 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       // of a failed match (one character taken, no word) is set directly.
       std::int32_t count = 0;
       const TKeywordEnd* word = nullptr;
-      if (Keywords->MayStartWith(first, Keywords->CaseSensitive, state.ActiveStates))
-        word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
+      if (wordMayStart) word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
       if (word == nullptr) {
-        const TKeywords* trie = Settings().KeywordTrie();
-        if (trie != nullptr && trie->MayStartWith(first, MatchCase, state.ActiveStates)) {
+        if (tableWordMayStart) {
           ReturnTo(stream, start);
           word = trie->MatchForward(stream, MatchCase, state.ActiveStates, count);
           fromTables = word != nullptr;
