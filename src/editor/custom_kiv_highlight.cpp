@@ -3,6 +3,7 @@
 // scanner token by token and re-reads container tokens, and when it stops because the rest of the
 // text is known to be unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +90,24 @@ void CopyStyles(Byte* buffer, const TLine* line) {
     std::memcpy(buffer, line->Styles, line->Length);
   else
     std::memset(buffer, 0, line->Length);
+}
+
+// Writes `n` style bytes `v`. Most tokens are a few characters long: two overlapping word stores
+// cover 4 to 16 bytes without the call of memset.
+inline void FillStyles(Byte* to, Byte v, std::int32_t n) {
+  if (n >= 8 && n <= 16) {
+    const std::uint64_t word = 0x0101010101010101ull * v;
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4 && n < 8) {
+    const std::uint32_t word = 0x01010101u * v;
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + n - 4, &word, 4);
+  } else if (n < 4) {
+    for (std::int32_t i = 0; i < n; ++i) to[i] = v;
+  } else {
+    std::memset(to, v, static_cast<std::size_t>(n));
+  }
 }
 
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
@@ -207,12 +226,7 @@ class THighlightPass {
     const Byte v = static_cast<Byte>(value);
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
-      // Most tokens are a few characters long: a plain loop beats the call of memset there.
-      Byte* to = new_ + offset_;
-      if (n <= 16)
-        for (std::int32_t i = 0; i < n; ++i) to[i] = v;
-      else
-        std::memset(to, v, static_cast<std::size_t>(n));
+      FillStyles(new_ + offset_, v, n);
       offset_ += n;
       length -= n;
       if (offset_ >= line_->Length) LineEnd(length > 0);
