@@ -101,7 +101,7 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
   for (int i = 0; i < cache.Used; ++i) {
     const TPlainStartCache::TEntry& e = cache.Entries[static_cast<std::size_t>(i)];
     if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-        e.States == state.ActiveStates) {
+        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase && e.States == state.ActiveStates) {
       cache.Last = i;
       return e.Chars;
     }
@@ -118,6 +118,8 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
   e.Table = state.CurrentTable;
   e.WordsStamp = words;
   e.TablesStamp = tables;
+  e.WordsCase = p.Keywords->CaseSensitive;
+  e.TablesCase = p.MatchCase;
   e.Chars.Clear();
   for (int c = 0; c < 256; ++c)
     if (StartsPlainToken(p, state, static_cast<Byte>(c))) e.Chars.Include(static_cast<Byte>(c));
@@ -133,7 +135,7 @@ inline const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) 
   if (const TPlainStartCache* cache = state.PlainStarts.get(); cache != nullptr && cache->Used > 0) {
     const TPlainStartCache::TEntry& e = cache->Entries[static_cast<std::size_t>(cache->Last)];
     if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-        e.States == state.ActiveStates)
+        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase && e.States == state.ActiveStates)
       return e.Chars;
   }
   return FindPlainStarts(p, state, words, tables);

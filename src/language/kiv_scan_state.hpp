@@ -18,14 +18,16 @@ struct TTokenTable;
 
 // The characters that start a plain token (one character of value 0 that changes no state) under
 // a few recently seen active states, so that the scanner can pass a run of them with one bit test
-// per character. An entry holds while the state set, the token table and the stamps of the two
-// keyword tables it was made from are the same.
+// per character. An entry holds while the state set, the token table, the stamps of the two
+// keyword tables and the case flags they are matched with are those it was made from.
 struct TPlainStartCache {
   struct TEntry {
     TByteSet States;
     const TTokenTable* Table = nullptr;
     std::uint64_t WordsStamp = 0;
     std::uint64_t TablesStamp = 0;
+    bool WordsCase = false;
+    bool TablesCase = false;
     TByteSet Chars;
   };
   static constexpr int kEntries = 16;

@@ -325,6 +325,20 @@ TEST(KivParserScanner, SkipPlainTokensTakesNothingThatIsNotPlain) {
   EXPECT_EQ(q.SkipPlainTokens(s, nullptr, u.stream), 0);  // '#' starts a rule
 }
 
+TEST(KivParserScanner, PlainRunsFollowAWordAddedAfterTheScanBegan) {
+  TKivParser p;
+  CompileText(p, "%%Language\nName = 'Empty'\n");
+  TTextFixture t("a a");
+  TKivScanState s;
+  p.ParseInit(s, 0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 2);  // "a ", the text's last character left
+  p.Keywords->Add("a", true, TKiv_CharGroup(), s.ActiveStates, 5);
+  t.stream.SetYYpos(0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);
+  std::int32_t len = 0;
+  EXPECT_EQ(p.ParseStream(s, nullptr, t.stream, len), 5);
+}
+
 TEST(KivParserScanner, SkipPlainTokensTakesNothingInsideAContainer) {
   TKivParser p;
   CompileText(p, ReadScript("containers.kvs"));
