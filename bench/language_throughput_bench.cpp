@@ -32,10 +32,10 @@ constexpr std::size_t kTargetBytes = 8u << 20;  // each generated text: about 8 
 class TFiller {
  public:
   explicit TFiller(std::uint32_t seed) : rng_(seed) {
-    static const char* const kStems[] = {"count", "index", "buffer", "node", "value", "result", "length",
-                                         "offset", "item", "list", "table", "entry", "state", "flags",
-                                         "name", "size", "key", "data", "next", "prev", "head", "tail",
-                                         "width", "height", "line", "column", "token", "parser", "stream"};
+    static const char* const kStems[] = {
+        "count", "index", "buffer", "node",   "value", "result", "length", "offset", "item",  "list",
+        "table", "entry", "state",  "flags",  "name",  "size",   "key",    "data",   "next",  "prev",
+        "head",  "tail",  "width",  "height", "line",  "column", "token",  "parser", "stream"};
     static const char* const kSuffixes[] = {"", "", "_count", "_ptr", "s", "_len", "2", "_out", "_in", "Max"};
     for (const char* stem : kStems)
       for (const char* suffix : kSuffixes) names_.push_back(std::string(stem) + suffix);
@@ -64,16 +64,16 @@ class TFiller {
   std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
 
  private:
-  static constexpr const char* kWords[] = {"the", "value", "is", "read", "from", "table", "before",
-                                           "each", "pass", "and", "written", "back", "when", "done"};
+  static constexpr const char* kWords[] = {"the",  "value", "is",  "read",    "from", "table", "before",
+                                           "each", "pass",  "and", "written", "back", "when",  "done"};
   std::mt19937 rng_;
   std::vector<std::string> names_;
 };
 
 // Joins blocks of template lines (each line ends with '\n') until the text holds `bytes`
 // characters, turning the line ends into the editor's CR.
-std::string Generate(const std::vector<std::vector<const char*>>& blocks, const std::vector<std::string>& types,
-                     std::size_t bytes, std::uint32_t seed) {
+std::string Generate(const std::vector<std::vector<const char*>>& blocks,
+                     const std::vector<std::string>& types, std::size_t bytes, std::uint32_t seed) {
   TFiller f(seed);
   std::string text;
   text.reserve(bytes + 4096);
@@ -92,20 +92,20 @@ std::string MakeC() {
        "static $t $i(const struct $i *$i, size_t $i)", "{", "    $t $i = 0;",
        "    for (size_t $i = 0; $i < $i; ++$i) {", "        if ($i[$i].$i > $n && $i[$i].$i != NULL)",
        "            $i += $i[$i].$i; // $s $s", "    }", "    return $i;", "}", ""},
-      {"#include <stdio.h>", "#include \"$i.h\"", "#define $i_MAX $n", "#ifdef $i", "#  define $i($i) (($i) * $n)",
-       "#endif", ""},
+      {"#include <stdio.h>", "#include \"$i.h\"", "#define $i_MAX $n", "#ifdef $i",
+       "#  define $i($i) (($i) * $n)", "#endif", ""},
       {"typedef struct $i {", "    $t $i;", "    $t *$i;", "    unsigned long $i[$n];", "    struct $i *$i;",
        "} $i_t;", ""},
-      {"int $i(char *$i, const char *$i, $t $i)", "{", "    while ($i-- > 1 && *$i)", "        *$i++ = *$i++;",
-       "    *$i = '\\0';", "    if ($i == 0x$nFF) {",
+      {"int $i(char *$i, const char *$i, $t $i)", "{", "    while ($i-- > 1 && *$i)",
+       "        *$i++ = *$i++;", "    *$i = '\\0';", "    if ($i == 0x$nFF) {",
        "        fprintf(stderr, \"$s %s: %d $s\\n\", $i, $i);", "        return -$n;", "    }",
        "    /* $s $s */ $i = ($i >> $n) & 0x7f;", "    return $i ? $i : 1.5e-3 * $i;", "}", ""},
-      {"void $i(struct $i *$i)", "{", "    switch ($i->$i) {", "    case $n:", "        $i->$i = $i($i, '$i');",
-       "        break;", "    default:", "        $i->$i |= $n << 2;", "        break;", "    }",
-       "    memset($i->$i, 0, sizeof($i->$i));", "}", ""},
+      {"void $i(struct $i *$i)", "{", "    switch ($i->$i) {", "    case $n:",
+       "        $i->$i = $i($i, '$i');", "        break;", "    default:", "        $i->$i |= $n << 2;",
+       "        break;", "    }", "    memset($i->$i, 0, sizeof($i->$i));", "}", ""},
   };
-  static const std::vector<std::string> kTypes = {"int",      "unsigned", "char",    "size_t",  "double",
-                                                  "uint32_t", "long",     "int64_t", "float",   "bool"};
+  static const std::vector<std::string> kTypes = {"int",      "unsigned", "char",    "size_t", "double",
+                                                  "uint32_t", "long",     "int64_t", "float",  "bool"};
   return Generate(kBlocks, kTypes, kTargetBytes, 17);
 }
 
@@ -136,8 +136,8 @@ std::string MakeHtml() {
        "</ul>"},
       {"<script>", "  // $s $s", "  function $i($i, $i) {", "    const $i = \"$s\" + $i;",
        "    if ($i < $n && $i !== null) { return $i.$i($n); }", "    return `$s ${$i}`;", "  }", "</script>"},
-      {"<style>", "  .$i > a:hover, #$i { color: #336699; margin: 0 auto $npx; }",
-       "  /* $s $s */", "  p.$i { font-family: \"Courier New\", monospace; }", "</style>"},
+      {"<style>", "  .$i > a:hover, #$i { color: #336699; margin: 0 auto $npx; }", "  /* $s $s */",
+       "  p.$i { font-family: \"Courier New\", monospace; }", "</style>"},
       {"<table>", "  <tr><td>$n</td><td>$s $s</td><td><input type=\"text\" name=\"$i\" value='$s'></td></tr>",
        "</table>"},
   };

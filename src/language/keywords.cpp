@@ -221,8 +221,8 @@ const TKeywordEnd* TKeywords::MatchStream(TCustomEdStream& stream, bool caseSens
 }
 
 template <bool CheckStates>
-bool TKeywords::MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states, std::int32_t& count,
-                            const TKeywordEnd*& word) const {
+bool TKeywords::MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states,
+                            std::int32_t& count, const TKeywordEnd*& word) const {
   const std::int32_t run = stream.RunInLine();
   if (run == 0) return false;
   const Byte* p = stream.RunStart();

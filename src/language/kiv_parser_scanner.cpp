@@ -62,14 +62,18 @@ inline bool SkipSetOf(const TKiv_CharGroup* body, const TEndMatcher& end, TByteS
 inline bool StartsPlainToken(const TKivParser& p, const TKivScanState& state, Byte c) {
   const TByteSet& active = state.ActiveStates;
   if (p.Keywords->MayStartWith(c, p.Keywords->CaseSensitive, active)) return false;
-  if (const TKeywords* trie = p.Settings().KeywordTrie(); trie != nullptr && trie->MayStartWith(c, p.MatchCase, active))
+  if (const TKeywords* trie = p.Settings().KeywordTrie();
+      trie != nullptr && trie->MayStartWith(c, p.MatchCase, active))
     return false;
   if (p.Handlers[0]) return false;
   const TTokenRule* rule = (*state.CurrentTable)[c];
   if (rule != nullptr && active.Intersects(rule->States)) return false;
   const TTokenStateRec* r = p.TokenStates[0].get();
-  return r == nullptr || (r->IsContainer == 0 && ((r->NoChange != 0 && (r->StackOps & (kivsoPushBefore | kivsoPopBefore | kivsoPushAfter | kivsoPopAfter)) == 0) ||
-                                                  !active.Intersects(r->ValidStates)));
+  return r == nullptr ||
+         (r->IsContainer == 0 &&
+          ((r->NoChange != 0 &&
+            (r->StackOps & (kivsoPushBefore | kivsoPopBefore | kivsoPushAfter | kivsoPopAfter)) == 0) ||
+           !active.Intersects(r->ValidStates)));
 }
 
 // The group sequence of an end: true when the next characters belong to its groups in order;
@@ -95,13 +99,14 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
 // none holds. Out of line: the scanner's hot path keeps only the check of the entry that
 // answered last.
 [[gnu::noinline]] const TByteSet& FindPlainStarts(const TKivParser& p, TKivScanState& state,
-                                                   std::uint64_t words, std::uint64_t tables) {
+                                                  std::uint64_t words, std::uint64_t tables) {
   if (!state.PlainStarts) state.PlainStarts = std::make_unique<TPlainStartCache>();
   TPlainStartCache& cache = *state.PlainStarts;
   for (int i = 0; i < cache.Used; ++i) {
     const TPlainStartCache::TEntry& e = cache.Entries[static_cast<std::size_t>(i)];
     if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase && e.States == state.ActiveStates) {
+        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
+        e.States == state.ActiveStates) {
       cache.Last = i;
       return e.Chars;
     }
@@ -135,7 +140,8 @@ inline const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) 
   if (const TPlainStartCache* cache = state.PlainStarts.get(); cache != nullptr && cache->Used > 0) {
     const TPlainStartCache::TEntry& e = cache->Entries[static_cast<std::size_t>(cache->Last)];
     if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase && e.States == state.ActiveStates)
+        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
+        e.States == state.ActiveStates)
       return e.Chars;
   }
   return FindPlainStarts(p, state, words, tables);
@@ -316,7 +322,8 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       // of a failed match (one character taken, no word) is set directly.
       std::int32_t count = 0;
       const TKeywordEnd* word = nullptr;
-      if (wordMayStart) word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
+      if (wordMayStart)
+        word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
       if (word == nullptr) {
         if (tableWordMayStart) {
           ReturnTo(stream, start);

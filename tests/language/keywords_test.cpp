@@ -528,7 +528,8 @@ TEST(Keywords, MatchForwardAgreesWithMatchStream) {
     TKeywords kw;
     for (std::size_t i = 0; i < words.size(); ++i) {
       const TByteSet states = oneStateSet ? TByteSet{0} : stateSets[i % stateSets.size()];
-      kw.Add(words[i], true, i % 2 == 0 ? GroupOf("[^a-c]") : TKiv_CharGroup(), states, static_cast<int>(i + 1));
+      kw.Add(words[i], true, i % 2 == 0 ? GroupOf("[^a-c]") : TKiv_CharGroup(), states,
+             static_cast<int>(i + 1));
     }
     for (int round = 0; round < 40; ++round) {
       std::string text;
@@ -545,7 +546,8 @@ TEST(Keywords, MatchForwardAgreesWithMatchStream) {
           TLine* line = s.Line;
           const std::int32_t offset = s.LineOffset;
           const Match want = MatchWith(kw, t.At(at), true, true);
-          ASSERT_EQ(got, want.end) << "seed " << seed << " round " << round << " text '" << text << "' at " << at;
+          ASSERT_EQ(got, want.end) << "seed " << seed << " round " << round << " text '" << text << "' at "
+                                   << at;
           ASSERT_EQ(count, want.count) << "seed " << seed << " round " << round << " at " << at;
           ASSERT_EQ(after, want.after) << "seed " << seed << " round " << round << " at " << at;
           ASSERT_EQ(line, t.stream.Line) << "seed " << seed << " round " << round << " at " << at;

@@ -2,11 +2,11 @@
 // stack, token tables per state, containers, and the highlighter's own scanner state.
 #include <gtest/gtest.h>
 
+#include "highlight_test_support.hpp"
 #include "language/kiv_parser.hpp"
 #include "library/bundled_parsers.hpp"
 #include "parser_test_support.hpp"
 #include "scan_test_support.hpp"
-#include "highlight_test_support.hpp"
 
 namespace kiv::testing {
 namespace {
@@ -270,8 +270,11 @@ TEST(KivParserScanner, SkippingPlainTokensLeavesTheValuesOfATokenByTokenScan) {
     const char* Language;
     const char* Sample;
   };
-  const Case cases[] = {{"c", "c/sample.c"}, {"python", "python/sample.py"}, {"html", "html/sample.html"},
-                        {"css", "css/sample.css"}, {"pascal", "pascal/sample.pas"}};
+  const Case cases[] = {{"c", "c/sample.c"},
+                        {"python", "python/sample.py"},
+                        {"html", "html/sample.html"},
+                        {"css", "css/sample.css"},
+                        {"pascal", "pascal/sample.pas"}};
   for (const Case& c : cases) {
     TKivParser p;
     LoadBundledLanguage(c.Language, p);
