@@ -23,7 +23,17 @@ inline void Back(TEdStream& s, std::int32_t& length) {
 inline bool IsDigit(Byte c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsIdentStart(Byte c) { return IsLetter(c) || c == '_'; }
-inline bool IsIdentChar(Byte c) { return IsIdentStart(c) || IsDigit(c); }
+
+// The characters of an identifier after its first, as a table: the identifier loop then costs one
+// load per character.
+constexpr std::array<bool, 256> kIdentChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  return t;
+}();
+inline bool IsIdentChar(Byte c) { return kIdentChars[c]; }
 
 // The current character, or none (false) at the end of the text.
 inline bool Peek(TEdStream& s, Byte& c) {
