@@ -224,6 +224,12 @@ class THighlightPass {
 
   void Write(std::int32_t value, std::int32_t length) {
     const Byte v = static_cast<Byte>(value);
+    // Most tokens end inside their line: no line end to meet.
+    if (const std::int32_t offset = offset_; length > 0 && length < line_->Length - offset && !done_) {
+      FillStyles(new_ + offset, v, length);
+      offset_ = offset + length;
+      return;
+    }
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       FillStyles(new_ + offset_, v, n);
