@@ -139,8 +139,9 @@ class THighlightPass {
     while (!stream_.yyeof() && !done_) {
       // Without a listener for single tokens, a run of plain one-character tokens (white space,
       // punctuation) is taken at once; it never reaches the line's last character, so the line
-      // ends are met exactly as token by token.
-      if (kp_ != nullptr && !editor_.OnTokenSeen) {
+      // ends are met exactly as token by token. A short pass (a keystroke's) reads token by
+      // token: setting up the runs for the scanner's states would cost it more than it saves.
+      if (kp_ != nullptr && tokensRead_ >= kRunsAfterTokens && !editor_.OnTokenSeen) {
         const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
         if (plain > 0) {
           Write(0, plain);
@@ -192,6 +193,7 @@ class THighlightPass {
   }
 
   std::int32_t NextToken(std::int32_t& length, CharIndex tokIndex) {
+    if (tokensRead_ < kRunsAfterTokens) ++tokensRead_;
     length = 0;
     std::int32_t value = kp_ != nullptr ? kp_->ParseStream(state_, &editor_, stream_, length)
                                         : h_.ParseStream(&editor_, stream_, length);
@@ -295,6 +297,9 @@ class THighlightPass {
   std::size_t spareSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
+  // Tokens read so far (counted up to kRunsAfterTokens), after which plain runs are taken.
+  static constexpr std::int32_t kRunsAfterTokens = 64;
+  std::int32_t tokensRead_ = 0;
   Byte restartValue_ = 0;
 };
 
