@@ -102,15 +102,22 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
                                                   std::uint64_t words, std::uint64_t tables) {
   if (!state.PlainStarts) state.PlainStarts = std::make_unique<TPlainStartCache>();
   TPlainStartCache& cache = *state.PlainStarts;
-  for (int i = 0; i < cache.Used; ++i) {
-    const TPlainStartCache::TEntry& e = cache.Entries[static_cast<std::size_t>(i)];
-    if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
-        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
-        e.States == state.ActiveStates) {
+  auto holds = [&](const TPlainStartCache::TEntry& e) {
+    return e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
+           e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
+           e.States == state.ActiveStates;
+  };
+  auto answer = [&cache](int i) -> const TByteSet& {
+    if (i != cache.Last) {
+      cache.Previous = cache.Last;
       cache.Last = i;
-      return e.Chars;
     }
-  }
+    return cache.Entries[static_cast<std::size_t>(i)].Chars;
+  };
+  if (cache.Previous < cache.Used && holds(cache.Entries[static_cast<std::size_t>(cache.Previous)]))
+    return answer(cache.Previous);
+  for (int i = 0; i < cache.Used; ++i)
+    if (holds(cache.Entries[static_cast<std::size_t>(i)])) return answer(i);
   int slot = cache.Used;
   if (cache.Used < TPlainStartCache::kEntries) {
     ++cache.Used;
@@ -128,8 +135,7 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
   e.Chars.Clear();
   for (int c = 0; c < 256; ++c)
     if (StartsPlainToken(p, state, static_cast<Byte>(c))) e.Chars.Include(static_cast<Byte>(c));
-  cache.Last = slot;
-  return e.Chars;
+  return answer(slot);
 }
 
 // The plain-token start characters of the state's active states.

@@ -32,9 +32,10 @@ struct TPlainStartCache {
   };
   static constexpr int kEntries = 16;
   std::array<TEntry, kEntries> Entries;
-  int Used = 0;     // entries filled
-  int Last = 0;     // the entry that answered last
-  int Replace = 0;  // the entry a new state set takes once all are filled
+  int Used = 0;      // entries filled
+  int Last = 0;      // the entry that answered last
+  int Previous = 0;  // the one before it: scans often go back and forth between two state sets
+  int Replace = 0;   // the entry a new state set takes once all are filled
 };
 
 struct TKivScanState {
