@@ -3,6 +3,7 @@
 // scanner token by token and re-reads container tokens, and when it stops because the rest of the
 // text is known to be unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,16 +92,31 @@ void CopyStyles(Byte* buffer, const TLine* line) {
     std::memset(buffer, 0, line->Length);
 }
 
+// Writes `n` style bytes `v`. Most tokens are a few characters long: two overlapping word stores
+// cover 4 to 16 bytes without the call of memset.
+inline void FillStyles(Byte* to, Byte v, std::int32_t n) {
+  if (n >= 8 && n <= 16) {
+    const std::uint64_t word = 0x0101010101010101ull * v;
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4 && n < 8) {
+    const std::uint32_t word = 0x01010101u * v;
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + n - 4, &word, 4);
+  } else if (n < 4) {
+    for (std::int32_t i = 0; i < n; ++i) to[i] = v;
+  } else {
+    std::memset(to, v, static_cast<std::size_t>(n));
+  }
+}
+
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
 // TKivParser; any other highlighter is driven through its abstract operations.
 class THighlightPass {
  public:
   THighlightPass(TCustomKiv& editor, TCustomKivParser& h)
       : editor_(editor), h_(h), kp_(dynamic_cast<TKivParser*>(&h)), stream_(&editor.TextStore()) {}
-  ~THighlightPass() {
-    std::free(new_);
-    std::free(spare_);
-  }
+  ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
@@ -118,6 +134,17 @@ class THighlightPass {
     Init();
 
     while (!stream_.yyeof() && !done_) {
+      // Without a listener for single tokens, a run of plain one-character tokens (white space,
+      // punctuation) is taken at once; it never reaches the line's last character, so the line
+      // ends are met exactly as token by token. A short pass (a keystroke's) reads token by
+      // token: setting up the runs for the scanner's states would cost it more than it saves.
+      if (kp_ != nullptr && tokensRead_ >= kRunsAfterTokens && !editor_.OnTokenSeen) {
+        const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
+        if (plain > 0) {
+          Write(0, plain);
+          if (stream_.yyeof()) break;
+        }
+      }
       TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;
@@ -163,6 +190,7 @@ class THighlightPass {
   }
 
   std::int32_t NextToken(std::int32_t& length, CharIndex tokIndex) {
+    if (tokensRead_ < kRunsAfterTokens) ++tokensRead_;
     length = 0;
     std::int32_t value = kp_ != nullptr ? kp_->ParseStream(state_, &editor_, stream_, length)
                                         : h_.ParseStream(&editor_, stream_, length);
@@ -174,30 +202,35 @@ class THighlightPass {
     return value;
   }
 
-  // The style buffer of a committed line becomes the spare one the next line's new bytes are
-  // written into, so that a pass over many lines allocates only when a line is longer.
+  // A line's new bytes are written into one scratch buffer and copied into the line's own style
+  // block on commit, so that a pass over many lines allocates only when a line is longer.
   void PrepareLine(TLine* line, std::int32_t offset, std::int32_t counter) {
     line_ = line;
     offset_ = offset;
     counter_ = counter;
     const std::size_t need = line->Length > 0 ? line->Length : 1;
-    if (spare_ == nullptr || spareSize_ < need) {
-      std::free(spare_);
-      spare_ = static_cast<Byte*>(std::malloc(need));
-      if (spare_ == nullptr) throw EOutOfMemory("Out of memory");
-      spareSize_ = need;
+    if (scratch_ == nullptr || scratchSize_ < need) {
+      std::free(scratch_);
+      scratch_ = static_cast<Byte*>(std::malloc(need));
+      if (scratch_ == nullptr) throw EOutOfMemory("Out of memory");
+      scratchSize_ = need;
     }
-    new_ = spare_;
-    spare_ = nullptr;
+    new_ = scratch_;
     CopyStyles(new_, line);
     unflushed_ = true;
   }
 
   void Write(std::int32_t value, std::int32_t length) {
     const Byte v = static_cast<Byte>(value);
+    // Most tokens end inside their line: no line end to meet.
+    if (const std::int32_t offset = offset_; length > 0 && length < line_->Length - offset && !done_) {
+      FillStyles(new_ + offset, v, length);
+      offset_ = offset + length;
+      return;
+    }
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
-      std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
+      FillStyles(new_ + offset_, v, n);
       offset_ += n;
       length -= n;
       if (offset_ >= line_->Length) LineEnd(length > 0);
@@ -205,24 +238,12 @@ class THighlightPass {
   }
 
   // Drops the current line's new bytes.
-  void Discard() {
-    if (new_ == nullptr) return;
-    std::free(spare_);
-    spare_ = new_;
-    spareSize_ = line_->Length > 0 ? line_->Length : 1;
-    new_ = nullptr;
-  }
+  void Discard() { new_ = nullptr; }
 
   // The current line's new bytes become its style bytes.
   void Commit() {
-    Byte* old = line_->Styles;
-    line_->Styles = new_;
+    std::memcpy(AllocLineStyles(line_), new_, line_->Length);
     new_ = nullptr;
-    if (old != nullptr) {
-      std::free(spare_);
-      spare_ = old;
-      spareSize_ = line_->Length;
-    }
     line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending)) | lfRepaint;
   }
 
@@ -255,11 +276,14 @@ class THighlightPass {
   TLine* line_ = nullptr;
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;
-  Byte* new_ = nullptr;
-  Byte* spare_ = nullptr;
-  std::size_t spareSize_ = 0;
+  Byte* new_ = nullptr;  // the current line's new bytes (in scratch_), null once committed or dropped
+  Byte* scratch_ = nullptr;
+  std::size_t scratchSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
+  // Tokens read so far (counted up to kRunsAfterTokens), after which plain runs are taken.
+  static constexpr std::int32_t kRunsAfterTokens = 64;
+  std::int32_t tokensRead_ = 0;
   Byte restartValue_ = 0;
 };
 
