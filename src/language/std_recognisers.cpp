@@ -151,6 +151,18 @@ bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
 }
 
 bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
+  // Read from the line's bytes while the identifier stays off the line's last character; only
+  // one that reaches it steps on through the stream.
+  if (const std::int32_t run = s.RunInLine(); run > 0) {
+    const Byte* p = s.RunStart();
+    if (!IsIdentStart(p[0])) return false;
+    std::int32_t n = 1;
+    while (n < run && IsIdentChar(p[n])) ++n;
+    s.SkipInLine(n);
+    length += n;
+    if (n == run) length += s.SkipWhile(IsIdentChar);
+    return true;
+  }
   Byte c;
   if (!Peek(s, c) || !IsIdentStart(c)) return false;
   Step(s, length);
