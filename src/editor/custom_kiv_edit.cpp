@@ -291,6 +291,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   if (count > 0) st.RangeMarks->RangeInserted(start, count);
   if (L != nullptr && fresh.First != nullptr)
     TextEdited(start, count - removed, fresh.First, lineNo, lStart);
+  else if (fresh.First != nullptr)
+    // Appended after a final CR, or into an empty text: the new lines start at `start`, on the
+    // line number the lookup gave the virtual line there. Remembering them keeps a text built up
+    // chunk by chunk at its end (loading, undoing a deletion of everything) from walking the whole
+    // list again for every chunk.
+    TextEdited(start, count - removed, fresh.First, lineNo, start);
   else
     TextEdited(start, count - removed);
 }
