@@ -7,6 +7,7 @@
 // the whole run above what the process held before loading.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,8 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"

@@ -145,7 +145,8 @@ void TextFileSeeds(const std::string& sampleDir, const std::string& dir) {
   };
   const char* const languages[] = {"c", "html", "python", "markdown"};
   for (char i = 0; i < 4; ++i) {
-    for (const auto& entry : std::filesystem::directory_iterator(sampleDir + "/" + languages[static_cast<int>(i)])) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(sampleDir + "/" + languages[static_cast<int>(i)])) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("sample.", 0) != 0 || entry.path().extension() == ".ref") continue;
       TMemoryStream text;

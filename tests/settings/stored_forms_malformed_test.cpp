@@ -73,7 +73,8 @@ std::vector<TKind> Kinds() {
          k.Add("end", false, GroupOf("[a-z]"), TByteSet{0, 2}, 4);
          k.Add("begins", false, TKiv_CharGroup(), TByteSet{1}, 200);
        },
-       [](TKiv_Base& b) { As<TSyntaxKeywords>(b).Add("old", true, TKiv_CharGroup(), TByteSet{0}, 1); }, afReset},
+       [](TKiv_Base& b) { As<TSyntaxKeywords>(b).Add("old", true, TKiv_CharGroup(), TByteSet{0}, 1); },
+       afReset},
       {"key map", [] { return std::make_unique<TKeyboardActionContoller>(); },
        [](TKiv_Base& b) {
          auto& m = As<TKeyboardActionContoller>(b);
@@ -83,7 +84,10 @@ std::vector<TKind> Kinds() {
          m.SetActionCodeName(60, "Mark block");
          m.SetActionCodeName(61, "Copy block");
        },
-       [](TKiv_Base& b) { As<TKeyboardActionContoller>(b).DefineKeyAction(static_cast<TStroke>(VK_F1 + 6), 0, 9); }, afUnchanged},
+       [](TKiv_Base& b) {
+         As<TKeyboardActionContoller>(b).DefineKeyAction(static_cast<TStroke>(VK_F1 + 6), 0, 9);
+       },
+       afUnchanged},
       {"code templates", [] { return std::make_unique<TCodeTemplates>(); },
        [](TKiv_Base& b) {
          auto& t = As<TCodeTemplates>(b);
@@ -214,8 +218,10 @@ TEST(StoredFormsMalformed, RandomlyChangedBytesKeepThePromise) {
     const std::string sample = SampleStream(kind);
     for (int round = 0; round < 1500; ++round) {
       std::string bytes = sample;
-      for (unsigned k = 1 + rng() % 4; k > 0; --k) bytes[rng() % bytes.size()] = static_cast<char>(rng() & 0xFF);
-      if (!LoadKeepsThePromise(kind, bytes, "seed " + std::to_string(seed) + " round " + std::to_string(round)))
+      for (unsigned k = 1 + rng() % 4; k > 0; --k)
+        bytes[rng() % bytes.size()] = static_cast<char>(rng() & 0xFF);
+      if (!LoadKeepsThePromise(kind, bytes,
+                               "seed " + std::to_string(seed) + " round " + std::to_string(round)))
         break;
     }
   }
@@ -230,7 +236,8 @@ TEST(StoredFormsMalformed, RandomBytesKeepThePromise) {
       // Small leading counts now and then, so that the readers get past their first field.
       if (rng() % 2 == 0) bytes = Le32(static_cast<std::int32_t>(rng() % 4));
       for (unsigned k = rng() % 120; k > 0; --k) bytes += static_cast<char>(rng() & 0xFF);
-      if (!LoadKeepsThePromise(kind, bytes, "seed " + std::to_string(seed) + " round " + std::to_string(round)))
+      if (!LoadKeepsThePromise(kind, bytes,
+                               "seed " + std::to_string(seed) + " round " + std::to_string(round)))
         break;
     }
   }
