@@ -258,11 +258,6 @@ void TCustomKiv::SetSelection(CharIndex start, CharIndex end) {
 
 CharIndex TCustomKiv::GetSelStart() const { return Normalise(selection_).Start; }
 
-CharIndex TCustomKiv::GetSelLength() const {
-  const TChRange r = Normalise(selection_);
-  return r.End - r.Start;
-}
-
 void TCustomKiv::SetSelStart(CharIndex index) { SetSelection(index, index); }
 
 void TCustomKiv::SetSelLength(CharIndex count) {
@@ -522,23 +517,6 @@ void TCustomKiv::RebuildMoveCommands() {}
 void TCustomKiv::BindTemplates() {}
 
 void TCustomKiv::KeyRecognised(ActionCode&) {}
-
-void TCustomKiv::ExportSelection(TStream& stream, std::uintptr_t) {
-  // Plain text of the selection, with the line ends of SelLineStyle.
-  const TChRange r = Normalise(selection_);
-  const TLineInfo info = InfoFromIndex(r.Start);
-  CharIndex lineStart = info.LineStart;
-  const Byte lf = kLF;
-  for (TLine* line = info.Line; line != nullptr && lineStart < r.End; line = line->Next) {
-    const CharIndex from = std::max(r.Start - lineStart, 0);
-    const CharIndex to = std::min<CharIndex>(r.End - lineStart, line->Length);
-    for (CharIndex i = from; i < to; ++i) {
-      stream.WriteBuffer(&line->Text[i], 1);
-      if (line->Text[i] == kCR && store_->SelLineStyle == lsCRLF) stream.WriteBuffer(&lf, 1);
-    }
-    lineStart += line->Length;
-  }
-}
 
 void TCustomKiv::RecreateWnd() {}
 

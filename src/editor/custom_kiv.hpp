@@ -22,8 +22,10 @@
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_types.hpp"
+#include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
+#include "platform/memory_stream.hpp"
 #include "platform/platform_services.hpp"
 #include "platform/string_list.hpp"
 #include "platform/window_host.hpp"
@@ -41,6 +43,7 @@ namespace kiv {
 
 class TCustomKivParser;
 class TUndoStack;
+class TKivStrings;
 
 // What happens to a component an editor refers to.
 enum TOperation : std::uint8_t { opInsert, opRemove };
@@ -191,6 +194,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The logging entry point (see the types in custom_kiv_undo.cpp).
   void DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* data = nullptr,
                     std::int32_t dataLength = -1);
+  // Type 4, kind 1: starts capturing the import of `data`, keeping a copy of its bytes from its
+  // position to its end (the position is left as it was). Other types as above, without data.
+  void DoUndoNotify(std::int32_t type, std::int32_t kind, TStream& data);
   void UndoTransBegin(std::int32_t id);
   void UndoTransEnd(std::int32_t id);
   void DoUndo() override;
@@ -220,6 +226,60 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::string GetTextRange(CharIndex start, CharIndex end);
   // The store's range marks.
   TObjectList& RangeMarks() const { return *store_->RangeMarks; }
+
+  // ---- Export and import (custom_kiv_export.cpp) -----------------------------------------------
+  // Export flags: 1 plain text with CR LF, 2 RTF, 4 HTML, 8 LF line ends; 2 wins over 4, 4 over 8.
+  static constexpr Byte kExportCRLF = 1;
+  static constexpr Byte kExportRTF = 2;
+  static constexpr Byte kExportHTML = 4;
+  static constexpr Byte kExportUNIX = 8;
+  // Write the selection at the stream's position; HTML and RTF highlight the whole text first.
+  void DoExport(TStream& stream, Byte flags);
+  void DoExportUNIX(TStream& stream);
+  void DoExportHTML(TStream& stream);
+  void DoExportRTF(TStream& stream);
+  // Replaces the selection with the stream's bytes from its position to its end, as one undo
+  // step; the flag is accepted and not used.
+  void DoImport(TStream& stream, bool flag = false);
+  // Reduces pasted HTML to what the source kinds ask for.
+  static void ProcessTextFormat(std::string& text, TSourceTypes sourceTypes);
+  // Printed and exported as the document's title; LoadFromFile and SaveToFile set it to the file
+  // name when kivoTitleAsFilename is set.
+  std::string DocumentTitle;
+  // The HTML header's date and contact address; a null date source writes today's date in the
+  // locale's short form.
+  std::function<std::string()> ExportDateText;
+  std::string ExportContactAddress = "kiv@localhost";
+
+  // ---- Text access, loading and saving (custom_kiv_text_io.cpp) ---------------------------------
+  // Replace the whole text. A failed load leaves the text, the highlighter and redrawing as they
+  // were; a successful one clears the undo log and the Modified flag and selects (0, 0).
+  void LoadFromStream(TStream& stream);
+  void LoadFromFile(const std::string& fileName);
+  // Write the whole text in SaveFormat. Saving to a file replaces it only when the whole text
+  // was written (a temporary file renamed over it).
+  void SaveToStream(TStream* stream);
+  void SaveToStream(TStream& stream) { SaveToStream(&stream); }
+  void SaveToFile(const std::string& fileName);
+  // Stored characters (a line end counting one) and the store's undo log.
+  std::int32_t GetNumChars() const { return store_ != nullptr ? store_->NumChars : 0; }
+  const std::shared_ptr<TUndoStack>& GetUndoStack() const { return store_->UndoStack; }
+  // Characters of the whole text read out in SelLineStyle (a line end counting two with lsCRLF).
+  std::int32_t GetTextLen();
+  // Copy at most size - 1 bytes and a NUL into the buffer; return the bytes copied.
+  std::int32_t GetTextBuf(char* buffer, std::int32_t size);
+  std::int32_t GetSelTextBuf(char* buffer, std::int32_t size);
+  // The whole text / the selection in SelLineStyle.
+  std::string GetText();
+  std::string GetSelText();
+  void SetTextBuf(const char* text);
+  void SetSelTextBuf(const char* text);
+  void SetSelText(const std::string& text);
+  // Empties the text and the undo log.
+  void Clear();
+  // The text as a list of its lines.
+  TKivStrings& Lines();
+  void SetLines(const TStrings& lines);
 
   // ---- Metrics --------------------------------------------------------------------------------
   std::int32_t CellWidth() const { return cellWidth_; }
@@ -485,6 +545,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void KmTopLine(TMessage& m);
   void KmLeftColumn(TMessage& m);
   void KmExportBuffer(TMessage& m);
+  void KmImport(TMessage& m);
   void KmSettingsChanged(TMessage& m);
   void KmSetStyles(TMessage& m);
   void KmGetStyles(TMessage& m);
@@ -595,6 +656,15 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool hasCaptureOldText_ = false;
   std::string captureNewData_;
   bool hasCaptureNewData_ = false;
+  std::unique_ptr<TMemoryStream> captureNewStream_;  // the bytes of a stream import
+  // Starts capturing a stream import whose bytes the capture takes over.
+  void StartStreamCapture(std::unique_ptr<TMemoryStream> bytes);
+  void PushStreamGroup(TChRange before, const std::string* removed, std::unique_ptr<TMemoryStream> inserted,
+                       TChRange after);
+  // Inserts `count` raw bytes at the (empty) selection in chunks, line ends normalised.
+  void ImportBytes(const Byte* data, std::int64_t count);
+  TExportRange SelectionExportRange();
+  std::shared_ptr<TKivStrings> lines_;
   std::string indentBuffer_;
   // Undo replay helpers (custom_kiv_undo.cpp).
   void PushEditGroup(std::int32_t groupKind, TChRange before, const std::string* removed,

@@ -58,6 +58,10 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_TOPLINE: KmTopLine(m); break;
     case KM_LEFTCOLUMN: KmLeftColumn(m); break;
     case KM_EXPORTBUFFER: KmExportBuffer(m); break;
+    case KM_IMPORT: KmImport(m); break;
+    case KM_EXPORT:
+      if (auto* stream = Param<TStream>(m.LParam)) DoExport(*stream, static_cast<Byte>(m.WParam & 0xFF));
+      break;
     case KM_SETTINGSCHANGED: KmSettingsChanged(m); break;
     case KM_SETSTYLES: KmSetStyles(m); break;
     case KM_GETSTYLES: KmGetStyles(m); break;

@@ -1,6 +1,8 @@
 // The editor's undo and redo: capturing each replacement as an edit group on the store's log,
 // transactions that make one user action one step, and the replay of groups through the editor's
 // own replace-selection operation.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
@@ -101,9 +103,59 @@ void TCustomKiv::PushEditGroup(std::int32_t groupKind, TChRange before, const st
   store_->UndoStack->ConstrainMemoryUse();
 }
 
+void TCustomKiv::PushStreamGroup(TChRange before, const std::string* removed,
+                                 std::unique_ptr<TMemoryStream> inserted, TChRange after) {
+  TUndoStack* s = store_->UndoStack.get();
+  if (s == nullptr) return;
+  PushDoUndoOp(urMarker, 4, utGroup);
+  PushDoUndoOp(urSelection, before.Start, before.End);
+  if (removed == nullptr)
+    PushDoUndoOp(urText, 0, 0);
+  else
+    PushDoUndoOp(urText, 0, 0, reinterpret_cast<const Byte*>(removed->data()),
+                 static_cast<std::int32_t>(removed->size()));
+  auto* r = new TUndoRecord;
+  r->Kind = urStream;
+  const std::int64_t bytes = inserted->GetSize();
+  const std::int64_t size = TUndoRecord::kSize + static_cast<std::int64_t>(sizeof(TMemoryStream)) + bytes;
+  r->Stream = inserted.release();
+  s->PushRecord(r, static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX)));
+  PushDoUndoOp(urSelection, after.Start, after.End);
+  PushDoUndoOp(urMarker, 4, utGroup);
+  s->ConstrainMemoryUse();
+}
+
+void TCustomKiv::StartStreamCapture(std::unique_ptr<TMemoryStream> bytes) {
+  if (store_->UndoStack == nullptr || !undoEnabled_) return;
+  if (capturePending_) BadTransactionLog();
+  capturePending_ = true;
+  captureKind_ = 4;
+  captureSel_ = selection_;
+  const TChRange r = Normalise(selection_);
+  hasCaptureOldText_ = r.End > r.Start;
+  captureOldText_ = hasCaptureOldText_ ? GetTextRange(r.Start, r.End) : std::string();
+  captureNewStream_ = std::move(bytes);
+}
+
+void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, TStream& data) {
+  if (type != 4 || kind != 1) {
+    DoUndoNotify(type, kind);
+    return;
+  }
+  if (store_->UndoStack == nullptr || !undoEnabled_) return;
+  if (capturePending_) BadTransactionLog();
+  auto copy = std::make_unique<TMemoryStream>();
+  const std::int64_t pos = data.Position();
+  const std::int64_t left = data.Size() - pos;
+  if (left > 0) copy->CopyFrom(data, left);
+  data.SetPosition(pos);
+  StartStreamCapture(std::move(copy));
+}
+
 void TCustomKiv::BadTransactionLog() {
   DoUndoNotify(8, 0);
   capturePending_ = false;
+  captureNewStream_.reset();
   Host().Beep();
   throw EKiv(kBadTransactionLog);
 }
@@ -142,6 +194,23 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
                       hasCaptureNewData_ ? &captureNewData_ : nullptr, selection_);
         captureOldText_.clear();
         captureNewData_.clear();
+      }
+      break;
+    case 4:
+      if (kind == 1) {
+        auto copy = std::make_unique<TMemoryStream>();
+        if (data != nullptr) {
+          const std::size_t n = dataLength >= 0 ? static_cast<std::size_t>(dataLength)
+                                                : std::strlen(reinterpret_cast<const char*>(data));
+          copy->WriteBuffer(data, static_cast<std::int32_t>(n));
+        }
+        StartStreamCapture(std::move(copy));
+      } else if (kind == 2) {
+        if (!capturePending_ || captureKind_ != 4 || captureNewStream_ == nullptr) BadTransactionLog();
+        capturePending_ = false;
+        PushStreamGroup(captureSel_, hasCaptureOldText_ ? &captureOldText_ : nullptr,
+                        std::move(captureNewStream_), selection_);
+        captureOldText_.clear();
       }
       break;
     case 2:
@@ -229,8 +298,9 @@ void TCustomKiv::DoUndo() {
       TUndoRecord* m = Expect(TakeDown(*s), urMarker);
       const std::int32_t arg = m->Arg;
       if (m->Tag == utGroup) {
+        if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange after = SelOf(Expect(TakeDown(*s), urSelection));
-        Expect(TakeDown(*s), urText);
+        Expect(TakeDown(*s), arg == 4 ? urStream : urText);
         const TUndoRecord* removed = Expect(TakeDown(*s), urText);
         const TChRange before = SelOf(Expect(TakeDown(*s), urSelection));
         TUndoRecord* close = Expect(TakeDown(*s), urMarker);
@@ -239,7 +309,10 @@ void TCustomKiv::DoUndo() {
         undoReplaying_ = true;
         if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
           pendingLine_ = nullptr;
-        ApplySelection(TChRange{Normalise(before).Start, Normalise(after).End}, true);
+        // The inserted text runs from the start of the replaced selection to the end of the
+        // selection after the edit (for an import, where the import left the caret).
+        const CharIndex end = arg == 4 ? after.End : Normalise(after).End;
+        ApplySelection(TChRange{Normalise(before).Start, end}, true);
         DoReplaceSel(TextOf(removed));
         ApplySelection(before, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
@@ -270,16 +343,23 @@ void TCustomKiv::DoReDo() {
       TUndoRecord* m = Expect(TakeUp(*s), urMarker);
       const std::int32_t arg = m->Arg;
       if (m->Tag == utGroup) {
+        if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange before = SelOf(Expect(TakeUp(*s), urSelection));
         Expect(TakeUp(*s), urText);
-        const TUndoRecord* inserted = Expect(TakeUp(*s), urText);
+        const TUndoRecord* inserted = Expect(TakeUp(*s), arg == 4 ? urStream : urText);
         const TChRange after = SelOf(Expect(TakeUp(*s), urSelection));
         TUndoRecord* close = Expect(TakeUp(*s), urMarker);
         if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
         DoUndoNotify(7, 0);
         undoReplaying_ = true;
         ApplySelection(before, true);
-        DoReplaceSel(TextOf(inserted));
+        if (arg == 4) {
+          if (inserted->Stream == nullptr) throw EKiv(kBadStackState);
+          inserted->Stream->SetPosition(0);
+          Int_Perform(KM_IMPORT, kmQuiet, reinterpret_cast<std::intptr_t>(inserted->Stream));
+        } else {
+          DoReplaceSel(TextOf(inserted));
+        }
         ApplySelection(after, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
         inTransReplay_ = m->Tag == utTransBegin;

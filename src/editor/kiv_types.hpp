@@ -72,6 +72,26 @@ enum TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX };
 enum TKiv_Clipformat : std::uint8_t { kivTEXT, kivRTF };
 using TKiv_ClipFormats = TEnumSet<TKiv_Clipformat>;
 
+// Kinds of data offered by a paste or a drop, in the order of their bit numbers.
+enum TSourceType : std::uint8_t {
+  stFileNames,
+  stUnicode,
+  stText,
+  stRichText,
+  stBitMap,
+  stDIB,
+  stEnhMetaFile,
+  stMetaFile,
+  stHTML,
+  stPaste,
+  stAsText,
+  stFileDropEvent,
+  stIgnore,
+  stExtractHTML,
+  stFullHTML,
+};
+using TSourceTypes = TEnumSet<TSourceType>;
+
 // Pages of the options dialog.
 enum TKiv_PropPages : std::uint8_t { ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAUTOCORRECT, ppTEMPLATES };
 using TKiv_PropEdPages = TEnumSet<TKiv_PropPages>;

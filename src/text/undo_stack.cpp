@@ -37,6 +37,7 @@ void TUndoStack::ClearUpProc(void* record) {
   auto* r = static_cast<TUndoRecord*>(record);
   if (r == nullptr) return;
   std::free(r->Text);
+  delete r->Stream;
   delete r;
 }
 

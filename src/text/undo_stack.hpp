@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/stream.hpp"
 #include "platform/types.hpp"
 #include "text/stack.hpp"
 
@@ -55,10 +56,11 @@ constexpr std::int32_t kIterEnd = 8002;
 struct TUndoRecord {
   std::int32_t Tag = 0;
   std::int32_t Kind = 0;
-  std::int32_t Arg = 0;      // selection start; marker group kind or transaction id
-  std::int32_t Arg2 = 0;     // selection end; text length
-  Byte* Text = nullptr;      // kind 1: owned NUL-terminated copy, or null for no text
-  std::uint64_t Serial = 0;  // order of pushing, so that a saved state can be recognised again
+  std::int32_t Arg = 0;       // selection start; marker group kind or transaction id
+  std::int32_t Arg2 = 0;      // selection end; text length
+  Byte* Text = nullptr;       // kind 1: owned NUL-terminated copy, or null for no text
+  TStream* Stream = nullptr;  // kind 4: owned memory stream holding the imported bytes
+  std::uint64_t Serial = 0;   // order of pushing, so that a saved state can be recognised again
   static constexpr std::int32_t kSize = 16;
 };
 

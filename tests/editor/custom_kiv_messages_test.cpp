@@ -206,17 +206,17 @@ TEST_F(EditorFixture, GetStylesNeverWritesPastTheBuffer) {
 TEST_F(EditorFixture, ExportBufferCopiesWhatFitsAndReturnsTheWholeSize) {
   SetText(*editor, "ab\rcd");
   editor->SetSelection(0, -1);
-  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 0, 0), 6);  // "ab" CR LF "cd"
+  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 1, 0), 6);  // "ab" CR LF "cd"
   char big[16];
   std::memset(big, '#', sizeof big);
   TKivBuffer all{reinterpret_cast<Byte*>(big), sizeof big};
-  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 0, Ptr(&all)), 6);
+  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 1, Ptr(&all)), 6);
   EXPECT_STREQ(big, "ab\r\ncd");
 
   char small[8];
   std::memset(small, '#', sizeof small);
   TKivBuffer cut{reinterpret_cast<Byte*>(small), 4};
-  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 0, Ptr(&cut)), 6);
+  EXPECT_EQ(editor->Int_Perform(KM_EXPORTBUFFER, 1, Ptr(&cut)), 6);
   EXPECT_EQ(std::string(small, 8), std::string("ab\r\0####", 8));
 }
 

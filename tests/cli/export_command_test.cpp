@@ -1,0 +1,139 @@
+// `kiv export`: the whole text of a file as HTML, RTF, CR LF text or LF text, to standard output
+// or a file that is written only when the command succeeds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/run_command.hpp"
+
+namespace {
+
+using kivtest::RunKiv;
+
+// A file in the temporary directory, removed again afterwards.
+class TempFile {
+ public:
+  TempFile(const std::string& suffix, const std::string& bytes, bool create = true) {
+    static int counter = 0;
+    path_ = std::string(P_tmpdir) + "/kiv_export_" + std::to_string(::getpid()) + "_" +
+            std::to_string(counter++) + suffix;
+    if (create) std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  std::string Arg() const { return "'" + path_ + "'"; }
+  const std::string& Path() const { return path_; }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists() const { return std::ifstream(path_).good(); }
+
+ private:
+  std::string path_;
+};
+
+// The HTML without its date line, which says today's date.
+std::string WithoutDate(const std::string& html) {
+  const std::size_t at = html.find("<META NAME=\"Date\"");
+  if (at == std::string::npos) return html;
+  return html.substr(0, at) + html.substr(html.find("\r\n", at) + 2);
+}
+
+TEST(KivExport, HtmlIsTheDefault) {
+  TempFile in(".txt", "a<b & c\n\tx\xe9");
+  const auto r = RunKiv("export " + in.Arg());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(WithoutDate(r.out),
+            "<HTML><HEAD>\r\n"
+            "<META NAME=\"Generator\" CONTENT=\"TCustomKiv - kiv@localhost\">\r\n"
+            "<TITLE>" +
+                in.Path() +
+                "</TITLE>\r\n"
+                "</HEAD>\r\n"
+                "<BODY TEXT=\"#000000\" BGCOLOR=\"#ffffff\">\r\n"
+                "<PRE><FONT FACE=\"Courier New\">\r\n"
+                "a&lt;b &amp; c\r\n"
+                "&nbsp;x&#233;\r\n"
+                "</PRE></FONT></BODY></HTML>\r\n");
+}
+
+TEST(KivExport, TextLfAndRtfForms) {
+  TempFile in(".txt", "one\r\ntwo\nthree\rfour{");
+  struct Case {
+    const char* format;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"text", "one\r\ntwo\r\nthree\r\nfour{"},
+      {"lf", "one\ntwo\nthree\nfour{"},
+      {"rtf",
+       "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
+       "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;}\r\n"
+       "{\\f1\\fs20\\cf0\\cb1 one\\line \r\ntwo\\line \r\nthree\\line \r\nfour\\{\r\n}}"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunKiv("export " + in.Arg() + " --format " + c.format);
+    EXPECT_EQ(r.status, 0) << c.format;
+    EXPECT_EQ(r.out, c.expected) << c.format;
+  }
+}
+
+TEST(KivExport, HighlighterColoursTheHtml) {
+  TempFile plain(".txt", "[section]\nkey=value\n");
+  const auto none = RunKiv("export " + plain.Arg());
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out.find("<FONT COLOR="), std::string::npos);
+  const auto named = RunKiv("export " + plain.Arg() + " --lang ini");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find("<FONT COLOR="), std::string::npos);
+  // The bundled language for the file's extension is the default.
+  TempFile ini(".ini", "[section]\nkey=value\n");
+  const auto byExtension = RunKiv("export " + ini.Arg());
+  EXPECT_EQ(byExtension.status, 0);
+  EXPECT_EQ(WithoutDate(byExtension.out).substr(WithoutDate(byExtension.out).find("<BODY")),
+            WithoutDate(named.out).substr(WithoutDate(named.out).find("<BODY")));
+}
+
+TEST(KivExport, OutputFileGetsTheResultAndStdoutNothing) {
+  TempFile in(".txt", "x\ny");
+  TempFile out(".out", "old contents");
+  const auto r = RunKiv("export " + in.Arg() + " --format lf -o " + out.Arg());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(out.Read(), "x\ny");
+}
+
+struct ErrorCase {
+  std::string args;
+  int status;
+  std::string err;  // the start of the one error line
+};
+
+TEST(KivExport, ErrorsPrintOneLineAndLeaveTheOutputAlone) {
+  TempFile in(".txt", "text");
+  TempFile badScript(".kvs", "%%language\n\n  Anchor = (1 + 2\n");
+  TempFile missing(".txt", "", false);
+  TempFile out(".out", "untouched");
+  const ErrorCase cases[] = {
+      {missing.Arg(), 1, "File '" + missing.Path() + "' cannot be opened for reading"},
+      {in.Arg() + " --format doc", 2, "kiv export: unknown format 'doc'"},
+      {in.Arg() + " --script " + badScript.Arg(), 1, "** ERROR near line 4, Column 1: Expression expected"},
+      {"", 2, "kiv export: no FILE given"},
+      {in.Arg() + " extra", 2, "kiv export: unexpected argument 'extra'"},
+      {in.Arg() + " --format", 2, "kiv export: --format needs a value"},
+  };
+  for (const ErrorCase& c : cases) {
+    const auto r = RunKiv("export -o " + out.Arg() + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(out.Read(), "untouched") << c.args;
+  }
+}
+
+}  // namespace

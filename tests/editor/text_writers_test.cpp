@@ -1,0 +1,289 @@
+// Tests of the export writers: the bytes of plain, LF, HTML and RTF output over ranges of stored
+// lines with and without token values, escaping, and the RTF colour table.
+#include "editor/text_writers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/colors.hpp"
+#include "platform/memory_stream.hpp"
+#include "settings/kiv_settings.hpp"
+#include "text/text_store.hpp"
+
+namespace kiv {
+namespace {
+
+void SetStoreText(TTextStore& store, const std::string& crText) {
+  store.SetNormalisedText(reinterpret_cast<const Byte*>(crText.data()),
+                          static_cast<std::int64_t>(crText.size()));
+}
+
+// Gives every stored line token values from `values`, one per character in text order.
+void SetValues(TTextStore& store, const std::vector<Byte>& values) {
+  std::size_t i = 0;
+  for (TLine* l = store.Buffer; l != nullptr; l = l->Next) {
+    Byte* s = AllocLineStyles(l);
+    for (int k = 0; k < l->Length; ++k) s[k] = values.at(i++);
+  }
+}
+
+TExportRange Whole(const TTextStore& store) { return TExportRange{store.Buffer, 0, store.NumChars}; }
+
+// The settings of the worked example: style 1 bold navy, everything else black on white.
+void ExampleSettings(TKiv_Settings& settings) {
+  TFormatEntry bold = fmt_DEFAULT_ON;
+  bold.Style = 1;
+  bold.Foreground = RGB(0, 0, 128);
+  settings.SetFormatEntry(1, bold);
+  settings.SetMapEntry(1, 1);
+}
+
+THtmlFrame ExampleFrame() {
+  return THtmlFrame{"Example", "Courier New", "TCustomKiv - kiv@localhost", "12/22/26"};
+}
+
+const std::string kHtmlHead =
+    "<HTML><HEAD>\r\n"
+    "<META NAME=\"Generator\" CONTENT=\"TCustomKiv - kiv@localhost\">\r\n"
+    "<TITLE>Example</TITLE>\r\n"
+    "<META NAME=\"Date\" CONTENT=\"12/22/26\">\r\n"
+    "</HEAD>\r\n"
+    "<BODY TEXT=\"#000000\" BGCOLOR=\"#ffffff\">\r\n"
+    "<PRE><FONT FACE=\"Courier New\">\r\n";
+const std::string kHtmlTail = "</PRE></FONT></BODY></HTML>\r\n";
+
+std::string Html(const TExportRange& range, const TKiv_Settings& settings,
+                 const THtmlFrame& frame = ExampleFrame()) {
+  TMemoryStream s;
+  const std::int64_t n = WriteHtml(s, range, settings, frame);
+  EXPECT_EQ(n, s.GetSize());
+  return s.AsString();
+}
+
+std::string Rtf(const TExportRange& range, const TKiv_Settings& settings) {
+  TMemoryStream s;
+  const std::int64_t n = WriteRtf(s, range, settings, TRtfFrame{"Courier New", 10});
+  EXPECT_EQ(n, s.GetSize());
+  return s.AsString();
+}
+
+std::string Plain(const TExportRange& range, bool crlf) {
+  TMemoryStream s;
+  WritePlainText(s, range, crlf);
+  return s.AsString();
+}
+
+std::string Lf(const TExportRange& range) {
+  TMemoryStream s;
+  WriteLfText(s, range);
+  return s.AsString();
+}
+
+class ExampleText : public ::testing::Test {
+ protected:
+  ExampleText() {
+    SetStoreText(store, "if a<b\r  x");
+    SetValues(store, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    ExampleSettings(settings);
+  }
+  TTextStore store;
+  TKiv_Settings settings;
+};
+
+TEST_F(ExampleText, HtmlOfTheExampleIsByteExact) {
+  EXPECT_EQ(Html(Whole(store), settings),
+            kHtmlHead +
+                "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a&lt;b\r\n"
+                "  x\r\n" +
+                kHtmlTail);
+}
+
+TEST_F(ExampleText, RtfOfTheExampleIsByteExact) {
+  EXPECT_EQ(Rtf(Whole(store), settings),
+            "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
+            "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}\r\n"
+            "{\\f1\\fs20\\cf0\\cb1 \\b1 \\cf2 if\\b0 \\cf0  a<b\\line \r\n"
+            "  x\r\n"
+            "}}");
+}
+
+TEST_F(ExampleText, EmptyRangeWritesTheWholeFrameWithAnEmptyBody) {
+  EXPECT_EQ(Html(TExportRange{store.Buffer, 3, 0}, settings), kHtmlHead + kHtmlTail);
+  EXPECT_EQ(Rtf(TExportRange{store.Buffer, 3, 0}, settings),
+            "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
+            "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}\r\n"
+            "{\\f1\\fs20\\cf0\\cb1 }}");
+  EXPECT_EQ(Plain(TExportRange{store.Buffer, 3, 0}, true), "");
+  EXPECT_EQ(Lf(TExportRange{store.Buffer, 3, 0}), "");
+}
+
+TEST_F(ExampleText, RangeEndingInsideALineStopsThereInEveryForm) {
+  // From "if" to just after "a": four characters of the highlighted first line.
+  const TExportRange r{store.Buffer, 0, 4};
+  EXPECT_EQ(Plain(r, true), "if a");
+  EXPECT_EQ(Plain(r, false), "if a");
+  EXPECT_EQ(Lf(r), "if a");
+  EXPECT_EQ(Html(r, settings),
+            kHtmlHead + "</FONT><FONT COLOR=\"#000080\"><B>if</FONT><FONT COLOR=\"#000000\"></B> a\r\n" +
+                kHtmlTail);
+  EXPECT_EQ(Rtf(r, settings).substr(Rtf(r, settings).find("{\\f1\\fs20")),
+            "{\\f1\\fs20\\cf0\\cb1 \\b1 \\cf2 if\\b0 \\cf0  a\r\n}}");
+  // Across the line end into the second line, stopping after its first space.
+  const TExportRange across{store.Buffer, 4, 4};
+  EXPECT_EQ(Plain(across, true), "<b\r\n ");
+  EXPECT_EQ(Plain(across, false), "<b\r ");
+  EXPECT_EQ(Lf(across), "<b\n ");
+}
+
+TEST_F(ExampleText, RangeStartingInsideALineEndingInCrGetsLfWithoutCr) {
+  EXPECT_EQ(Lf(TExportRange{store.Buffer, 3, 7}), "a<b\n  x");
+}
+
+TEST(TextWriters, LinesWithoutTokenValuesAreWrittenWithoutTags) {
+  TTextStore store;
+  SetStoreText(store, "a<b\rc");
+  TKiv_Settings settings;
+  ExampleSettings(settings);
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "a&lt;b\r\nc\r\n" + kHtmlTail);
+  const std::string rtf = Rtf(Whole(store), settings);
+  EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 a<b\\line \r\nc\r\n}}");
+}
+
+struct EscapeCase {
+  Byte byte;
+  const char* html;
+  const char* rtf;
+};
+
+TEST(TextWriters, EscapesEveryByteAsItsTableSays) {
+  const EscapeCase cases[] = {
+      {9, "&nbsp;", "\\tab "}, {160, "&nbsp;", "\\'a0"}, {233, "&#233;", "\\'e9"}, {'&', "&amp;", "&"},
+      {'"', "&quot;", "\""},   {'<', "&lt;", "<"},       {'>', "&gt;", ">"},       {0, "", ""},
+      {12, "", "\\page "},     {13, "", "\\line "},      {1, "", "\\'01"},         {31, "", "\\'1f"},
+      {'\'', "'", "\\'27"},    {'\\', "\\", "\\\\"},     {'{', "{", "\\{"},        {'}', "}", "\\}"},
+      {'a', "a", "a"},         {127, "\x7f", "\x7f"},    {128, "&#128;", "\\'80"}, {255, "&#255;", "\\'ff"},
+  };
+  for (const EscapeCase& c : cases) {
+    std::string html;
+    std::string rtf;
+    AppendHtmlEscaped(html, c.byte);
+    AppendRtfEscaped(rtf, c.byte);
+    EXPECT_EQ(html, c.html) << "byte " << int(c.byte);
+    EXPECT_EQ(rtf, c.rtf) << "byte " << int(c.byte);
+  }
+}
+
+TEST(TextWriters, TabAndAccentAndAmpersandInsideText) {
+  TTextStore store;
+  SetStoreText(store, "\tR&D \xe9");
+  TKiv_Settings settings;
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "&nbsp;R&amp;D &#233;\r\n" + kHtmlTail);
+  const std::string rtf = Rtf(Whole(store), settings);
+  EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 \\tab R&D \\'e9\r\n}}");
+}
+
+TEST(TextWriters, TitleAndFontNameCannotInjectMarkup) {
+  TTextStore store;
+  SetStoreText(store, "x");
+  TKiv_Settings settings;
+  const THtmlFrame frame{"</TITLE><SCRIPT>a&b\"", "Evil\"><SCRIPT>", "TCustomKiv - a<b>", "1<2"};
+  const std::string html = Html(Whole(store), settings, frame);
+  EXPECT_NE(html.find("<TITLE>&lt;/TITLE&gt;&lt;SCRIPT&gt;a&amp;b&quot;</TITLE>\r\n"), std::string::npos);
+  EXPECT_NE(html.find("<PRE><FONT FACE=\"Evil&quot;&gt;&lt;SCRIPT&gt;\">\r\n"), std::string::npos);
+  EXPECT_NE(html.find("CONTENT=\"TCustomKiv - a&lt;b&gt;\">"), std::string::npos);
+  EXPECT_NE(html.find("CONTENT=\"1&lt;2\">"), std::string::npos);
+  EXPECT_EQ(html.find("<SCRIPT>"), std::string::npos);
+}
+
+TEST(TextWriters, StylesOfOneColourShareAColourTableIndex) {
+  TTextStore store;
+  SetStoreText(store, "ab");
+  SetValues(store, {1, 2});
+  TKiv_Settings settings;
+  TFormatEntry red = fmt_DEFAULT_ON;
+  red.Foreground = clRed;
+  settings.SetFormatEntry(1, red);
+  red.Style = 2;  // italic, same colour
+  settings.SetFormatEntry(2, red);
+  settings.SetMapEntry(1, 1);
+  settings.SetMapEntry(2, 2);
+  EXPECT_EQ(Rtf(Whole(store), settings),
+            "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil Courier New;}}\r\n"
+            "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;}\r\n"
+            "{\\f1\\fs20\\cf0\\cb1 \\cf2 a\\i1 b\r\n}}");
+}
+
+TEST(TextWriters, ColourMissingFromAFullTableIsWrittenAsColourZero) {
+  TKiv_Settings settings;
+  // Entries 1..254 each bring one new foreground: with black and white that fills 256 colours.
+  for (int i = 1; i <= 255; ++i) {
+    TFormatEntry e = fmt_DEFAULT_ON;
+    e.Foreground = RGB(i, 1, 2);
+    settings.SetFormatEntry(static_cast<Byte>(i), e);
+    settings.SetMapEntry(static_cast<Byte>(i), static_cast<Byte>(i));
+  }
+  TTextStore store;
+  SetStoreText(store, "abc");
+  SetValues(store, {254, 255, 0});
+  const std::string rtf = Rtf(Whole(store), settings);
+  const std::string table =
+      rtf.substr(rtf.find("{\\colortbl"), rtf.find("}\r\n{\\f1") - rtf.find("{\\colortbl"));
+  std::size_t colours = 0;
+  for (std::size_t p = table.find("\\red"); p != std::string::npos; p = table.find("\\red", p + 1)) ++colours;
+  EXPECT_EQ(colours, 256u);
+  EXPECT_EQ(table.find("\\red255\\green1\\blue2;"), std::string::npos);
+  // 254 has index 255; 255 is not in the table: colour 0, which then is current for "c".
+  EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 \\cf255 a\\cf0 bc\r\n}}");
+}
+
+TEST(TextWriters, SystemColoursAreResolvedToTheirRgbValue) {
+  TTextStore store;
+  SetStoreText(store, "a");
+  TKiv_Settings settings;
+  TFormatEntry plain = fmt_DEFAULT_ON;
+  plain.Foreground = clWindowText;
+  plain.Background = clWindow;
+  settings.SetFormatEntry(0, plain);
+  const TColor fg = ColorToRGB(clWindowText);
+  const TColor bg = ColorToRGB(clWindow);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "<BODY TEXT=\"#%02x%02x%02x\" BGCOLOR=\"#%02x%02x%02x\">",
+                GetRValue(fg), GetGValue(fg), GetBValue(fg), GetRValue(bg), GetGValue(bg), GetBValue(bg));
+  EXPECT_NE(Html(Whole(store), settings).find(expected), std::string::npos);
+}
+
+// A stream that takes only part of what it is given.
+class TShortStream : public TMemoryStream {
+ public:
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    return TMemoryStream::Write(buffer, count > 1 ? count / 2 : count);
+  }
+};
+
+TEST(TextWriters, ShortWriteRaisesTheStreamError) {
+  TTextStore store;
+  SetStoreText(store, "abc\rdef");
+  TShortStream s;
+  EXPECT_THROW(WritePlainText(s, Whole(store), true), EWriteError);
+  TKiv_Settings settings;
+  EXPECT_THROW(WriteHtml(s, Whole(store), settings, ExampleFrame()), EWriteError);
+}
+
+TEST(TextWriters, ManyLinesComeOutWholeThroughTheBuffer) {
+  std::string text;
+  std::string crlf;
+  for (int i = 0; i < 20000; ++i) {
+    text += "line " + std::to_string(i) + "\r";
+    crlf += "line " + std::to_string(i) + "\r\n";
+  }
+  TTextStore store;
+  SetStoreText(store, text);
+  EXPECT_EQ(Plain(Whole(store), true), crlf);
+  EXPECT_EQ(Plain(Whole(store), false), text);
+}
+
+}  // namespace
+}  // namespace kiv
