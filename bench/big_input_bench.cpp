@@ -21,9 +21,7 @@
 
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"
-#include "platform/file_stream.hpp"
 #include "platform/headless/headless_platform.hpp"
-#include "text/line_breaks.hpp"
 #include "text/text_store.hpp"
 #include "text/undo_stack.hpp"
 
@@ -146,25 +144,14 @@ void WriteEmptyLinesFile(const std::string& path, std::int64_t lines) {
 
 // ---- Loading and saving.
 
-// Loads the file into the editor, replacing its text. Reads in chunks and builds the store with
-// its bulk call, then marks every line for highlighting as a load does.
-void LoadFile(TBenchKiv& editor, const std::string& path) {
-  TFileStream in(path, fmOpenRead);
-  std::vector<Byte> text;
-  text.reserve(static_cast<std::size_t>(in.Size()));
-  TLineBreakNormaliser normaliser;
-  std::vector<Byte> chunk(1 << 16);
-  for (std::int32_t n; (n = in.Read(chunk.data(), static_cast<std::int32_t>(chunk.size()))) > 0;)
-    normaliser.Feed(chunk.data(), static_cast<std::size_t>(n), text);
-  editor.TextStore().UndoStack->Clear();
-  editor.TextStore().SetNormalisedText(text.data(), static_cast<std::int64_t>(text.size()));
-  editor.InvalidateFormats();
-}
+// The editor's own loading and saving: the file is read and normalised in full before the text
+// is replaced, and saved through a temporary file renamed over the target.
+void LoadFile(TBenchKiv& editor, const std::string& path) { editor.LoadFromFile(path); }
 
 void SaveFile(TBenchKiv& editor, const std::string& path) {
-  TFileStream out(path, fmCreate);
-  editor.TextStore().SetSelLineStyle(lsCRLF);
-  editor.TextStore().ExportTextToStream(out);
+  editor.SaveFormat = sfTEXT;
+  editor.SetSelLineStyle(lsCRLF);
+  editor.SaveToFile(path);
 }
 
 // ---- The run.
@@ -224,7 +211,10 @@ void RunBigInput(benchmark::State& state, const std::function<void(const std::st
     state.counters["heap_loaded_x"] = static_cast<double>(HeapInUse() - heapBefore) / size;
     state.counters["lines"] = editor.TextStore().NumLines;
 
+    // Loading highlights the whole text already (the highlighter is applied again); this is the
+    // time of one more full pass from scratch.
     t = std::chrono::steady_clock::now();
+    editor.InvalidateFormats();
     editor.ParseAllRequired();
     state.counters["highlight_s"] = Seconds(t);
     state.counters["heap_highlighted_x"] = static_cast<double>(HeapInUse() - heapBefore) / size;
