@@ -317,7 +317,6 @@ TEST_F(TextFileFixture, FailedLoadsRaiseTheirErrorAndChangeNothing) {
     const char* name;
     std::function<void()> load;
     std::string message;
-    std::string file;  // a file whose bytes must stay as they were, or empty
   };
   std::vector<Case> cases = {
       {"a stream that fails midway",
@@ -325,29 +324,29 @@ TEST_F(TextFileFixture, FailedLoadsRaiseTheirErrorAndChangeNothing) {
          TFailingStream s(std::string(100000, 'a') + "\r\n", [] { throw EReadError("Stream read error"); });
          editor->LoadFromStream(s);
        },
-       "Stream read error", ""},
+       "Stream read error"},
       {"a stream that fails at once",
        [&] {
          TFailingStream s("", [] { throw EReadError("Device not ready"); });
          editor->LoadFromStream(s);
        },
-       "Device not ready", ""},
+       "Device not ready"},
       {"memory running out midway",
        [&] {
          TFailingStream s(std::string(70000, 'b'), [] { throw std::bad_alloc(); });
          editor->LoadFromStream(s);
        },
-       "Not enough memory for operation", ""},
+       "Not enough memory for operation"},
       {"a missing file", [&] { editor->LoadFromFile(missing); },
-       "File '" + missing + "' cannot be opened for reading", ""},
+       "File '" + missing + "' cannot be opened for reading"},
       {"a folder as the file name", [&] { editor->LoadFromFile(folder); },
-       "File '" + folder + "' cannot be opened for reading", ""},
+       "File '" + folder + "' cannot be opened for reading"},
       {"a file whose reading fails", [&] { editor->LoadFromFile("/proc/self/mem"); },
-       "Cannot read file \"/proc/self/mem\". Input/output error", ""},
+       "Cannot read file \"/proc/self/mem\". Input/output error"},
   };
   if (canLock)
     cases.push_back({"a file without read permission", [&] { editor->LoadFromFile(locked); },
-                     "Cannot open file \"" + locked + "\". Permission denied", ""});
+                     "Cannot open file \"" + locked + "\". Permission denied"});
   const std::string listing = scratch.Listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
