@@ -1,10 +1,10 @@
 // Big inputs: a 200 MB file of source lines, one line of 10 MB without a line end, and 5,000,000
 // empty lines. Each is written to a temporary folder, then loaded, highlighted with the bundled C
 // highlighter, edited (typing in the middle, a block deleted, a block pasted at the start, the
-// whole text deleted), undone back to the loaded text and saved; the saved file must equal the
-// input. Reported per input: the time of each phase in seconds, and memory as a multiple of the
-// file size: the heap in use after loading and after highlighting, and the peak resident size of
-// the whole run above what the process held before loading.
+// whole text deleted), undone back to the loaded text and saved as text (which must equal the
+// input), HTML and RTF. Reported per input: the time of each phase in seconds, and memory as a multiple of
+// the file size: the heap in use after loading and after highlighting, and the peak resident size of the
+// whole run above what the process held before loading.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/kiv.hpp"
@@ -164,7 +165,8 @@ struct TScratch {
     Dir = pattern;
   }
   ~TScratch() {
-    for (const char* name : {"/input.txt", "/saved.txt"}) std::remove((Dir + name).c_str());
+    for (const char* name : {"/input.txt", "/saved.txt", "/saved.html", "/saved.rtf"})
+      std::remove((Dir + name).c_str());
     ::rmdir(Dir.c_str());
   }
   std::string Dir;
@@ -247,6 +249,14 @@ void RunBigInput(benchmark::State& state, const std::function<void(const std::st
     t = std::chrono::steady_clock::now();
     SaveFile(editor, saved);
     state.counters["save_s"] = Seconds(t);
+    // The highlighted forms, as the export writes them.
+    for (const auto& [format, name] : {std::pair{sfHTML, "html"}, std::pair{sfRTF, "rtf"}}) {
+      t = std::chrono::steady_clock::now();
+      editor.SaveFormat = format;
+      editor.SaveToFile(scratch.Dir + "/saved." + name);
+      state.counters[std::string("save_") + name + "_s"] = Seconds(t);
+      std::remove((scratch.Dir + "/saved." + name).c_str());
+    }
 
     state.counters["peak_rss_x"] = static_cast<double>(PeakRssBytes() - rssBefore) / size;
     state.counters["file_MB"] = size / static_cast<double>(kMB);
