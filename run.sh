@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Builds Kiv and runs the main job: the `kiv` help, the bundled languages, a bundled highlighter
-# loaded from the program itself, and a short demo of the core.
+# loaded from the program itself, a short demo of the core, and a source file highlighted with the
+# language its name chooses and written as HTML.
+# usage: ./run.sh [SOURCE_FILE]   (default: the bundled C sample; its HTML goes to build/)
 set -euo pipefail
+if [ $# -gt 0 ]; then
+  source_file="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  html_file="$source_file.html"
+fi
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh core
@@ -14,3 +20,10 @@ echo
 ./build/apps/kiv/kiv check --lang c
 echo
 ./build/apps/kiv/kiv demo
+echo
+if [ -z "${source_file:-}" ]; then
+  source_file=tests/highlight/c/sample.c
+  html_file=build/sample.c.html
+fi
+./build/apps/kiv/kiv export "$source_file" --format html -o "$html_file"
+echo "highlighted $source_file and wrote its HTML export to $html_file"

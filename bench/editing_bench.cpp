@@ -1,6 +1,7 @@
 // Typing speed: 100,000 characters typed one by one, each as its own typing transaction through
 // the replace-selection operation with the highlight pass, into the middle of a 100,000-line
-// C-like text (time per keystroke), and the undo log's memory per typed character.
+// C-like text (time per keystroke), and the undo log's memory per typed character; once with word
+// wrap off and once with it on at column 40 (each keystroke then re-wraps its text line).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -61,6 +62,10 @@ void BM_TypeCharacters(benchmark::State& state) {
     const std::string text = MakeText(kLines);
     editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
                                          static_cast<std::int64_t>(text.size()));
+    if (state.range(0) != 0) {
+      editor.SetWrapColumn(40);
+      editor.SetWordWrap(true);
+    }
     editor.ParseAllRequired();
     // The view shows the caret's line near its top, as while typing there; it scrolls one line
     // down with every line end typed (the scrolling of a real window).
@@ -104,7 +109,12 @@ void BM_TypeCharacters(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTyped);
 }
-BENCHMARK(BM_TypeCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeCharacters)
+    ->ArgName("wordwrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace kiv

@@ -510,8 +510,6 @@ void TCustomKiv::ScrollToTopLine(std::int32_t line) {
 
 void TCustomKiv::ScrollToLeftColumn(std::int32_t column) { leftColumn_ = std::max(column, 0); }
 
-void TCustomKiv::ReformatAllLines() {}
-
 void TCustomKiv::RebuildMoveCommands() {}
 
 void TCustomKiv::BindTemplates() {}

@@ -32,6 +32,7 @@
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
 #include "text/index_walks.hpp"
+#include "text/line_track.hpp"
 #include "text/object_list.hpp"
 #include "text/tab_columns.hpp"
 #include "text/tab_expansion.hpp"
@@ -226,6 +227,75 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::string GetTextRange(CharIndex start, CharIndex end);
   // The store's range marks.
   TObjectList& RangeMarks() const { return *store_->RangeMarks; }
+
+  // ---- Bookmarks, marks and line tracks (custom_kiv_bookmarks.cpp) ---------------------------
+  // Line numbers here count from 1 (0 counts as 1). Numbered bookmarks 0..9: an index above 9
+  // raises "Bookmark index range error". Line -1 means the caret's line and column.
+  void SetBookmark(std::int32_t index, std::int32_t line, std::int32_t column);
+  void JumpToBookmark(std::int32_t index);
+  bool IsBookmarkSet(std::int32_t index, std::int32_t& line, std::int32_t& column);
+  void ClearBookmark(std::int32_t index);
+  // Named bookmarks (names compared without regard to case).
+  void AddCustomBookmark(const std::string& name, CharIndex position);
+  bool GotoCustomBookmark(const std::string& name);
+  void RemoveCustomBookmark(const std::string& name);
+  CharIndex HasCustomBookmark(const std::string& name) const;  // -1 when there is none
+  // Names with their positions as objects, in a list owned by the text store.
+  TStrings& GetCustBMList();
+  void CustomBookmarksToStream(TStream& stream) const;
+  void CustomBookmarksFromStream(TStream& stream);
+  // Range marks. A handle that is not (or no longer) a mark of this text finds nothing: the
+  // queries answer false, 0 or -1 (positions) and the setters change nothing.
+  virtual TRangeMarkId AddMark(CharIndex start, std::int32_t length, std::int32_t userData);
+  void RemoveMark(TRangeMarkId mark);
+  bool IsMarkIDValid(TRangeMarkId mark) const;
+  // The mark at the range, when it overlaps [start, start + length].
+  virtual bool IsMarkPresent(CharIndex start, std::int32_t length, TRangeMarkId& mark) const;
+  bool NextMark(TRangeMarkId& mark) const;
+  bool PrevMark(TRangeMarkId& mark) const;
+  TRangeMarkId GetFirstMark() const;  // 0 when there is none
+  TRangeMarkId GetLastMark() const;
+  virtual CharIndex GetMarkStartPos(TRangeMarkId mark) const;
+  virtual CharIndex GetMarkEndPos(TRangeMarkId mark) const;
+  virtual void SetMarkStartPos(TRangeMarkId mark, CharIndex index);
+  virtual void SetMarkEndPos(TRangeMarkId mark, CharIndex index);
+  // Lines and columns from 1; columns are tab-expanded.
+  bool GetMarkExtents(TRangeMarkId mark, std::int32_t& startLine, std::int32_t& startColumn,
+                      std::int32_t& endLine, std::int32_t& endColumn);
+  void SetMarkExtents(TRangeMarkId mark, std::int32_t startLine, std::int32_t startColumn,
+                      std::int32_t endLine, std::int32_t endColumn);
+  std::int32_t GetMarkUserData(TRangeMarkId mark) const;
+  void SetMarkUserData(TRangeMarkId mark, std::int32_t data);
+  void ClearCustomMarks();
+  // Line tracks: identifiers that follow their line. An identifier this editor does not know
+  // (never handed out, or its track is gone) raises "Invalid track ID (%d)".
+  TTrackId AddLineTrack(std::int32_t line, std::int32_t data);  // -1 when there is no such line
+  void RemoveLineTrack(TTrackId id);
+  bool IsLineTrackIDValid(TTrackId id) const;
+  std::int32_t GetLineTrackData(TTrackId id) const;
+  void SetLineTrackData(TTrackId id, std::int32_t data);
+  TTrackId GetFirstLineTrackID() const;  // -1 when there is none
+  TTrackId NextLineTrackID(TTrackId id) const;
+  void ClearLineTracks();
+  std::int32_t LineTrackIDToLineNo(TTrackId id) const;
+  TTrackId GetFirstTrackIDOnLine(std::int32_t line);
+  // Gutter glyphs 1..16 and line colours (-1 none); a missing line is ignored.
+  std::uint16_t GetLineGlyph(std::int32_t line);
+  void SetLineGlyph(std::int32_t line, std::uint16_t glyphs);
+  void AddLineGlyph(std::int32_t glyph, std::int32_t line);
+  void RemoveLineGlyph(std::int32_t glyph, std::int32_t line);
+  bool LineHasGlyph(std::int32_t glyph, std::int32_t line);
+  TColor GetLineColor(std::int32_t line);
+  void SetLineColor(std::int32_t line, TColor color);
+  TColor GetLineTextColor(std::int32_t line);
+  void SetLineTextColor(std::int32_t line, TColor color);
+
+  // ---- Line re-wrapping (custom_kiv_wrap.cpp) --------------------------------------------------
+  // Cuts the text lines from the one holding `first` (null: the first) to the one holding `last`
+  // (null: the last) again under the wrap options, carrying styles, decorations and tracks over.
+  void UpdateFormat(TLine* first, TLine* last);
+  // The wrap width in characters.
+  std::int32_t WrapWidth() const;
 
   // ---- Export and import (custom_kiv_export.cpp) -----------------------------------------------
   // Export flags: 1 plain text with CR LF, 2 RTF, 4 HTML, 8 LF line ends; 2 wins over 4, 4 over 8.
@@ -691,6 +761,38 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void RehighlightBlock(CharIndex start, CharIndex end);
   void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
                   CharIndex lineStart = 0);
+  // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).
+  TRangeMark* MarkOf(TRangeMarkId id) const;
+  void BindMarkNotifications();
+  // Makes the store's named bookmarks report freed ones to this editor (when `force`, or when
+  // the editor they reported to is gone).
+  void BindBookmarkFree(bool force = false);
+  void DoBookmarkFree(const std::string& name);
+  void DoTrackAdd(TTrackId id);
+  void DoTrackRemove(TTrackId id);
+  TTrackItem* TrackOf(TTrackId id) const;  // raises for an unknown identifier
+  // Stored line n - 1 (n from 1, 0 counts as 1), or null when there is none.
+  TLine* StoredLine(std::int32_t n, CharIndex* start = nullptr);
+  // The first stored line of `line`'s text line, when word wrap is on.
+  TLine* TextLineStart(TLine* line) const;
+  // The edits tell the named bookmarks (custom_kiv_bookmarks.cpp).
+  void BookmarksAdding(std::int32_t count, CharIndex position);
+  void BookmarksRemoving(std::int32_t count, CharIndex position);
+  // Everything was deleted: numbered and named bookmarks go.
+  void BookmarksTextEmptied();
+  TLineTrackManager trackManager_;
+  // Re-wrapping (custom_kiv_wrap.cpp). After an edit of the lines first..last (first at
+  // `lineNo`, starting at `lineStart`): re-wraps their text lines when word wrap is on, and
+  // re-splits stored lines longer than the re-split length when it is off and `resplit`. The
+  // line and its place are moved to the first stored line of the first text line.
+  void RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart, bool resplit);
+  // UpdateFormat with the start index of `first` when the caller knows it (-1 otherwise).
+  void UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStart);
+  // Re-splits every text line that holds a stored line longer than the re-split length.
+  void ResplitLongLines();
+  // The line list changed: cached lookups are dropped, the length counts stay valid.
+  void LinesChanged();
+
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
   std::shared_ptr<TCustomKiv*> self_;

@@ -10,6 +10,7 @@
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
 #include "text/line_breaks.hpp"
+#include "text/line_track.hpp"
 #include "text/undo_stack.hpp"
 
 namespace kiv {
@@ -192,7 +193,10 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     st.NumChars += count;
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeInserted(start, count);
+    BookmarksAdding(count, start);
+    RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, count, L, lineNo, lStart);
     return;
   }
@@ -207,7 +211,10 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     st.NumChars -= removed;
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    BookmarksRemoving(removed, start);
+    RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, -removed, L, lineNo, lStart);
     return;
   }
@@ -237,9 +244,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     fresh.First->Glyphs = L->Glyphs;
     fresh.First->LineColor = L->LineColor;
     fresh.First->LineTextColor = L->LineTextColor;
-    if (s > 0 || removed == 0) {
-      fresh.First->Track = L->Track;
-      L->Track = nullptr;
+    // A track follows its line: L's when L keeps its head (or nothing was deleted), else that of
+    // the line whose tail remains.
+    TLine* keeper = s > 0 || removed == 0 ? L : (R != nullptr && e < R->Length ? R : nullptr);
+    if (keeper != nullptr) {
+      MoveTrackTo(keeper->Track, fresh.First);
+      keeper->Track = nullptr;
     }
   }
   // Unlink and free L..R.
@@ -281,22 +291,34 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     refPoint_ = TRefPoint{};
     selection_ = TChRange{};
     pendingLine_ = nullptr;
+    LinesChanged();
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
+    BookmarksTextEmptied();
     TextEdited(0, 0);
     return;
   }
   for (const TLine* l = fresh.First; l != nullptr && l != N; l = l->Next) AddLength(l->Length);
   EndLengthChange();
+  // The marks and bookmarks tell the application, whose handlers may raise: the lines are
+  // complete and lookups over them are placed again before that.
+  LinesChanged();
   if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
   if (count > 0) st.RangeMarks->RangeInserted(start, count);
-  if (L != nullptr && fresh.First != nullptr)
-    TextEdited(start, count - removed, fresh.First, lineNo, lStart);
-  else if (fresh.First != nullptr)
-    // Appended after a final CR, or into an empty text: the new lines start at `start`, on the
-    // line number the lookup gave the virtual line there. Remembering them keeps a text built up
-    // chunk by chunk at its end (loading, undoing a deletion of everything) from walking the whole
-    // list again for every chunk.
-    TextEdited(start, count - removed, fresh.First, lineNo, start);
+  if (removed > 0) BookmarksRemoving(removed, start);
+  if (count > 0) BookmarksAdding(count, start);
+  // The text lines the edit touched: the new lines, or the lines on both sides of a deletion.
+  TLine* touched = fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P);
+  TLine* touchedLast = fresh.Last != nullptr ? fresh.Last : touched;
+  // Where new lines start is known: after the kept head of the first line, or at `start` itself
+  // when they were appended after a final CR or into an empty text (on the line number the lookup
+  // gave the virtual line there). Remembering the latter keeps a text built up chunk by chunk at
+  // its end (undoing a deletion of everything, an import at the end) from walking the whole list
+  // again for every chunk.
+  const bool placeKnown = fresh.First != nullptr;
+  CharIndex touchedStart = placeKnown ? (L != nullptr ? lStart : start) : -1;
+  RewrapAfterEdit(touched, touchedLast, lineNo, touchedStart, true);
+  if (placeKnown && touched != nullptr)
+    TextEdited(start, count - removed, touched, lineNo, touchedStart);
   else
     TextEdited(start, count - removed);
 }

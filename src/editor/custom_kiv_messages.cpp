@@ -271,6 +271,7 @@ void TCustomKiv::SetTextBuffer(std::shared_ptr<TTextStore> store) {
   store_->ReleaseEditor(this);
   store_ = std::move(store);
   store_->AttachEditor(this);
+  BindBookmarkFree(true);
   pendingLine_ = nullptr;
   // The reference line belongs to the store; start again from the top of the new text.
   refPoint_ = TRefPoint{};

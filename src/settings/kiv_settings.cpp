@@ -103,6 +103,14 @@ TEditableEntry TKiv_Settings::GetEditableEntry(int index) const {
   return editableEntries_[static_cast<std::size_t>(index - 1)];
 }
 
+std::string TKiv_Settings::StyleName(Byte style) const {
+  for (const TEditableEntry& entry : editableEntries_) {
+    if (entry.Name.empty()) break;
+    if (entry.StyleIndex == style) return entry.Name;
+  }
+  return style == 0 ? std::string("Plain") : "#" + std::to_string(style);
+}
+
 void TKiv_Settings::SetEditableEntry(int index, const TEditableEntry& entry) {
   if (index < 1 || index > kEditableEntryCount)
     throw EKiv(Format("Editable style index out of range (%d)", index));

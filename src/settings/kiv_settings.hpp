@@ -163,6 +163,10 @@ class TKiv_Settings : public TKiv_Base {
   // The name is cut to 25 characters; an index outside 1..25 raises EKiv
   // "Editable style index out of range (%d)".
   void SetEditableEntry(int index, const TEditableEntry& entry);
+  // The name users see for a style: that of the first editable entry that edits it (the list
+  // ends at the first empty name); "Plain" for an unnamed style 0 and "#n" for any other unnamed
+  // style n. Listings of highlighted text (reference outputs, `kiv tokens --names`) use it.
+  std::string StyleName(Byte style) const;
 
   // ---- Keyword tables (see keyword_definitions.hpp) and their trie.
   // Defines the table, then rebuilds the trie (whose duplicate-word error then propagates, the

@@ -6,6 +6,7 @@
 
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
+#include "text/line_track.hpp"
 
 namespace kiv {
 namespace {

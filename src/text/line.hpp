@@ -26,11 +26,8 @@ constexpr int kLineSplitLength = 2047;
 // a line before it would pass it).
 constexpr int kMaxLineLength = 65534;
 
-// Line-track entries that follow a line (bookmarks subsystem); owned by the line.
-class TLineTrack {
- public:
-  virtual ~TLineTrack() = default;
-};
+// Line-track entries that follow a line (text/line_track.hpp); owned by the line.
+class TLineTrack;
 
 struct TLine {
   std::uint16_t Length = 0;  // characters in Text, the line-end CR included

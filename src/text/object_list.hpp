@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,8 @@ class TObjectList {
   TRangeMark* First = nullptr;
   TMarkNotify OnFree;
   TMarkNotify OnChange;
+  // The editor the notifications report to; expired once that editor is gone.
+  std::weak_ptr<const void> NotifyOwner;
 
  private:
   void InsertSorted(TRangeMark* mark);

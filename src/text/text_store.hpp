@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/stream.hpp"
+#include "platform/string_list.hpp"
 #include "platform/types.hpp"
+#include "text/custom_bookmarks.hpp"
 #include "text/line.hpp"
 
 namespace kiv {
@@ -69,6 +71,9 @@ class TTextStore {
   std::unique_ptr<TObjectList> RangeMarks;
   // The text changed since it was loaded or last saved.
   bool Modified = false;
+  // The named bookmarks, and the list GetCustBMList fills for its caller.
+  std::unique_ptr<TCustomBookmarks> Bookmarks = std::make_unique<TCustomBookmarks>();
+  TStringList BookmarkList;
 
   void SetBuffer(TLine* line) { Buffer = line; }
   void SetTopLine(TLine* line) { TopLine = line; }

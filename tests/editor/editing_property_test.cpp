@@ -2,9 +2,11 @@
 // long lines, TABs, CR-only and empty lines: after every step the line list, its counts and the
 // range marks are sound and the text is what the edits made of it; undoing everything gives the
 // original text back byte for byte, redoing gives the final text, and the highlighting equals a
-// full highlight.
+// full highlight. The same runs with word wrap on also keep every text line wrapped as a fresh
+// re-wrap of the whole text wraps it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "editing_test_support.hpp"
@@ -86,21 +88,79 @@ class EditingProperty : public ::testing::Test {
         return ::testing::AssertionFailure() << "range marks out of order";
       lastStart = m->StartPos;
     }
+    // The reference line, when set, is where the view's line number and start index say.
+    if (const TLine* top = editor->TopLine()) {
+      LineNumber no = 0;
+      for (const TLine* l = st.Buffer; l != nullptr && l != top; l = l->Next) ++no;
+      if (no != editor->TopLineNo() || LineStartIndex(top) != editor->TopCharIndex())
+        return ::testing::AssertionFailure()
+               << "reference line " << no << " at " << LineStartIndex(top) << ", the view says "
+               << editor->TopLineNo() << " at " << editor->TopCharIndex();
+    }
+    // Named bookmarks stay ordered inside the text; tracks know their lines.
+    CharIndex lastBookmark = 0;
+    for (const TCustBookmark* r = st.Bookmarks->First; r != nullptr; r = r->Next) {
+      if (r->Position < lastBookmark || r->Position > st.NumChars ||
+          st.Bookmarks->SeekBookmarkByName(r->Name) != r->Position)
+        return ::testing::AssertionFailure() << "named bookmark " << r->Name << " at " << r->Position;
+      lastBookmark = r->Position;
+    }
+    std::size_t liveTracks = 0;
+    for (const TLine* l = st.Buffer; l != nullptr; l = l->Next) {
+      if (l->Track == nullptr) continue;
+      if (l->Track->Line != l) return ::testing::AssertionFailure() << "a track names another line";
+      for (const TTrackItem* i = l->Track->Items; i != nullptr; i = i->Next) {
+        if (i->Owner != l->Track || !editor->IsLineTrackIDValid(i->Id))
+          return ::testing::AssertionFailure() << "track item " << i->Id;
+        ++liveTracks;
+      }
+    }
+    for (TTrackId id : trackIds)
+      if (editor->IsLineTrackIDValid(id)) --liveTracks;
+    if (liveTracks != 0) return ::testing::AssertionFailure() << "a valid track identifier names no item";
     if (checkModel && text != model) return ::testing::AssertionFailure() << "text differs from the model";
     return ::testing::AssertionSuccess();
   }
+
+  // With word wrap on: the stored lines are those a re-wrap of the whole text gives.
+  ::testing::AssertionResult WrappedAsFresh() {
+    if (!editor->GetWordWrap()) return ::testing::AssertionSuccess();
+    THighlightKiv fresh(platform.Services());
+    fresh.SetWrapColumn(editor->GetWrapColumn());
+    SetEditorText(fresh, StoreText(editor->TextStore()));
+    fresh.SetWordWrap(true);
+    const std::vector<std::string> expected = StoreLines(fresh.TextStore());
+    const std::vector<std::string> actual = StoreLines(editor->TextStore());
+    if (expected == actual) return ::testing::AssertionSuccess();
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
+      if (expected[i] != actual[i])
+        return ::testing::AssertionFailure() << "stored line " << i << " is \"" << actual[i]
+                                             << "\", a re-wrap gives \"" << expected[i] << "\"";
+    return ::testing::AssertionFailure() << "line counts " << actual.size() << " != " << expected.size();
+  }
+
+  void RandomEdits(unsigned seed, int rounds, bool wordWrap);
+
+  std::vector<TTrackId> trackIds;
 
   THeadlessPlatform platform;
   TKivParser parser;
   std::unique_ptr<THighlightKiv> editor;
 };
 
-TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
-  constexpr unsigned kSeed = 20261222;
+void EditingProperty::RandomEdits(const unsigned kSeed, int rounds, bool wordWrap) {
   std::mt19937 rng(kSeed);
-  for (int round = 0; round < 40; ++round) {
+  int wrappedRounds = 0;
+  for (int round = 0; round < rounds; ++round) {
     const std::string original = RandomText(rng);
     SetEditorText(*editor, original);
+    if (wordWrap) {
+      editor->SetWrapColumn(static_cast<std::uint16_t>(std::uniform_int_distribution<int>(20, 60)(rng)));
+      editor->UpdateFormat(nullptr, nullptr);
+      ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round;
+      for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
+        if (l->IsContinuation()) ++wrappedRounds;
+    }
     editor->ParseAllRequired();
     editor->DoUndoNotify(8, 0);
     while (editor->RangeMarks().First != nullptr) editor->RangeMarks().Remove(editor->RangeMarks().First);
@@ -109,6 +169,34 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
       const CharIndex b = std::uniform_int_distribution<CharIndex>(a, editor->TextStore().NumChars)(rng);
       editor->RangeMarks().AddRange(TChRange{a, b}, 1, i);
     }
+    // Named bookmarks with a model of where they must be, and line tracks.
+    editor->TextStore().Bookmarks->ClearAll();
+    std::map<std::string, CharIndex> bookmarks;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "bm" + std::to_string(i);
+      bookmarks[name] = std::uniform_int_distribution<CharIndex>(0, editor->TextStore().NumChars)(rng);
+      editor->AddCustomBookmark(name, bookmarks[name]);
+    }
+    // An edit of the model: [from, to) of a text of `size` characters replaced by `inserted`.
+    const auto edited = [&bookmarks](CharIndex from, CharIndex to, CharIndex inserted, CharIndex size) {
+      // Deleting the whole text clears every bookmark, also one just after the text.
+      if (from == 0 && to == size && to > 0) bookmarks.clear();
+      for (auto it = bookmarks.begin(); it != bookmarks.end();) {
+        CharIndex& p = it->second;
+        if (p >= from && p < to) {
+          it = bookmarks.erase(it);
+          continue;
+        }
+        if (p >= to) p -= to - from;
+        if (p >= from) p += inserted;
+        ++it;
+      }
+    };
+    editor->ClearLineTracks();
+    trackIds.clear();
+    for (int i = 0; i < 3; ++i)
+      trackIds.push_back(editor->AddLineTrack(
+          std::uniform_int_distribution<int>(1, std::max(editor->TextStore().NumLines, 1))(rng), i));
     std::string model = original;
     const int steps = std::uniform_int_distribution<int>(5, 40)(rng);
     for (int step = 0; step < steps; ++step) {
@@ -116,6 +204,11 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
       const CharIndex a = std::uniform_int_distribution<CharIndex>(0, size)(rng);
       const CharIndex b = std::uniform_int_distribution<CharIndex>(a, std::min(size, a + 30))(rng);
       const bool backwards = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+      // The view scrolls now and then, so that edits happen before, at and after its top line.
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+        editor->Int_Perform(
+            KM_TOPLINE, kmSet,
+            std::uniform_int_distribution<int>(0, std::max(editor->TextStore().NumLines - 1, 0))(rng));
       editor->SetSelection(backwards ? b : a, backwards ? a : b);
       const int op = std::uniform_int_distribution<int>(0, 9)(rng);
       bool checkModel = true;
@@ -123,14 +216,17 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
         const std::string piece = RandomPiece(rng, true);
         editor->DoReplaceSel(piece);
         model.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), Normalised(piece));
+        edited(a, b, static_cast<CharIndex>(Normalised(piece).size()), size);
       } else if (op <= 5) {
         editor->SetSelection(a, a);
         TypeChar(*editor, "ab \t\r"[std::uniform_int_distribution<int>(0, 4)(rng)]);
         model = StoreText(editor->TextStore());
         checkModel = false;
+        edited(a, a, 1, size);
       } else if (op <= 7) {
         editor->ClearSelection();
         model.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+        edited(a, b, 0, size);
       } else if (op == 8) {
         editor->DoIndent(std::uniform_int_distribution<int>(1, 3)(rng),
                          std::uniform_int_distribution<int>(0, 1)(rng));
@@ -143,6 +239,25 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
       }
       ASSERT_TRUE(Sound(model, checkModel))
           << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      if (op >= 8) {
+        // Block operations move bookmarks line by line: take their places from the editor.
+        for (auto it = bookmarks.begin(); it != bookmarks.end();) {
+          const CharIndex p = editor->HasCustomBookmark(it->first);
+          if (p < 0) {
+            it = bookmarks.erase(it);
+          } else {
+            it->second = p;
+            ++it;
+          }
+        }
+      }
+      for (const auto& [name, position] : bookmarks)
+        ASSERT_EQ(editor->HasCustomBookmark(name), position)
+            << name << ", seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      ASSERT_EQ(editor->TextStore().Bookmarks->Count(), bookmarks.size())
+          << "seed " << kSeed << ", round " << round << ", step " << step << ", op " << op;
+      ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << ", step " << step << ", op "
+                                    << op;
       ASSERT_EQ(FirstDifference(AllStyles(*editor),
                                 FullHighlight(platform.Services(), parser, StoreText(editor->TextStore()))),
                 -1)
@@ -155,15 +270,41 @@ TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
     while (editor->TextStore().UndoStack->Count > 0) editor->DoUndo();
     ASSERT_EQ(StoreText(editor->TextStore()), original) << "seed " << kSeed << ", round " << round;
     ASSERT_TRUE(Sound(original, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << " after undo";
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, original)), -1)
         << "seed " << kSeed << ", round " << round;
     while (!editor->TextStore().UndoStack->InsAtTop()) editor->DoReDo();
     ASSERT_EQ(StoreText(editor->TextStore()), final) << "seed " << kSeed << ", round " << round;
     ASSERT_TRUE(Sound(final, true)) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round << " after redo";
     ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
         << "seed " << kSeed << ", round " << round;
     ASSERT_EQ(platform.Host.BeepCount(), 0) << "seed " << kSeed << ", round " << round;
+    if (wordWrap) {
+      // Rejoining and wrapping again carry the highlighting over: it still equals a full one.
+      for (const bool on : {false, true}) {
+        editor->SetWordWrap(on);
+        ASSERT_EQ(StoreText(editor->TextStore()), final) << "seed " << kSeed << ", round " << round;
+        ASSERT_TRUE(Sound(final, true)) << "seed " << kSeed << ", round " << round << " wrap " << on;
+        ASSERT_TRUE(WrappedAsFresh()) << "seed " << kSeed << ", round " << round;
+        ASSERT_EQ(FirstDifference(AllStyles(*editor), FullHighlight(platform.Services(), parser, final)), -1)
+            << "seed " << kSeed << ", round " << round << " wrap " << on;
+      }
+    }
   }
+  // The texts must have given the wrapping something to do.
+  if (wordWrap) {
+    EXPECT_GT(wrappedRounds, rounds / 2) << "seed " << kSeed;
+  }
+}
+
+TEST_F(EditingProperty, RandomEditsKeepTheStoreSoundAndUndoRedoRoundTrip) {
+  RandomEdits(20261222, 40, false);
+}
+
+TEST_F(EditingProperty, RandomEditsWithWordWrapKeepEveryTextLineWrappedAndRoundTrip) {
+  editor->SetWordWrap(true);
+  RandomEdits(20261223, 40, true);
 }
 
 }  // namespace

@@ -76,15 +76,10 @@ inline THighlighted Highlight(TKivParser& parser, const std::string& text, CharI
   return h;
 }
 
-// The name of a style among the script's editable styles; "Plain" for style 0, "#n" for an
-// unnamed one.
+// The name of a style as users see it (TKiv_Settings::StyleName): "Plain" for an unnamed style
+// 0, "#n" for an unnamed style n.
 inline std::string StyleName(const TKivParser& parser, Byte style) {
-  if (style == 0) return "Plain";
-  for (int slot = 1; slot <= TKiv_Settings::kEditableEntryCount; ++slot) {
-    const TEditableEntry e = parser.Settings().GetEditableEntry(slot);
-    if (!e.Name.empty() && e.StyleIndex == style) return e.Name;
-  }
-  return "#" + std::to_string(style);
+  return parser.Settings().StyleName(style);
 }
 
 // The style name of every character of the `occurrence`-th (1-based) `piece` in the text, or

@@ -145,6 +145,21 @@ TEST(KivSettings, TabStopIndexIsChecked) {
   EXPECT_EQ(s.TabStops(), all);
 }
 
+TEST(KivSettings, StyleNameIsTheFirstEditableNameOfTheStyle) {
+  TKiv_Settings s;
+  s.SetEditableEntry(1, TEditableEntry{"Comment", 1});
+  s.SetEditableEntry(2, TEditableEntry{"Remark", 1});
+  s.SetEditableEntry(3, TEditableEntry{"Text", 0});
+  s.SetEditableEntry(5, TEditableEntry{"Hidden", 7});  // after the empty slot 4: not listed
+  EXPECT_EQ(s.StyleName(1), "Comment");
+  EXPECT_EQ(s.StyleName(0), "Text");
+  EXPECT_EQ(s.StyleName(7), "#7");
+  EXPECT_EQ(s.StyleName(255), "#255");
+  TKiv_Settings unnamed;
+  EXPECT_EQ(unnamed.StyleName(0), "Plain");
+  EXPECT_EQ(unnamed.StyleName(2), "#2");
+}
+
 TEST(KivSettings, EditableEntryIndexIsCheckedAndNamesAreCut) {
   TKiv_Settings s;
   s.SetEditableEntry(25, TEditableEntry{"Last", 9});

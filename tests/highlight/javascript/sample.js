@@ -36,3 +36,4 @@ async function main($el, _private) {
 }
 
 export default main;
+const words = text.split(/[\s,]+/g), half = total / 2, rate = count/2, path = /\/api\//;
