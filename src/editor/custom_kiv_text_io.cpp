@@ -107,8 +107,15 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   pendingLine_ = nullptr;
   posLine_ = nullptr;
   selection_ = TChRange{};
+  // Marks and named bookmarks end as replacing the whole text would leave them: the old text's
+  // are gone with it (or, over an empty text, shifted past the new one).
   store_->RangeMarks->RangeDeleted(TChRange{0, oldChars}, true);
   if (store_->NumChars > 0) store_->RangeMarks->RangeInserted(0, store_->NumChars);
+  if (oldChars > 0) {
+    BookmarksTextEmptied();
+  } else if (store_->NumChars > 0) {
+    BookmarksAdding(static_cast<std::int32_t>(std::min<CharIndex>(store_->NumChars, INT32_MAX)), 0);
+  }
   TextEdited(0, store_->NumChars - oldChars);
   InvalidateFormats();
   AddChangeReason(kivrcTEXT);

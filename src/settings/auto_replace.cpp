@@ -27,8 +27,7 @@ TAutoReplace::TAutoReplace() {
   SetActivateKeys(kDefaultActivateKeys);
 }
 
-void TAutoReplace::ReadActivateKeys(const std::string& keyText,
-                                    std::vector<std::uint16_t>& codes) const {
+void TAutoReplace::ReadActivateKeys(const std::string& keyText, std::vector<std::uint16_t>& codes) const {
   const auto add = [&codes](std::uint16_t code) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
   };

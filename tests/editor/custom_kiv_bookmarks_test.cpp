@@ -201,6 +201,22 @@ TEST_F(BookmarkFixture, DeletingEverythingClearsAllBookmarks) {
   EXPECT_EQ(Store().GetBookmarkCol(1), 0);
 }
 
+TEST_F(BookmarkFixture, LoadingANewTextClearsTheOldTextsBookmarks) {
+  SetText("ab\rcd\r");
+  std::vector<std::string> freed;
+  editor->OnCustomBookmarkFree = [&freed](TCustomKiv&, const std::string& name) { freed.push_back(name); };
+  editor->AddCustomBookmark("late", 5);
+  editor->SetBookmark(1, 2, 1);
+  TMemoryStream text;
+  text.WriteBuffer("x\r\n", 3);
+  text.Seek(0, soBeginning);
+  editor->LoadFromStream(text);
+  EXPECT_EQ(Store().NumChars, 2);
+  EXPECT_EQ(editor->HasCustomBookmark("late"), -1);  // it pointed past the new text
+  EXPECT_EQ(freed, (std::vector<std::string>{"late"}));
+  EXPECT_EQ(Store().GetBookmarkCol(1), 0);
+}
+
 TEST_F(BookmarkFixture, NamedBookmarksAreFoundWithoutRegardToCaseAndTravelThroughStreams) {
   SetText("0123456789");
   editor->AddCustomBookmark("Mark", 4);
