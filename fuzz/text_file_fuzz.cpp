@@ -3,7 +3,9 @@
 // language, the rest is the file. Invariants: loading loses no byte and keeps the line list sound;
 // every line is highlighted after a full pass; the two plain exports are the stored text with its
 // line ends written as CR LF and as LF; the text saved as it was loaded (sfTEXT, CR LF) loads again
-// to the same text and saves to the same bytes.
+// to the same text and saves to the same bytes; edits made to the loaded text undo back to it and
+// redo again.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "editor/kiv.hpp"
+#include "editor/kiv_messages.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/memory_stream.hpp"
@@ -130,6 +133,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved = Save(editor);
     if (saved != WithLineEnds(stored, "\r\n")) std::abort();
     if (StoredText(store) != stored) std::abort();  // saving changes nothing
+
+    // Edits anywhere in what was loaded (a line end typed, a stretch deleted across lines) are
+    // undone back to the loaded text and redone to the edited one.
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < fileSize; ++i) h = (h ^ file[i]) * 16777619u;
+    const CharIndex total = store.NumChars;
+    const CharIndex at = total > 0 ? static_cast<CharIndex>(h % static_cast<std::uint32_t>(total + 1)) : 0;
+    auto replace = [&editor](CharIndex from, CharIndex to, const char* text) {
+      editor.SetSelection(from, to);
+      editor.Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text));
+    };
+    replace(at, at, "x\r\ny");
+    replace(at / 2, std::min<CharIndex>(store.NumChars, at + 3 + static_cast<CharIndex>(h >> 24)), "");
+    if (!CheckLineInvariants(store)) std::abort();
+    const std::string edited = StoredText(store);
+    editor.DoUndo();
+    editor.DoUndo();
+    if (StoredText(store) != stored || !CheckLineInvariants(store)) std::abort();
+    editor.DoReDo();
+    editor.DoReDo();
+    if (StoredText(store) != edited || !CheckLineInvariants(store)) std::abort();
   }
   {
     TEditor e(parser);
