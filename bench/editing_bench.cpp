@@ -3,6 +3,7 @@
 // C-like text (time per keystroke), and the undo log's memory per typed character; once with word
 // wrap off and once with it on at column 40 (each keystroke then re-wraps its text line).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <random>
@@ -88,6 +89,8 @@ void BM_TypeCharacters(benchmark::State& state) {
     }
     editor.SetSelection(middle, middle);
     const std::int32_t memBefore = editor.GetUndoMemUsed();
+    const std::size_t recordsBefore = store.UndoStack->RecordCount();
+    const struct mallinfo2 heapBefore = mallinfo2();
     state.ResumeTiming();
     for (int i = 0; i < kTyped; ++i) {
       const char c[2] = {typed[static_cast<std::size_t>(i) % typed.size()], 0};
@@ -101,8 +104,16 @@ void BM_TypeCharacters(benchmark::State& state) {
       }
     }
     state.PauseTiming();
+    // The log's own accounting, its record count, and what the whole heap grew by (the log's
+    // records, nodes and text copies with the allocator's headers, plus the typed text itself).
+    const struct mallinfo2 heapAfter = mallinfo2();
     state.counters["log_bytes_per_char"] =
         static_cast<double>(editor.GetUndoMemUsed() - memBefore) / static_cast<double>(kTyped);
+    state.counters["log_records_per_char"] =
+        static_cast<double>(store.UndoStack->RecordCount() - recordsBefore) / static_cast<double>(kTyped);
+    state.counters["heap_bytes_per_char"] = (static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) -
+                                             static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd)) /
+                                            static_cast<double>(kTyped);
     editor.InstallNewParser(1, nullptr);
     platform.Host.Attach(nullptr);
     state.ResumeTiming();

@@ -384,13 +384,13 @@ TTrackId TCustomKiv::AddLineTrack(std::int32_t line, std::int32_t data) {
   if (line <= 0) return -1;
   TLine* l = TextLineStart(StoredLine(line));
   if (l == nullptr) return -1;
-  if (l->Track == nullptr) {
+  if (l->GetTrack() == nullptr) {
     std::weak_ptr<TCustomKiv*> weak = self_;
-    l->Track = new TLineTrack(l, [weak](TTrackId id) {
+    l->SetTrack(new TLineTrack(l, [weak](TTrackId id) {
       if (auto self = weak.lock()) (*self)->DoTrackRemove(id);
-    });
+    }));
   }
-  TTrackItem* item = l->Track->AddTrack(data);
+  TTrackItem* item = l->GetTrack()->AddTrack(data);
   DoTrackAdd(item->Id);
   return item->Id;
 }
@@ -410,7 +410,7 @@ void TCustomKiv::SetLineTrackData(TTrackId id, std::int32_t data) { TrackOf(id)-
 
 TTrackId TCustomKiv::GetFirstLineTrackID() const {
   for (const TLine* l = store_->Buffer; l != nullptr; l = l->Next)
-    if (l->Track != nullptr) return l->Track->Items != nullptr ? l->Track->Items->Id : -1;
+    if (const TLineTrack* t = l->GetTrack(); t != nullptr) return t->Items != nullptr ? t->Items->Id : -1;
   return -1;
 }
 
@@ -419,14 +419,13 @@ TTrackId TCustomKiv::NextLineTrackID(TTrackId id) const {
   if (item->Next != nullptr) return item->Next->Id;
   const TLine* line = item->Owner->Line;
   for (const TLine* l = line != nullptr ? line->Next : nullptr; l != nullptr; l = l->Next)
-    if (l->Track != nullptr) return l->Track->Items != nullptr ? l->Track->Items->Id : -1;
+    if (const TLineTrack* t = l->GetTrack(); t != nullptr) return t->Items != nullptr ? t->Items->Id : -1;
   return -1;
 }
 
 void TCustomKiv::ClearLineTracks() {
   for (TLine* l = store_->Buffer; l != nullptr; l = l->Next) {
-    TLineTrack* track = l->Track;
-    l->Track = nullptr;
+    TLineTrack* track = l->TakeTrack();
     delete track;
   }
 }
@@ -443,21 +442,22 @@ std::int32_t TCustomKiv::LineTrackIDToLineNo(TTrackId id) const {
 TTrackId TCustomKiv::GetFirstTrackIDOnLine(std::int32_t line) {
   if (line <= 0) return -1;
   const TLine* l = TextLineStart(StoredLine(line));
-  if (l == nullptr || l->Track == nullptr || l->Track->Items == nullptr) return -1;
-  return l->Track->Items->Id;
+  const TLineTrack* t = l != nullptr ? l->GetTrack() : nullptr;
+  if (t == nullptr || t->Items == nullptr) return -1;
+  return t->Items->Id;
 }
 
 // ---- Decorations ----------------------------------------------------------------------------------
 
 std::uint16_t TCustomKiv::GetLineGlyph(std::int32_t line) {
   const TLine* l = StoredLine(line);
-  return l != nullptr ? l->Glyphs : 0;
+  return l != nullptr ? l->GetGlyphs() : 0;
 }
 
 void TCustomKiv::SetLineGlyph(std::int32_t line, std::uint16_t glyphs) {
   TLine* l = StoredLine(line);
   if (l == nullptr) return;
-  l->Glyphs = glyphs;
+  l->SetGlyphs(glyphs);
   l->Flags |= lfRepaint;
   Host().Invalidate();
 }
@@ -466,44 +466,44 @@ void TCustomKiv::AddLineGlyph(std::int32_t glyph, std::int32_t line) {
   if (glyph < 1 || glyph > 16) return;
   TLine* l = StoredLine(line);
   if (l == nullptr) return;
-  SetLineGlyph(line, static_cast<std::uint16_t>(l->Glyphs | (1u << (glyph - 1))));
+  SetLineGlyph(line, static_cast<std::uint16_t>(l->GetGlyphs() | (1u << (glyph - 1))));
 }
 
 void TCustomKiv::RemoveLineGlyph(std::int32_t glyph, std::int32_t line) {
   if (glyph < 1 || glyph > 16) return;
   TLine* l = StoredLine(line);
   if (l == nullptr) return;
-  SetLineGlyph(line, static_cast<std::uint16_t>(l->Glyphs & ~(1u << (glyph - 1))));
+  SetLineGlyph(line, static_cast<std::uint16_t>(l->GetGlyphs() & ~(1u << (glyph - 1))));
 }
 
 bool TCustomKiv::LineHasGlyph(std::int32_t glyph, std::int32_t line) {
   if (glyph < 1 || glyph > 16) return false;
   const TLine* l = StoredLine(line);
-  return l != nullptr && (l->Glyphs & (1u << (glyph - 1))) != 0;
+  return l != nullptr && (l->GetGlyphs() & (1u << (glyph - 1))) != 0;
 }
 
 TColor TCustomKiv::GetLineColor(std::int32_t line) {
   const TLine* l = StoredLine(line);
-  return l != nullptr ? l->LineColor : -1;
+  return l != nullptr ? l->GetLineColor() : -1;
 }
 
 void TCustomKiv::SetLineColor(std::int32_t line, TColor color) {
   TLine* l = StoredLine(line);
   if (l == nullptr) return;
-  l->LineColor = color;
+  l->SetLineColor(color);
   l->Flags |= lfRepaint;
   Host().Invalidate();
 }
 
 TColor TCustomKiv::GetLineTextColor(std::int32_t line) {
   const TLine* l = StoredLine(line);
-  return l != nullptr ? l->LineTextColor : -1;
+  return l != nullptr ? l->GetLineTextColor() : -1;
 }
 
 void TCustomKiv::SetLineTextColor(std::int32_t line, TColor color) {
   TLine* l = StoredLine(line);
   if (l == nullptr) return;
-  l->LineTextColor = color;
+  l->SetLineTextColor(color);
   l->Flags |= lfRepaint;
   Host().Invalidate();
 }

@@ -179,9 +179,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
 
   // Inside one line, without a line end coming or going: the line changes in place.
   if (L != nullptr && removed == 0 && !runHasCR && s < L->Length && L->Length + count <= maxInPlace) {
-    auto* text = static_cast<Byte*>(std::realloc(L->Text, static_cast<std::size_t>(L->Length + count) + 1));
-    if (text == nullptr) throw EOutOfMemory("Out of memory");
-    L->Text = text;
+    Byte* text = ReserveLineText(L, L->Length + count);
     std::memmove(text + s + count, text + s, static_cast<std::size_t>(L->Length - s) + 1);
     std::memcpy(text + s, run, static_cast<std::size_t>(count));
     BeginLengthChange();
@@ -241,16 +239,13 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     // The first new line carries the attributes of the first line it replaces.
     fresh.First->Marks =
         static_cast<std::uint16_t>((L->Marks & ~lmContinuation) | (fresh.First->Marks & lmContinuation));
-    fresh.First->Glyphs = L->Glyphs;
-    fresh.First->LineColor = L->LineColor;
-    fresh.First->LineTextColor = L->LineTextColor;
+    fresh.First->SetGlyphs(L->GetGlyphs());
+    fresh.First->SetLineColor(L->GetLineColor());
+    fresh.First->SetLineTextColor(L->GetLineTextColor());
     // A track follows its line: L's when L keeps its head (or nothing was deleted), else that of
     // the line whose tail remains.
     TLine* keeper = s > 0 || removed == 0 ? L : (R != nullptr && e < R->Length ? R : nullptr);
-    if (keeper != nullptr) {
-      MoveTrackTo(keeper->Track, fresh.First);
-      keeper->Track = nullptr;
-    }
+    if (keeper != nullptr) MoveTrackTo(keeper->TakeTrack(), fresh.First);
   }
   // Unlink and free L..R.
   std::int32_t freedLines = 0;

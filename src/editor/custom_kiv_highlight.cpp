@@ -110,10 +110,7 @@ class THighlightPass {
  public:
   THighlightPass(TCustomKiv& editor, TCustomKivParser& h)
       : editor_(editor), h_(h), kp_(dynamic_cast<TKivParser*>(&h)), stream_(&editor.TextStore()) {}
-  ~THighlightPass() {
-    std::free(new_);
-    std::free(spare_);
-  }
+  ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
@@ -187,21 +184,20 @@ class THighlightPass {
     return value;
   }
 
-  // The style buffer of a committed line becomes the spare one the next line's new bytes are
-  // written into, so that a pass over many lines allocates only when a line is longer.
+  // A line's new bytes are written into one scratch buffer and copied into the line's own style
+  // block on commit, so that a pass over many lines allocates only when a line is longer.
   void PrepareLine(TLine* line, std::int32_t offset, std::int32_t counter) {
     line_ = line;
     offset_ = offset;
     counter_ = counter;
     const std::size_t need = line->Length > 0 ? line->Length : 1;
-    if (spare_ == nullptr || spareSize_ < need) {
-      std::free(spare_);
-      spare_ = static_cast<Byte*>(std::malloc(need));
-      if (spare_ == nullptr) throw EOutOfMemory("Out of memory");
-      spareSize_ = need;
+    if (scratch_ == nullptr || scratchSize_ < need) {
+      std::free(scratch_);
+      scratch_ = static_cast<Byte*>(std::malloc(need));
+      if (scratch_ == nullptr) throw EOutOfMemory("Out of memory");
+      scratchSize_ = need;
     }
-    new_ = spare_;
-    spare_ = nullptr;
+    new_ = scratch_;
     CopyStyles(new_, line);
     unflushed_ = true;
   }
@@ -218,24 +214,12 @@ class THighlightPass {
   }
 
   // Drops the current line's new bytes.
-  void Discard() {
-    if (new_ == nullptr) return;
-    std::free(spare_);
-    spare_ = new_;
-    spareSize_ = line_->Length > 0 ? line_->Length : 1;
-    new_ = nullptr;
-  }
+  void Discard() { new_ = nullptr; }
 
   // The current line's new bytes become its style bytes.
   void Commit() {
-    Byte* old = line_->Styles;
-    line_->Styles = new_;
+    std::memcpy(AllocLineStyles(line_), new_, line_->Length);
     new_ = nullptr;
-    if (old != nullptr) {
-      std::free(spare_);
-      spare_ = old;
-      spareSize_ = line_->Length;
-    }
     line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending)) | lfRepaint;
   }
 
@@ -268,9 +252,9 @@ class THighlightPass {
   TLine* line_ = nullptr;
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;
-  Byte* new_ = nullptr;
-  Byte* spare_ = nullptr;
-  std::size_t spareSize_ = 0;
+  Byte* new_ = nullptr;  // the current line's new bytes (in scratch_), null once committed or dropped
+  Byte* scratch_ = nullptr;
+  std::size_t scratchSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
   Byte restartValue_ = 0;

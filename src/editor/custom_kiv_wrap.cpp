@@ -246,22 +246,21 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     // with it (a track follows its line, and the line is still there).
     TLine* p = pieces.First;
     p->Marks = static_cast<std::uint16_t>(line->Marks & ~lmContinuation);
-    p->Glyphs = line->Glyphs;
-    p->LineColor = line->LineColor;
-    p->LineTextColor = line->LineTextColor;
-    TLineTrack* track = line->Track;
-    line->Track = nullptr;
+    p->SetGlyphs(line->GetGlyphs());
+    p->SetLineColor(line->GetLineColor());
+    p->SetLineTextColor(line->GetLineTextColor());
+    TLineTrack* track = line->TakeTrack();
     for (TLine* l = line->Next; l != after; l = l->Next) {
       // A numbered bookmark on a later stored line stays on the text line.
       if ((p->Marks & lmBookmarkMask) == 0) p->Marks |= static_cast<std::uint16_t>(l->Marks & lmBookmarkMask);
-      if (l->Track == nullptr) continue;
+      TLineTrack* t = l->TakeTrack();
+      if (t == nullptr) continue;
       if (track == nullptr) {
-        track = l->Track;
+        track = t;
       } else {
-        track->TakeItemsOf(*l->Track);
-        delete l->Track;
+        track->TakeItemsOf(*t);
+        delete t;
       }
-      l->Track = nullptr;
     }
     MoveTrackTo(track, p);
 

@@ -1,6 +1,6 @@
 // One stored line of the text and the operations on a single line record.
 // Lines form a doubly linked list owned by the text store; a line owns its text, style and
-// track buffers. Records are allocated one at a time and never copied by value.
+// track buffers. Records are never copied by value.
 #pragma once
 
 #include <cstdint>
@@ -29,30 +29,68 @@ constexpr int kMaxLineLength = 65534;
 // Line-track entries that follow a line (text/line_track.hpp); owned by the line.
 class TLineTrack;
 
-struct TLine {
-  std::uint16_t Length = 0;  // characters in Text, the line-end CR included
-  std::uint16_t Marks = 0;
-  std::uint16_t Glyphs = 0;
-  std::uint32_t Flags = 0;
-  Byte* Text = nullptr;    // Length characters and a NUL
-  Byte* Styles = nullptr;  // Length style bytes, or null when not highlighted since the last change
+// What few lines carry: gutter glyphs, line colours and a line track. Kept off the record, in a
+// table beside the lines, so that the record of an ordinary line stays small; an entry is made
+// the first time a line gets a value other than the default.
+struct TLineExtras {
   TLineTrack* Track = nullptr;
   TColor LineColor = -1;
   TColor LineTextColor = -1;
+  std::uint16_t Glyphs = 0;
+};
+
+// A stored line. Records, text and style bytes come from the line pool (line_pool.hpp); only the
+// line operations below allocate or free them. 40 bytes: a text of short lines is dominated by
+// its records, so the rarely set attributes live in the extras table.
+struct TLine {
+  Byte* Text = nullptr;    // Length characters and a NUL
+  Byte* Styles = nullptr;  // Length style bytes, or null when not highlighted since the last change
   TLine* Next = nullptr;
   TLine* Prev = nullptr;
+  std::uint16_t Length = 0;  // characters in Text, the line-end CR included
+  std::uint16_t Marks = 0;
+  std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending
+  // The pool classes of the Text and Styles blocks (how they are freed and how much they hold),
+  // and whether the extras table holds an entry for this line. Kept by the line operations.
+  std::uint8_t TextClass = 0;
+  std::uint8_t StylesClass : 7 = 0;
+  std::uint8_t HasExtrasEntry : 1 = 0;
 
   bool EndsWithCR() const { return Length > 0 && Text[Length - 1] == kCR; }
   bool HasTab() const { return (Flags & lfHasTab) != 0; }
   bool IsContinuation() const { return (Marks & lmContinuation) != 0; }
+
+  std::uint16_t GetGlyphs() const { return HasExtrasEntry ? Extras().Glyphs : 0; }
+  TColor GetLineColor() const { return HasExtrasEntry ? Extras().LineColor : -1; }
+  TColor GetLineTextColor() const { return HasExtrasEntry ? Extras().LineTextColor : -1; }
+  TLineTrack* GetTrack() const { return HasExtrasEntry ? Extras().Track : nullptr; }
+  void SetGlyphs(std::uint16_t glyphs);
+  void SetLineColor(TColor color);
+  void SetLineTextColor(TColor color);
+  // The line owns `track` from now on (it is freed with the line). Like an assignment: a track
+  // the line held before is the caller's to move or free.
+  void SetTrack(TLineTrack* track);
+  // Hands the line's track to the caller; the line is left without one.
+  TLineTrack* TakeTrack();
+
+ private:
+  // The line's entry in the extras table (only while HasExtrasEntry).
+  TLineExtras Extras() const;
 };
+static_assert(sizeof(void*) != 8 || sizeof(TLine) == 40, "the line record grew");
+static_assert(lfParsePending <= 0xFFFF, "line flags must fit TLine::Flags");
 
 // A new line holding a copy of `count` characters (0 < count <= kMaxLineLength; EKiv otherwise),
 // with the default colours, no marks, and the reparse and repaint flags set.
 TLine* NewLine(const Byte* text, int count);
+// The same for a caller that has already looked for a TAB in the text (building a whole store).
+TLine* NewLine(const Byte* text, int count, bool hasTab);
 // Replaces the line's text: frees Styles, sets lfReparse and lfRepaint, recomputes lfHasTab.
 // A count above kMaxLineLength raises EKiv and leaves the line as it was.
 void SetLineText(TLine* line, const Byte* text, int count);
+// Makes the line's text block hold `length` characters and a NUL, keeping the current Length
+// characters and NUL, and returns Text (which may have moved). Length itself is the caller's.
+Byte* ReserveLineText(TLine* line, int length);
 // Gives the line a style buffer of `Length` bytes (reused when present) and returns it.
 Byte* AllocLineStyles(TLine* line);
 void FreeLineStyles(TLine* line);

@@ -1,12 +1,28 @@
 // Line-end normalisation.
 #include "text/line_breaks.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace kiv {
 namespace {
 
 constexpr bool IsPlain(Byte c) { return c >= 32 || c == kTAB; }
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kLow7 = 0x7F * kOnes;
+
+// 0x80 in every byte of `x` that is zero, exactly (no borrow between bytes).
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+
+// 0x80 in every byte of `x` that is a control character other than TAB.
+constexpr std::uint64_t StopBytes(std::uint64_t x) {
+  return ZeroBytes(x & (0xE0 * kOnes)) & ~ZeroBytes(x ^ (kTAB * kOnes));
+}
+static_assert(StopBytes(0x2020202020202020ull) == 0 && StopBytes(0x0909090909090909ull) == 0);
+static_assert(StopBytes(0x41410D4141414141ull) == 0x0000800000000000ull);
+static_assert(StopBytes(0x1F0A09FF80204142ull) == 0x8080000000000000ull);
 
 }  // namespace
 
@@ -42,22 +58,39 @@ std::int32_t RTAdjustLineBreaks_FixedLen(Byte* dest, const Byte* source, std::in
 }
 
 void TLineBreakNormaliser::Feed(const Byte* data, std::size_t count, std::vector<Byte>& out) {
-  // Runs of plain characters are copied in one go; only control characters take the slow path.
+  // Plain characters (TAB and bytes >= 32) are copied eight at a time; only line ends and other
+  // control characters take the slow path. A word is stored whole before it is tested: the output
+  // never outgrows the input, so the bytes past the stop are inside the buffer and are
+  // overwritten next.
   const std::size_t base = out.size();
   out.resize(base + count);
   Byte* o = out.data() + base;
   Byte swallow = swallow_;
   std::size_t i = 0;
   while (i < count) {
-    std::size_t j = i;
-    while (j < count && IsPlain(data[j])) ++j;
-    if (j > i) {
-      std::memcpy(o, data + i, j - i);
-      o += j - i;
-      swallow = 0;
-      i = j;
-      if (i == count) break;
+    const std::size_t runStart = i;
+    bool stopped = false;
+    if constexpr (std::endian::native == std::endian::little) {
+      while (i + 8 <= count) {
+        std::uint64_t x;
+        std::memcpy(&x, data + i, 8);
+        std::memcpy(o, &x, 8);
+        const std::uint64_t stop = StopBytes(x);
+        if (stop != 0) {
+          const auto k = static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+          i += k;
+          o += k;
+          stopped = true;
+          break;
+        }
+        i += 8;
+        o += 8;
+      }
     }
+    if (!stopped)
+      while (i < count && IsPlain(data[i])) *o++ = data[i++];
+    if (i > runStart) swallow = 0;
+    if (i == count) break;
     const Byte c = data[i++];
     if (c == kCR || c == kLF) {
       if (swallow == c) {

@@ -103,7 +103,7 @@ void TLineTrack::TakeItemsOf(TLineTrack& other) {
 }
 
 void MoveTrackTo(TLineTrack* track, TLine* line) {
-  if (line != nullptr) line->Track = track;
+  if (line != nullptr) line->SetTrack(track);
   if (track != nullptr) track->Line = line;
 }
 

@@ -2,12 +2,53 @@
 #include "text/text_store.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "text/line_pool.hpp"
 #include "text/object_list.hpp"
 #include "text/undo_stack.hpp"
 
 namespace kiv {
+namespace {
+
+struct TLineScan {
+  std::size_t Length;  // up to and including the first CR, or the whole limit
+  bool EndsWithCR;
+  bool HasTab;
+};
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Non-zero when a byte of `x` is zero; the lowest set bit marks the first zero byte exactly.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & (0x80 * kOnes); }
+
+// One pass over a line for both its end and its TABs, eight bytes at a time: loading splits
+// millions of short lines, where two library scans per line cost more than the bytes.
+TLineScan ScanLine(const Byte* p, std::size_t limit) {
+  bool tab = false;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= limit; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p + i, 8);
+      const std::uint64_t cr = ZeroBytes(x ^ (kCR * kOnes));
+      const std::uint64_t tb = ZeroBytes(x ^ (kTAB * kOnes));
+      if (cr != 0) {
+        tab = tab || (tb != 0 && std::countr_zero(tb) < std::countr_zero(cr));
+        return {i + static_cast<std::size_t>(std::countr_zero(cr)) / 8 + 1, true, tab};
+      }
+      tab = tab || tb != 0;
+    }
+  }
+  for (; i < limit; ++i) {
+    if (p[i] == kCR) return {i + 1, true, tab};
+    tab = tab || p[i] == kTAB;
+  }
+  return {limit, false, tab};
+}
+
+}  // namespace
 
 TTextStore::TTextStore()
     : UndoStack(std::make_shared<TUndoStack>()), RangeMarks(std::make_unique<TObjectList>()) {}
@@ -74,14 +115,16 @@ void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
   std::int32_t maxLen = 0;
   bool continues = false;  // the next piece continues a text line cut without CR
   std::int64_t pos = 0;
+  TLinePoolLock lock;  // once for the whole text rather than twice per line
   try {
     while (pos < count) {
       const Byte* start = text + pos;
       const std::int64_t left = count - pos;
       const std::int64_t limit = std::min<std::int64_t>(left, kLineSplitLength);
-      const void* cr = std::memchr(start, kCR, static_cast<std::size_t>(limit));
-      const std::int64_t n = cr != nullptr ? static_cast<const Byte*>(cr) - start + 1 : limit;
-      TLine* line = NewLine(start, static_cast<int>(n));
+      const TLineScan scan = ScanLine(start, static_cast<std::size_t>(limit));
+      const bool cr = scan.EndsWithCR;
+      const auto n = static_cast<std::int64_t>(scan.Length);
+      TLine* line = NewLine(start, static_cast<int>(n), scan.HasTab);
       if (continues) line->Marks = lmContinuation;
       line->Prev = tail;
       if (tail != nullptr)
@@ -91,7 +134,7 @@ void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
       tail = line;
       ++lines;
       maxLen = std::max<std::int32_t>(maxLen, static_cast<std::int32_t>(n));
-      continues = cr == nullptr;
+      continues = !cr;
       pos += n;
     }
   } catch (...) {

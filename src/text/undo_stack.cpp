@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "text/line_pool.hpp"
+
 namespace kiv {
 namespace {
 
@@ -30,6 +32,18 @@ bool SameSelection(const TStack::TStackNode* a, const TStack::TStackNode* b) {
 }
 
 }  // namespace
+
+void* TUndoRecord::operator new(std::size_t size) {
+  TLinePoolLock lock;
+  std::uint8_t cls = 0;
+  return TLinePool::Instance().AllocBytes(size, cls);
+}
+
+void TUndoRecord::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  TLinePoolLock lock;
+  TLinePool::Instance().FreeBytes(static_cast<Byte*>(p), TLinePool::ClassFor(size));
+}
 
 TUndoStack::TUndoStack() { OnClearUp = &TUndoStack::ClearUpProc; }
 

@@ -3,6 +3,7 @@
 // The log counts the memory it takes and can be bounded; an iterator lists the steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/stream.hpp"
@@ -62,6 +63,10 @@ struct TUndoRecord {
   TStream* Stream = nullptr;  // kind 4: owned memory stream holding the imported bytes
   std::uint64_t Serial = 0;   // order of pushing, so that a saved state can be recognised again
   static constexpr std::int32_t kSize = 16;
+  // Records come from the line pool's slabs: a typed character logs a dozen of them, and a heap
+  // block each would add a header and rounding to every one.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class TUndoStack : public TStack {

@@ -500,7 +500,7 @@ TEST_F(BookmarkFixture, WithWordWrapATrackIsAddedToTheFirstPieceOfItsTextLine) {
   Select(*editor, 0, 0);
   TypeText(*editor, "zz");
   EXPECT_EQ(editor->LineTrackIDToLineNo(t), 1);
-  EXPECT_EQ(Store().Buffer->Track->Line, Store().Buffer);
+  EXPECT_EQ(Store().Buffer->GetTrack()->Line, Store().Buffer);
 }
 
 TEST_F(BookmarkFixture, TracksOfADestroyedEditorNoLongerReachIt) {

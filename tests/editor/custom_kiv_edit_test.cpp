@@ -53,17 +53,17 @@ TEST_F(EditFixture, DeletingFromALineStartGivesTheFollowingLineTheDeletedLinesAt
   SetText(*editor, "ab\rcd");
   TLine* first = Store().Buffer;
   first->Marks = 0x0004;  // bookmark 2
-  first->Glyphs = 3;
-  first->LineColor = 0x123456;
-  first->LineTextColor = 0x654321;
+  first->SetGlyphs(3);
+  first->SetLineColor(0x123456);
+  first->SetLineTextColor(0x654321);
   Select(*editor, 0, 3);
   editor->DoReplaceSel(static_cast<const Byte*>(nullptr));
   ASSERT_EQ(StoreLines(Store()), (std::vector<std::string>{"cd"}));
   const TLine* line = Store().Buffer;
   EXPECT_EQ(line->Marks, 0x0004);
-  EXPECT_EQ(line->Glyphs, 3);
-  EXPECT_EQ(line->LineColor, 0x123456);
-  EXPECT_EQ(line->LineTextColor, 0x654321);
+  EXPECT_EQ(line->GetGlyphs(), 3);
+  EXPECT_EQ(line->GetLineColor(), 0x123456);
+  EXPECT_EQ(line->GetLineTextColor(), 0x654321);
   EXPECT_EQ(Store().NumLines, 1);
   EXPECT_EQ(Store().NumChars, 2);
   ExpectSound();

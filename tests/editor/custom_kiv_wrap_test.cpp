@@ -158,9 +158,9 @@ TEST_F(WrapFixture, DecorationsBookmarksAndTracksStayOnTheFirstStoredLine) {
   SetEditorText(*editor, std::string(50, 'a') + "\rz");
   TLine* line = Store().Buffer;
   line->Marks = 0x0008;
-  line->Glyphs = 5;
-  line->LineColor = 0x112233;
-  line->LineTextColor = 0x445566;
+  line->SetGlyphs(5);
+  line->SetLineColor(0x112233);
+  line->SetLineTextColor(0x445566);
   Store().SetBookmarkCol(3, 1);
   const TTrackId id = editor->AddLineTrack(1, 77);
   ASSERT_NE(id, -1);
@@ -168,17 +168,17 @@ TEST_F(WrapFixture, DecorationsBookmarksAndTracksStayOnTheFirstStoredLine) {
   ASSERT_EQ(Lengths(), (std::vector<int>{20, 20, 11, 1}));
   const TLine* first = Store().Buffer;
   EXPECT_EQ(first->Marks, 0x0008);
-  EXPECT_EQ(first->Glyphs, 5);
-  EXPECT_EQ(first->LineColor, 0x112233);
-  EXPECT_EQ(first->LineTextColor, 0x445566);
-  ASSERT_NE(first->Track, nullptr);
-  EXPECT_EQ(first->Track->Line, first);
+  EXPECT_EQ(first->GetGlyphs(), 5);
+  EXPECT_EQ(first->GetLineColor(), 0x112233);
+  EXPECT_EQ(first->GetLineTextColor(), 0x445566);
+  ASSERT_NE(first->GetTrack(), nullptr);
+  EXPECT_EQ(first->GetTrack()->Line, first);
   for (const TLine* l = first->Next; l != first->Next->Next->Next; l = l->Next) {
     EXPECT_EQ(l->Marks, lmContinuation);
-    EXPECT_EQ(l->Glyphs, 0);
-    EXPECT_EQ(l->LineColor, -1);
-    EXPECT_EQ(l->LineTextColor, -1);
-    EXPECT_EQ(l->Track, nullptr);
+    EXPECT_EQ(l->GetGlyphs(), 0);
+    EXPECT_EQ(l->GetLineColor(), -1);
+    EXPECT_EQ(l->GetLineTextColor(), -1);
+    EXPECT_EQ(l->GetTrack(), nullptr);
   }
   EXPECT_EQ(editor->LineTrackIDToLineNo(id), 1);
   EXPECT_EQ(editor->GetLineTrackData(id), 77);

@@ -107,10 +107,10 @@ class EditingProperty : public ::testing::Test {
     }
     std::size_t liveTracks = 0;
     for (const TLine* l = st.Buffer; l != nullptr; l = l->Next) {
-      if (l->Track == nullptr) continue;
-      if (l->Track->Line != l) return ::testing::AssertionFailure() << "a track names another line";
-      for (const TTrackItem* i = l->Track->Items; i != nullptr; i = i->Next) {
-        if (i->Owner != l->Track || !editor->IsLineTrackIDValid(i->Id))
+      if (l->GetTrack() == nullptr) continue;
+      if (l->GetTrack()->Line != l) return ::testing::AssertionFailure() << "a track names another line";
+      for (const TTrackItem* i = l->GetTrack()->Items; i != nullptr; i = i->Next) {
+        if (i->Owner != l->GetTrack() || !editor->IsLineTrackIDValid(i->Id))
           return ::testing::AssertionFailure() << "track item " << i->Id;
         ++liveTracks;
       }

@@ -84,5 +84,59 @@ TEST(LineBreakNormaliser, LosesNoByte) {
   }
 }
 
+// The rules one byte at a time, as the reference for the word-at-a-time copy.
+std::string Reference(const std::string& in) {
+  std::string out;
+  char swallow = 0;
+  for (const char ch : in) {
+    const auto c = static_cast<Byte>(ch);
+    if (c == kCR || c == kLF) {
+      if (swallow == ch) {
+        swallow = 0;
+      } else {
+        out.push_back('\r');
+        swallow = c == kCR ? '\n' : '\r';
+      }
+      continue;
+    }
+    out.push_back(c < 32 && c != kTAB ? '.' : ch);
+    swallow = 0;
+  }
+  return out;
+}
+
+TEST(LineBreakNormaliser, LongPlainRunsWithRareControlsFollowTheByteRules) {
+  // Long stretches of plain text (including TABs and bytes >= 128) with a control character or a
+  // line end at every offset inside an eight-byte word, fed in random chunks.
+  const unsigned seed = 20261222;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 300; ++round) {
+    std::string t;
+    const int len = 1 + static_cast<int>(rng() % 300);
+    for (int i = 0; i < len; ++i) {
+      const unsigned r = rng() % 100;
+      if (r < 3)
+        t.push_back("\r\n\0\x1F\x08\x0B"[rng() % 6]);
+      else if (r < 8)
+        t.push_back('\t');
+      else
+        t.push_back(static_cast<char>(32 + rng() % 224));
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t p = 1; p < t.size(); ++p)
+      if (rng() % 37 == 0) cuts.push_back(p);
+    ASSERT_EQ(Chunked(t, cuts), Reference(t)) << "seed " << seed << " round " << round;
+  }
+}
+
+TEST(LineBreakNormaliser, ControlCharacterAtEveryWordOffset) {
+  for (std::size_t at = 0; at < 24; ++at)
+    for (const char c : std::string("\r\n\x01\x1F\t", 5)) {
+      std::string t(24, 'x');
+      t[at] = c;
+      EXPECT_EQ(Chunked(t, {}), Reference(t)) << at << " " << static_cast<int>(c);
+    }
+}
+
 }  // namespace
 }  // namespace kiv

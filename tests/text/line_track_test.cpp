@@ -57,8 +57,8 @@ TEST(LineTrack, ALineFreesItsTrack) {
   std::vector<TTrackId> freed;
   TLine* line = NewLine(reinterpret_cast<const Byte*>("ab"), 2);
   MoveTrackTo(new TLineTrack(nullptr, [&freed](TTrackId id) { freed.push_back(id); }), line);
-  EXPECT_EQ(line->Track->Line, line);
-  const TTrackId id = line->Track->AddTrack(5)->Id;
+  EXPECT_EQ(line->GetTrack()->Line, line);
+  const TTrackId id = line->GetTrack()->AddTrack(5)->Id;
   FreeLine(line);
   EXPECT_EQ(freed, (std::vector<TTrackId>{id}));
   EXPECT_EQ(FindLiveTrackItem(id), nullptr);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
@@ -165,6 +168,44 @@ TEST(TextStore, NormalisedLoadDoesNotDependOnChunks) {
   TTextStore s;
   s.SetNormalisedText(a.data(), static_cast<std::int64_t>(a.size()));
   EXPECT_EQ(Export(s, lsCRLF), "int x;\r\n.y\r\n\r\n");
+}
+
+TEST(TextStore, LoadedLinesMatchAPlainSplitOfTheText) {
+  // Lines of every length around the eight-byte words the loader scans, TABs before and after the
+  // CR of a word, and runs past the split length.
+  const unsigned seed = 4242;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 100; ++round) {
+    std::string t;
+    const int lines = 1 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < lines; ++i) {
+      const std::size_t len = rng() % 10 == 0 ? 2000 + rng() % 3000 : rng() % 40;
+      for (std::size_t k = 0; k < len; ++k)
+        t.push_back(rng() % 9 == 0 ? '\t' : static_cast<char>('a' + rng() % 26));
+      if (rng() % 8 != 0) t.push_back('\r');
+    }
+    if (t.empty()) t = "x";
+    TTextStore s;
+    Load(s, t);
+    const char* why = nullptr;
+    ASSERT_TRUE(CheckLineInvariants(s, &why)) << why << " seed " << seed << " round " << round;
+    // The reference: cut after each CR and after 2047 characters without one.
+    std::vector<std::string> expected;
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+      const std::size_t cr = t.find('\r', pos);
+      const std::size_t end = std::min({cr == std::string::npos ? t.size() : cr + 1, pos + 2047, t.size()});
+      expected.push_back(t.substr(pos, end - pos));
+      pos = end;
+    }
+    std::vector<std::string> got;
+    for (const TLine* l = s.Buffer; l != nullptr; l = l->Next) {
+      got.push_back(LineText(l));
+      ASSERT_EQ(l->HasTab(), LineText(l).find('\t') != std::string::npos)
+          << "seed " << seed << " round " << round;
+    }
+    ASSERT_EQ(got, expected) << "seed " << seed << " round " << round;
+  }
 }
 
 }  // namespace

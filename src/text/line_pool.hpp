@@ -1,0 +1,64 @@
+// The allocator behind line records and their text and style bytes: 64 KiB slabs of equal-sized
+// blocks (one slab kind for records, size classes for byte blocks), so that millions of short
+// lines cost no per-allocation header, load by bumping a pointer, and lie in text order in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.hpp"
+
+namespace kiv {
+
+struct TLine;
+
+class TLinePool {
+ public:
+  // Byte blocks up to this size come from slabs; larger ones from the heap (class 0).
+  static constexpr std::size_t kMaxSlabBlock = 2048;
+  static constexpr std::size_t kSlabSize = 64 * 1024;
+
+  // The one pool of the process. It is never destroyed, so that lines freed during static
+  // destruction still find it.
+  static TLinePool& Instance();
+
+  // A zeroed, default-constructed record. EOutOfMemory when no memory is left.
+  TLine* AllocRecord();
+  void FreeRecord(TLine* line);
+  // A block of at least `size` bytes (size >= 1); `cls` receives the class to free it with.
+  Byte* AllocBytes(std::size_t size, std::uint8_t& cls);
+  void FreeBytes(Byte* p, std::uint8_t cls);
+  // The usable size of a slab class; 0 for class 0 (a heap block of unrecorded size).
+  static std::size_t ClassSize(std::uint8_t cls);
+  // The class AllocBytes gives a block of `size` bytes (0 past kMaxSlabBlock).
+  static std::uint8_t ClassFor(std::size_t size);
+
+  // Memory the slabs in use take, free blocks included, and the memory taken from the heap for
+  // slabs (for measurements).
+  std::size_t SlabBytes() const;
+  std::size_t AreaBytes() const;
+
+  // Callers hold the lock around every call above (TLinePoolLock).
+  void Lock();
+  void Unlock();
+
+  TLinePool(const TLinePool&) = delete;
+  TLinePool& operator=(const TLinePool&) = delete;
+
+ private:
+  TLinePool();
+  struct TImpl;
+  TImpl* impl_;
+};
+
+// Holds the pool's lock on this thread; nests, so that a whole load or a whole erase can take it
+// once while the single-line operations it calls take it again for free.
+class TLinePoolLock {
+ public:
+  TLinePoolLock();
+  ~TLinePoolLock();
+  TLinePoolLock(const TLinePoolLock&) = delete;
+  TLinePoolLock& operator=(const TLinePoolLock&) = delete;
+};
+
+}  // namespace kiv

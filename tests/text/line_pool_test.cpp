@@ -1,0 +1,177 @@
+// The line pool and the line operations over it: size classes, text that grows in place, style
+// blocks reused, memory given back when lines go, the extra attributes kept off the record, and
+// use from several threads at once.
+#include "text/line_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/exceptions.hpp"
+#include "text/line.hpp"
+#include "text/line_track.hpp"
+
+namespace kiv {
+namespace {
+
+const Byte* B(const char* s) { return reinterpret_cast<const Byte*>(s); }
+
+TEST(LinePool, ByteBlocksComeFromTheSmallestClassThatHoldsThem) {
+  struct Case {
+    std::size_t Size, Class;
+  };
+  const Case cases[] = {{1, 8},     {8, 8},     {9, 10},    {23, 24},   {64, 64},    {65, 68},
+                        {128, 128}, {129, 144}, {512, 512}, {513, 576}, {2048, 2048}};
+  TLinePoolLock lock;
+  TLinePool& pool = TLinePool::Instance();
+  for (const auto& c : cases) {
+    std::uint8_t cls = 0;
+    Byte* p = pool.AllocBytes(c.Size, cls);
+    EXPECT_EQ(TLinePool::ClassSize(cls), c.Class) << c.Size;
+    pool.FreeBytes(p, cls);
+  }
+  std::uint8_t cls = 99;
+  Byte* big = pool.AllocBytes(2049, cls);
+  EXPECT_EQ(cls, 0);  // a heap block
+  pool.FreeBytes(big, cls);
+}
+
+TEST(LinePool, RecordsAreSmallAndFreshRecordsHaveTheDefaults) {
+  EXPECT_LE(sizeof(TLine), 40u);
+  TLine* l = NewLine(B("abc\r"), 4);
+  EXPECT_EQ(l->Length, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text), 5), std::string("abc\r\0", 5));
+  EXPECT_EQ(l->Styles, nullptr);
+  EXPECT_EQ(l->Next, nullptr);
+  EXPECT_EQ(l->Prev, nullptr);
+  EXPECT_EQ(l->Marks, 0);
+  EXPECT_EQ(l->Flags, lfRepaint | lfReparse);
+  EXPECT_EQ(l->GetGlyphs(), 0);
+  EXPECT_EQ(l->GetLineColor(), -1);
+  EXPECT_EQ(l->GetLineTextColor(), -1);
+  EXPECT_EQ(l->GetTrack(), nullptr);
+  FreeLine(l);
+}
+
+TEST(LinePool, ReservedTextKeepsItsCharactersAndGrowsOnlyPastItsClass) {
+  TLine* l = NewLine(B("hello"), 5);  // 6 bytes: the 8-byte class
+  const Byte* before = l->Text;
+  EXPECT_EQ(ReserveLineText(l, 7), before);  // still fits
+  Byte* grown = ReserveLineText(l, 100);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
+  EXPECT_GE(TLinePool::ClassSize(l->TextClass), 101u);
+  // Past the slab classes the text becomes a heap block and keeps growing there.
+  grown = ReserveLineText(l, 5000);
+  EXPECT_EQ(l->TextClass, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
+  grown = ReserveLineText(l, 9000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
+  EXPECT_THROW(ReserveLineText(l, kMaxLineLength + 1), EKiv);
+  FreeLine(l);
+}
+
+TEST(LinePool, StyleBlockIsReusedWhileItIsLargeEnough) {
+  TLine* l = NewLine(B("abcdef"), 6);
+  Byte* s = AllocLineStyles(l);
+  EXPECT_EQ(AllocLineStyles(l), s);
+  SetLineText(l, B("a much longer line than before, past the class of the old style block"), 70);
+  EXPECT_EQ(l->Styles, nullptr);
+  Byte* t = AllocLineStyles(l);
+  EXPECT_GE(TLinePool::ClassSize(l->StylesClass), 70u);
+  t[69] = 5;  // the whole Length is writable
+  FreeLineStyles(l);
+  EXPECT_EQ(l->Styles, nullptr);
+  FreeLine(l);
+}
+
+TEST(LinePool, FreeingLinesGivesTheirSlabsBack) {
+  const std::size_t before = TLinePool::Instance().SlabBytes();
+  std::vector<TLine*> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back(NewLine(B("some text of a line\r"), 20));
+    AllocLineStyles(lines.back());
+  }
+  EXPECT_GT(TLinePool::Instance().SlabBytes(), before + 20000 * 40);
+  for (TLine* l : lines) FreeLine(l);
+  EXPECT_LE(TLinePool::Instance().SlabBytes(), before);
+}
+
+// A track with one item, counting the items freed with it.
+TLineTrack* CountedTrack(TLine* line, int& freed) {
+  auto* t = new TLineTrack(line, [&freed](TTrackId) { ++freed; });
+  t->AddTrack(1);
+  return t;
+}
+
+TEST(LinePool, ExtraAttributesAreKeptAndTheTrackIsOwned) {
+  int freed = 0;
+  TLine* l = NewLine(B("x"), 1);
+  l->SetGlyphs(0);
+  l->SetLineColor(-1);
+  l->SetTrack(nullptr);
+  EXPECT_FALSE(l->HasExtrasEntry);  // defaults take no memory
+  l->SetGlyphs(5);
+  l->SetLineColor(0x00FF00);
+  l->SetLineTextColor(0x0000FF);
+  TLineTrack* track = CountedTrack(l, freed);
+  l->SetTrack(track);
+  EXPECT_EQ(l->GetGlyphs(), 5);
+  EXPECT_EQ(l->GetLineColor(), 0x00FF00);
+  EXPECT_EQ(l->GetLineTextColor(), 0x0000FF);
+  EXPECT_EQ(l->GetTrack(), track);
+  EXPECT_EQ(l->TakeTrack(), track);
+  EXPECT_EQ(l->GetTrack(), nullptr);
+  EXPECT_EQ(l->GetLineColor(), 0x00FF00);  // the other attributes stay
+  l->SetTrack(track);
+  FreeLine(l);  // frees the track with the line
+  EXPECT_EQ(freed, 1);
+}
+
+TEST(LinePool, AFreedLinesExtrasDoNotPassToTheLineThatReusesItsRecord) {
+  int freed = 0;
+  TLine* keep = NewLine(B("k"), 1);  // keeps the slab in use, so the freed block is handed out next
+  TLine* a = NewLine(B("a"), 1);
+  a->SetLineColor(0x112233);
+  a->SetTrack(CountedTrack(a, freed));
+  const TLine* where = a;
+  FreeLine(a);
+  EXPECT_EQ(freed, 1);
+  TLine* b = NewLine(B("b"), 1);
+  EXPECT_EQ(b, where);  // the pool hands the freed record out again
+  b->SetGlyphs(1);
+  EXPECT_EQ(b->GetLineColor(), -1);
+  EXPECT_EQ(b->GetTrack(), nullptr);
+  EXPECT_EQ(b->GetGlyphs(), 1);
+  FreeLine(b);
+  FreeLine(keep);
+}
+
+TEST(LinePool, LinesCanBeMadeAndFreedOnSeveralThreadsAtOnce) {
+  auto work = [](int seed) {
+    std::vector<TLine*> mine;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+      text.assign(static_cast<std::size_t>(1 + (i * seed) % 90), static_cast<char>('a' + seed));
+      mine.push_back(NewLine(reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size())));
+      if (i % 3 == 0) AllocLineStyles(mine.back());
+      if (i % 5 == 0) {
+        FreeLine(mine.front());
+        mine.erase(mine.begin());
+      }
+    }
+    bool ok = true;
+    for (TLine* l : mine) ok = ok && l->Text[0] == 'a' + seed && l->Text[l->Length] == 0;
+    for (TLine* l : mine) FreeLine(l);
+    return ok;
+  };
+  bool ok[4] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { ok[t] = work(t + 1); });
+  for (auto& th : threads) th.join();
+  for (bool b : ok) EXPECT_TRUE(b);
+}
+
+}  // namespace
+}  // namespace kiv
