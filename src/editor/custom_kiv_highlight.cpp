@@ -3,6 +3,7 @@
 // scanner token by token and re-reads container tokens, and when it stops because the rest of the
 // text is known to be unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,24 @@ void CopyStyles(Byte* buffer, const TLine* line) {
     std::memset(buffer, 0, line->Length);
 }
 
+// Writes `n` style bytes `v`. Most tokens are a few characters long: two overlapping word stores
+// cover 4 to 16 bytes without the call of memset.
+inline void FillStyles(Byte* to, Byte v, std::int32_t n) {
+  if (n >= 8 && n <= 16) {
+    const std::uint64_t word = 0x0101010101010101ull * v;
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4 && n < 8) {
+    const std::uint32_t word = 0x01010101u * v;
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + n - 4, &word, 4);
+  } else if (n < 4) {
+    for (std::int32_t i = 0; i < n; ++i) to[i] = v;
+  } else {
+    std::memset(to, v, static_cast<std::size_t>(n));
+  }
+}
+
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
 // TKivParser; any other highlighter is driven through its abstract operations.
 class THighlightPass {
@@ -128,6 +147,17 @@ class THighlightPass {
     Init();
 
     while (!stream_.yyeof() && !done_) {
+      // Without a listener for single tokens, a run of plain one-character tokens (white space,
+      // punctuation) is taken at once; it never reaches the line's last character, so the line
+      // ends are met exactly as token by token. A short pass (a keystroke's) reads token by
+      // token: setting up the runs for the scanner's states would cost it more than it saves.
+      if (kp_ != nullptr && tokensRead_ >= kRunsAfterTokens && !editor_.OnTokenSeen) {
+        const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
+        if (plain > 0) {
+          Write(0, plain);
+          if (stream_.yyeof()) break;
+        }
+      }
       TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;
@@ -173,6 +203,7 @@ class THighlightPass {
   }
 
   std::int32_t NextToken(std::int32_t& length, CharIndex tokIndex) {
+    if (tokensRead_ < kRunsAfterTokens) ++tokensRead_;
     length = 0;
     std::int32_t value = kp_ != nullptr ? kp_->ParseStream(state_, &editor_, stream_, length)
                                         : h_.ParseStream(&editor_, stream_, length);
@@ -204,9 +235,15 @@ class THighlightPass {
 
   void Write(std::int32_t value, std::int32_t length) {
     const Byte v = static_cast<Byte>(value);
+    // Most tokens end inside their line: no line end to meet.
+    if (const std::int32_t offset = offset_; length > 0 && length < line_->Length - offset && !done_) {
+      FillStyles(new_ + offset, v, length);
+      offset_ = offset + length;
+      return;
+    }
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
-      std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
+      FillStyles(new_ + offset_, v, n);
       offset_ += n;
       length -= n;
       if (offset_ >= line_->Length) LineEnd(length > 0);
@@ -257,6 +294,9 @@ class THighlightPass {
   std::size_t scratchSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
+  // Tokens read so far (counted up to kRunsAfterTokens), after which plain runs are taken.
+  static constexpr std::int32_t kRunsAfterTokens = 64;
+  std::int32_t tokensRead_ = 0;
   Byte restartValue_ = 0;
 };
 
