@@ -183,8 +183,21 @@ void Replace(TBenchKiv& editor, CharIndex start, CharIndex end, const std::strin
   editor.UndoTransEnd(trans);
 }
 
+void RunBigInputIn(const TScratch& scratch, benchmark::State& state,
+                   const std::function<void(const std::string&)>& writeInput);
+
+// A failure ends the run with its message; the temporary folder goes either way.
 void RunBigInput(benchmark::State& state, const std::function<void(const std::string&)>& writeInput) {
-  TScratch scratch;
+  try {
+    TScratch scratch;
+    RunBigInputIn(scratch, state, writeInput);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+void RunBigInputIn(const TScratch& scratch, benchmark::State& state,
+                   const std::function<void(const std::string&)>& writeInput) {
   const std::string input = scratch.Dir + "/input.txt";
   const std::string saved = scratch.Dir + "/saved.txt";
   writeInput(input);
