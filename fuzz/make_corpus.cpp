@@ -131,6 +131,43 @@ void ParserLoadSeeds(const std::string& scriptDir, const std::string& dir) {
   }
 }
 
+// Text files for the editor's loading target: the first byte picks the language (the target's
+// order: C, HTML, Python, Markdown), the rest is the file. The bundled languages' samples, and
+// files that meet the loader's edges: line-end pairs across its chunk boundaries, NUL and other
+// control bytes, every byte value, a line longer than a stored line, mixed line ends.
+void TextFileSeeds(const std::string& sampleDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, char language, const std::string& bytes) {
+    const std::string seed = std::string(1, language) + bytes;
+    TMemoryStream out;
+    out.WriteBuffer(seed.data(), static_cast<std::int32_t>(seed.size()));
+    out.SaveToFile(dir + "/" + name);
+  };
+  const char* const languages[] = {"c", "html", "python", "markdown"};
+  for (char i = 0; i < 4; ++i) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(sampleDir + "/" + languages[static_cast<int>(i)])) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("sample.", 0) != 0 || entry.path().extension() == ".ref") continue;
+      TMemoryStream text;
+      text.LoadFromFile(entry.path().string());
+      write(std::string(languages[static_cast<int>(i)]) + "_" + name, i, text.AsString());
+    }
+  }
+  for (const std::size_t boundary : {std::size_t(8192), std::size_t(65536)}) {
+    std::string pairs(boundary - 1, 'x');
+    pairs += "\r\n\n\r\r";
+    write("crlf_at_" + std::to_string(boundary) + ".txt", 0, pairs);
+  }
+  write("nul_bytes.txt", 0, std::string("a\0b\r\n\0\0c\x01\x1f\x7f\n", 12));
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  write("every_byte.bin", 1, every + every);
+  write("long_line.txt", 2, std::string(5000, 'w') + "\n" + std::string(2047, 'v'));
+  write("mixed_line_ends.txt", 3, "# head\r\n* one\n* two\r\r> quote\n\r```\ncode\n```");
+  write("empty.txt", 0, "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +182,7 @@ int main(int argc, char** argv) {
     TemplateSeeds(root + "/templates_stream", root + "/template_file");
     SettingsSeeds(root + "/settings_stream");
     ParserLoadSeeds(root + "/script_compile", root + "/parser_load");
+    TextFileSeeds(root + "/../../tests/highlight", root + "/text_file");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

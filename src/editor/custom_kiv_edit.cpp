@@ -327,8 +327,13 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // The text lines the edit touched: the new lines, or the lines on both sides of a deletion.
   TLine* touched = fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P);
   TLine* touchedLast = fresh.Last != nullptr ? fresh.Last : touched;
-  const bool placeKnown = L != nullptr && fresh.First != nullptr;
-  CharIndex touchedStart = placeKnown ? lStart : -1;
+  // Where new lines start is known: after the kept head of the first line, or at `start` itself
+  // when they were appended after a final CR or into an empty text (on the line number the lookup
+  // gave the virtual line there). Remembering the latter keeps a text built up chunk by chunk at
+  // its end (undoing a deletion of everything, an import at the end) from walking the whole list
+  // again for every chunk.
+  const bool placeKnown = fresh.First != nullptr;
+  CharIndex touchedStart = placeKnown ? (L != nullptr ? lStart : start) : -1;
   RewrapAfterEdit(touched, touchedLast, lineNo, touchedStart, true);
   if (placeKnown && touched != nullptr)
     TextEdited(start, count - removed, touched, lineNo, touchedStart);

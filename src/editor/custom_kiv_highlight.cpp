@@ -70,20 +70,33 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
   return {line, offset, counter, c};
 }
 
-// The index of the line's first character: walks back to the first line or to a line whose start
-// is known (this editor's reference line, the store's last lookup). The store's reference line is
-// used only when it is this editor's: editors sharing a store keep their own start indexes for it.
+// The index of the line's first character, from the nearest line whose start is known: this
+// editor's reference line, the store's last lookup (normally the edited line, just after the
+// restart line), or the first line. Two walks go out from the line at once, one back and one
+// forward, so that the cost is the distance to the nearest of them, not to the start of the text.
+// The store's reference line is used only when it is this editor's: editors sharing a store keep
+// their own start indexes for it.
 CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const void* editor, const TLine* line) {
-  CharIndex sum = 0;
   const bool lookupValid =
       store.LastLookup.Generation == store.Generation && store.LastLookup.Line != nullptr;
+  const TLine* lookup = lookupValid ? store.LastLookup.Line : nullptr;
   const TLine* top = store.TopLineOwner == editor ? store.TopLine : nullptr;
-  for (const TLine* l = line;;) {
-    if (l == top) return ref.TopCharIndex + sum;
-    if (lookupValid && l == store.LastLookup.Line) return store.LastLookup.LineStart + sum;
-    if (l->Prev == nullptr) return sum;
-    l = l->Prev;
-    sum += l->Length;
+  const TLine* back = line;
+  CharIndex backSum = 0;  // characters from back's start to line's start
+  const TLine* ahead = line;
+  CharIndex aheadSum = 0;  // characters from line's start to ahead's start
+  for (;;) {
+    if (back == top) return ref.TopCharIndex + backSum;
+    if (back == lookup) return store.LastLookup.LineStart + backSum;
+    if (back->Prev == nullptr) return backSum;
+    back = back->Prev;
+    backSum += back->Length;
+    if (ahead != nullptr) {
+      if (ahead == top) return ref.TopCharIndex - aheadSum;
+      if (ahead == lookup) return store.LastLookup.LineStart - aheadSum;
+      aheadSum += ahead->Length;
+      ahead = ahead->Next;
+    }
   }
 }
 

@@ -44,7 +44,10 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
   while (done < count) {
     const ssize_t n = ::read(fd_, p + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // A failing read is not the end of the file: taking it for one would hand the caller a text
+    // cut short as if it were whole.
+    if (n < 0) throw EReadError(Format("Cannot read file \"%s\". %s", path_.c_str(), std::strerror(errno)));
+    if (n == 0) break;
     done += static_cast<std::int32_t>(n);
   }
   return done;

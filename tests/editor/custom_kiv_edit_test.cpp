@@ -109,6 +109,36 @@ TEST_F(EditFixture, LargeInsertionKeepsLineEndPairsTogetherAcrossChunks) {
   }
 }
 
+// A text built up chunk by chunk at its end (after a final CR, or in an empty text) remembers
+// where each chunk's new lines start, so the next chunk is placed from there: no lookup during
+// the insertion falls back on the checkpoints (which cost a walk over the whole list whenever the
+// text changed), and the lookups after it are true.
+TEST_F(EditFixture, InsertingAtTheEndPlacesEachChunkFromTheLastOne) {
+  std::string big;
+  while (big.size() < 200000) big += "line of text\r";
+  for (const std::string& before : {std::string(), std::string("ab\rcd\r")}) {
+    SCOPED_TRACE(before.empty() ? "empty text" : "after a final CR");
+    SetText(*editor, before);
+    const CharIndex end = Store().NumChars;
+    Select(*editor, end, end);
+    const std::uint32_t checkpoints = Store().CheckpointGeneration;
+    editor->DoReplaceSel(big);
+    EXPECT_EQ(Store().CheckpointGeneration, checkpoints);
+    ExpectSound();
+    EXPECT_EQ(StoreText(Store()), before + big);
+    const TLookupCache& c = Store().LastLookup;
+    ASSERT_EQ(c.Generation, Store().Generation);
+    ASSERT_NE(c.Line, nullptr);
+    LineNumber no = 0;
+    CharIndex start = 0;
+    const TLine* l = Store().Buffer;
+    for (; l != nullptr && l != c.Line; l = l->Next, ++no) start += l->Length;
+    ASSERT_EQ(l, c.Line);
+    EXPECT_EQ(c.LineNo, no);
+    EXPECT_EQ(c.LineStart, start);
+  }
+}
+
 TEST_F(EditFixture, SingleLineFeedIsStoredAsCRWithoutChangingTheCallersBuffer) {
   SetText(*editor, "ab");
   Select(*editor, 1, 1);

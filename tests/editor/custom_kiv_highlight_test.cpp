@@ -100,6 +100,37 @@ TEST_F(HighlightFixture, TypingThatChangesNoValueRescansTheLineBeforeItAndTheNex
   EXPECT_EQ(p->Flags & (lfReparse | lfParsePending), 0u);
 }
 
+// The restart line lies before the line whose start is known (the reference line, or the last
+// lookup at the edited line): its index is found by walking forward to it, not from the start of
+// the text, and is the true one.
+TEST_F(HighlightFixture, ARestartBeforeTheKnownLinesGetsItsTrueIndex) {
+  Use("c_like.kvs");
+  for (const bool viaReference : {true, false}) {
+    SCOPED_TRACE(viaReference ? "reference line" : "last lookup");
+    Load(Repeat("int alpha = beta + 1;\r", 10));
+    TTextStore& store = editor->TextStore();
+    TLine* p = LineAt(*editor, 5);
+    InsertText(*editor, p, 6, "x");
+    if (viaReference) {
+      store.TopLine = p;
+      store.TopLineOwner = editor.get();
+      editor->RefPoint().TopLineNo = 5;
+      editor->RefPoint().TopCharIndex = 5 * 22;
+    } else {
+      store.TopLine = nullptr;
+      store.LastLookup = TLookupCache{p, 5, 5 * 22, store.Generation};
+    }
+    seen.clear();
+    RecordTokens();
+    editor->ParseRequired(p);
+    editor->OnTokenSeen = nullptr;
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[1].Start, 4 * 22 + 20);  // line 4's last run, found from line 5 ahead of it
+    EXPECT_EQ(seen[seen.size() - 2].End, 7 * 22 + 1);
+    EXPECT_EQ(AllStyles(*editor), Reference());
+  }
+}
+
 TEST_F(HighlightFixture, OpeningABlockCommentRecoloursUntilALineComesOutUnchanged) {
   Use("c_like.kvs");
   Load(Repeat("int a;\r", 3) + "b */ c\r" + Repeat("int a;\r", 4));

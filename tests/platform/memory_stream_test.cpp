@@ -81,6 +81,22 @@ TEST(FileStream, CreateWriteReadAndMissingFile) {
   EXPECT_THROW(TFileStream("/nonexistent-dir/x", fmCreate), EFCreateError);
 }
 
+// A file whose reading fails (here the process's own memory file, whose first page is never
+// mapped) raises with the file's name and the reason instead of looking like an empty or short
+// file, so that a load built on it fails rather than taking a cut text for the whole.
+TEST(FileStream, AFailingReadRaisesInsteadOfEndingTheFile) {
+  const std::string path = "/proc/self/mem";
+  ASSERT_TRUE(FileExists(path));
+  TFileStream f(path, fmOpenRead);
+  char buf[16];
+  try {
+    f.Read(buf, sizeof buf);
+    FAIL() << "the failing read looked like the end of the file";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Cannot read file \"/proc/self/mem\". Input/output error");
+  }
+}
+
 TEST(AtomicFile, ReplacesTheFileOnlyWhenTheWholeWriteSucceeds) {
   const std::string path = TempPath("atomic.txt");
   WriteFileAtomically(path, [](TStream& s) { s.WriteBuffer("old", 3); });

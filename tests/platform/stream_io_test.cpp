@@ -124,6 +124,42 @@ TEST(StreamIo, ShortReadsRaise) {
   }
 }
 
+// Every reader of every stored form, at every point where the stream may end, raises the one
+// documented error with its text; nothing else escapes (no allocation failure, no other class).
+TEST(StreamIo, EveryReaderCutShortRaisesTheStreamReadError) {
+  TMemoryStream full;
+  SWriteByte(full, 0x81);
+  SWriteChar(full, 0xFE);
+  SWriteWord(full, 0xBEEF);
+  SWriteLongint(full, -7);
+  SWriteShortString(full, "short");
+  SWriteString(full, "long string");
+  SWriteBoolean(full, true);
+  const std::string bytes = full.AsString();
+  auto readAll = [](TStream& s) {
+    EXPECT_EQ(SReadByte(s), 0x81);
+    EXPECT_EQ(SReadChar(s), 0xFE);
+    EXPECT_EQ(SReadWord(s), 0xBEEF);
+    EXPECT_EQ(SReadLongint(s), -7);
+    EXPECT_EQ(SReadShortString(s), "short");
+    EXPECT_EQ(SReadString(s), "long string");
+    EXPECT_TRUE(SReadBoolean(s));
+  };
+  {
+    TCustomMemoryStream s(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    readAll(s);
+  }
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    TCustomMemoryStream s(bytes.data(), static_cast<std::int64_t>(n));
+    try {
+      readAll(s);
+      ADD_FAILURE() << "cut at " << n << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_STREQ(e.what(), "Stream read error") << "cut at " << n;
+    }
+  }
+}
+
 TEST(StreamIo, EveryWriterChecksWhatItWrote) {
   for (int room = 0; room < 4; ++room) {
     TFullStream s(room);
