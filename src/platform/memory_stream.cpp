@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/exceptions.hpp"
 #include "platform/file_stream.hpp"
@@ -77,6 +78,10 @@ void TMemoryStream::Clear() {
   size_ = position_ = capacity_ = 0;
 }
 
+namespace {
+constexpr std::int32_t kReadOnChunk = 1 << 16;
+}  // namespace
+
 void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const std::int64_t n = source.Size();
@@ -86,6 +91,16 @@ void TMemoryStream::LoadFromStream(TStream& source) {
     const auto chunk = static_cast<std::int32_t>(n - done > (1 << 30) ? (1 << 30) : n - done);
     source.ReadBuffer(MutableMemory() + done, chunk);
     done += chunk;
+  }
+  // A source may hold more than its size says (a file that grew, or one the system reports as
+  // empty, like those under /proc): the rest is read to its end.
+  std::vector<Byte> more(kReadOnChunk);
+  for (;;) {
+    const std::int32_t got = source.Read(more.data(), kReadOnChunk);
+    if (got <= 0) break;
+    SetSize(done + got);
+    std::memcpy(MutableMemory() + done, more.data(), static_cast<std::size_t>(got));
+    done += got;
   }
   position_ = 0;
 }

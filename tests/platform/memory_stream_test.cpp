@@ -24,6 +24,24 @@ std::string ReadAll(const std::string& path) {
   return ms.AsString();
 }
 
+TEST(MemoryStream, LoadReadsToTheEndOfASourceThatHoldsMoreThanItsSize) {
+  // Files the system reports as empty (those under /proc) still hold their bytes.
+  if (::access("/proc/self/status", R_OK) == 0) {
+    EXPECT_FALSE(ReadAll("/proc/self/status").empty());
+  }
+  class TUndersizedStream : public TMemoryStream {
+   public:
+    std::int64_t GetSize() override { return 3; }
+  };
+  TUndersizedStream source;
+  const std::string text(100000, 'z');
+  source.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+  TMemoryStream ms;
+  ms.LoadFromStream(source);
+  EXPECT_EQ(ms.AsString(), text);
+  EXPECT_EQ(ms.Position(), 0);
+}
+
 TEST(MemoryStream, GrowsAndSeeksByOrigin) {
   TMemoryStream ms;
   const std::string big(100000, 'q');
