@@ -82,7 +82,8 @@ class TOstreamStream final : public kiv::TStream {
 
 }  // namespace
 
-void StreamResult(const std::string& path, std::ostream& out, const std::function<void(kiv::TStream&)>& write) {
+void StreamResult(const std::string& path, std::ostream& out,
+                  const std::function<void(kiv::TStream&)>& write) {
   if (path.empty()) {
     TOstreamStream s(out);
     write(s);

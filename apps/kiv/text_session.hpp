@@ -45,7 +45,8 @@ bool TakeFlag(Args& args, const std::string& name);
 // written as a temporary one beside it and replaces `path` only once `write` has returned and
 // every byte is on disk: a failure leaves `path` as it was. Standard output gets the bytes as
 // they come, so a large result is never held whole in memory.
-void StreamResult(const std::string& path, std::ostream& out, const std::function<void(kiv::TStream&)>& write);
+void StreamResult(const std::string& path, std::ostream& out,
+                  const std::function<void(kiv::TStream&)>& write);
 // Writes `bytes` the same way.
 void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out);
 

@@ -107,8 +107,12 @@ constexpr TEscapeTable MakeHtmlTable() {
     if (c < 32) {
       e.Length = 0;  // other control characters are left out
     } else if (c >= 128) {
-      const char digits[] = {'&', '#', static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
-                             static_cast<char>('0' + c % 10), ';'};
+      const char digits[] = {'&',
+                             '#',
+                             static_cast<char>('0' + c / 100),
+                             static_cast<char>('0' + c / 10 % 10),
+                             static_cast<char>('0' + c % 10),
+                             ';'};
       SetEscape(e, std::string_view(digits, 6));
     } else {
       e.Text[0] = static_cast<char>(c);
@@ -228,7 +232,8 @@ std::array<TRunLook, TKiv_Settings::kStyleCount> RunLooks(const TKiv_Settings& s
   const auto& map = settings.StyleMap();
   for (int v = 0; v < TKiv_Settings::kStyleCount; ++v) {
     const TFormatEntry& e = settings.GetFormatEntry(map[static_cast<std::size_t>(v)]);
-    looks[static_cast<std::size_t>(v)] = TRunLook{ColorToRGB(e.Foreground), ColorToRGB(e.Background), e.Style};
+    looks[static_cast<std::size_t>(v)] =
+        TRunLook{ColorToRGB(e.Foreground), ColorToRGB(e.Background), e.Style};
   }
   return looks;
 }

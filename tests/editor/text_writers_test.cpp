@@ -348,10 +348,11 @@ std::string RefToggles(TFontStyles& style, TFontStyles next, const char* const (
 std::string RefHtml(const TTextStore& store, const TKiv_Settings& settings, const THtmlFrame& frame) {
   const TFormatEntry& plain = settings.GetFormatEntry(0);
   std::string out = "<HTML><HEAD>\r\n<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator) +
-                    "\">\r\n<TITLE>" + HtmlEscaped(frame.Title) + "</TITLE>\r\n<META NAME=\"Date\" CONTENT=\"" +
-                    HtmlEscaped(frame.Date) + "\">\r\n</HEAD>\r\n<BODY TEXT=\"#" + RefHex(plain.Foreground) +
-                    "\" BGCOLOR=\"#" + RefHex(plain.Background) + "\">\r\n<PRE><FONT FACE=\"" +
-                    HtmlEscaped(frame.FontName) + "\">\r\n";
+                    "\">\r\n<TITLE>" + HtmlEscaped(frame.Title) +
+                    "</TITLE>\r\n<META NAME=\"Date\" CONTENT=\"" + HtmlEscaped(frame.Date) +
+                    "\">\r\n</HEAD>\r\n<BODY TEXT=\"#" + RefHex(plain.Foreground) + "\" BGCOLOR=\"#" +
+                    RefHex(plain.Background) + "\">\r\n<PRE><FONT FACE=\"" + HtmlEscaped(frame.FontName) +
+                    "\">\r\n";
   static const char* const kOn[3] = {"<B>", "<I>", "<U>"};
   static const char* const kOff[3] = {"</B>", "</I>", "</U>"};
   TColor colour = ColorToRGB(plain.Foreground);
