@@ -1,9 +1,16 @@
 // Highlighting speed: a full pass over a few megabytes of C-like text (MB/s), re-highlighting
 // after one typed character in the middle of a 1,000,000-line text (time per keystroke), and
-// after typing "/*" there, which re-colours everything after it (lines per second).
+// after typing "/*" there, which re-colours everything after it (lines per second). Then typing
+// through the editor's replace-selection operation with the bundled C highlighter, the edit, its
+// highlight pass and the bookkeeping timed together per keystroke (median and 99th percentile):
+// in the middle of a 1,000,000-line text, a character that opens a comment there, and a
+// character typed in the middle of a 100,000-line block comment.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -15,6 +22,7 @@
 #include "platform/memory_stream.hpp"
 #include "text/line.hpp"
 #include "text/text_store.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kiv {
 namespace {
@@ -101,6 +109,7 @@ struct TBenchEditor {
       line = line->Next;
     }
     editor.TextStore().TopLine = line;
+    editor.TextStore().TopLineOwner = &editor;
     editor.RefPoint().TopLineNo = n - 5;
     editor.RefPoint().TopCharIndex = start;
     for (int i = 0; i < 5; ++i) line = line->Next;
@@ -196,6 +205,179 @@ void BM_CommentOpenerInTheMiddle(benchmark::State& state) {
       benchmark::Counter(kMillionLines / 2.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CommentOpenerInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Typing through the editing operation, bundled C highlighter ----------------------------------
+
+struct TTypingEditor {
+  explicit TTypingEditor(const std::string& text, const char* language = "c") : editor(platform.Services()) {
+    platform.Host.Attach(&editor);
+    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/" + language + ".kvs";
+    const std::string script = ReadFile(parser.Script);
+    TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
+    parser.CompileFromStream(s);
+    editor.InstallNewParser(1, &parser);
+    editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                                         static_cast<std::int64_t>(text.size()));
+    editor.ParseAllRequired();
+  }
+  ~TTypingEditor() {
+    editor.InstallNewParser(1, nullptr);
+    platform.Host.Attach(nullptr);
+  }
+
+  // The view scrolled to a few lines above line n, as while typing there; the index of line n's
+  // first character.
+  CharIndex Show(int n) {
+    TTextStore& store = editor.TextStore();
+    TLine* line = store.Buffer;
+    CharIndex start = 0;
+    for (int i = 0; i < n - 5; ++i) {
+      start += line->Length;
+      line = line->Next;
+    }
+    store.TopLine = line;
+    store.TopLineOwner = &editor;
+    editor.RefPoint().TopLineNo = n - 5;
+    editor.RefPoint().TopCharIndex = start;
+    for (int i = 0; i < 5; ++i) {
+      start += line->Length;
+      line = line->Next;
+    }
+    return start;
+  }
+
+  // One keystroke: `text` replaces the selection start..end in a typing transaction.
+  void Type(CharIndex start, CharIndex end, const char* text) {
+    editor.SetSelection(start, end);
+    editor.UndoTransBegin(kTransTyping);
+    editor.DoReplaceSel(reinterpret_cast<const Byte*>(text));
+    editor.UndoTransEnd(kTransTyping);
+  }
+
+  // Characters the highlight passes read during `fn`.
+  template <class Fn>
+  double CharsRead(Fn fn) {
+    CharIndex read = 0;
+    editor.OnTokenSeen = [&read](TCustomKiv&, std::int32_t& v, CharIndex start, CharIndex end) {
+      if (v >= 0) read += end - start;
+    };
+    fn();
+    editor.OnTokenSeen = nullptr;
+    return static_cast<double>(read);
+  }
+
+  THeadlessPlatform platform;
+  TKivParser parser;
+  TBenchKiv editor;
+};
+
+using TClock = std::chrono::steady_clock;
+
+double MicrosecondsSince(TClock::time_point t0) {
+  return std::chrono::duration<double, std::micro>(TClock::now() - t0).count();
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& us) {
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+// C text of `lines` lines with an identifier "name" in the middle of the middle line.
+std::map<int, std::unique_ptr<TTypingEditor>> typingEditors;
+TTypingEditor& TypingEditor(int lines) {
+  std::unique_ptr<TTypingEditor>& e = typingEditors[lines];
+  if (!e) {
+    const std::string text = MakeCText(static_cast<std::size_t>(lines / 2), false) + "  int name = 1;\r" +
+                             MakeCText(static_cast<std::size_t>(lines - lines / 2 - 1), false);
+    e = std::make_unique<TTypingEditor>(text);
+  }
+  return *e;
+}
+TTypingEditor& TypingMillion() { return TypingEditor(kMillionLines); }
+
+// A letter typed into "name" and deleted again, alternately: keystrokes that change no state. The
+// argument is the text's length in lines: the time does not depend on it.
+void BM_TypeInTheMiddle(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TTypingEditor& b = TypingEditor(lines);
+  const CharIndex at = b.Show(lines / 2) + 8;  // after "  int na"
+  state.counters["chars_read"] = b.CharsRead([&] { b.Type(at, at, "q"); });
+  b.Type(at, at + 1, "");
+  std::vector<double> us;
+  bool inserted = false;
+  for (auto _ : state) {
+    const auto t0 = TClock::now();
+    if (inserted)
+      b.Type(at, at + 1, "");
+    else
+      b.Type(at, at, "q");
+    us.push_back(MicrosecondsSince(t0));
+    inserted = !inserted;
+  }
+  if (inserted) b.Type(at, at + 1, "");
+  ReportPercentiles(state, us);
+}
+BENCHMARK(BM_TypeInTheMiddle)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000)
+    ->Arg(10000)
+    ->Arg(kMillionLines);
+
+// "*" typed after "/" in the middle line: a comment opens and every line after it is re-coloured
+// (the comment runs to the end of the text). Deleting it again is not timed.
+void BM_TypeCommentOpenerInTheMiddle(benchmark::State& state) {
+  TTypingEditor& b = TypingMillion();
+  const CharIndex at = b.Show(kMillionLines / 2) + 2;  // before "int"
+  b.Type(at, at, "/ ");
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto t0 = TClock::now();
+    b.Type(at + 1, at + 1, "*");
+    us.push_back(MicrosecondsSince(t0));
+    state.PauseTiming();
+    b.Type(at + 1, at + 2, "");
+    state.ResumeTiming();
+  }
+  b.Type(at, at + 2, "");
+  ReportPercentiles(state, us);
+  state.counters["lines/s"] =
+      benchmark::Counter(kMillionLines / 2.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TypeCommentOpenerInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A letter typed in the middle of a 100,000-line block comment (in the middle of a
+// 1,000,000-line text) and deleted again, alternately.
+void BM_TypeInsideAHugeComment(benchmark::State& state) {
+  constexpr int kCommentLines = 100000;
+  constexpr int kBefore = (kMillionLines - kCommentLines) / 2;
+  std::string text = MakeCText(kBefore, false) + "/* The start of a long comment.\r";
+  for (int i = 0; i < kCommentLines; ++i) text += "   text of the comment, line by line\r";
+  text += "   and its end. */\r" + MakeCText(kMillionLines - kCommentLines - kBefore - 2, false);
+  // C reads its preprocessor in states, so its comments are read from their start; Go has no
+  // states and takes the comment up at the line before the keystroke.
+  TTypingEditor b(text, state.range(0) == 0 ? "c" : "go");
+  state.SetLabel(state.range(0) == 0 ? "C" : "Go");
+  const CharIndex at = b.Show(kBefore + kCommentLines / 2) + 8;  // inside "text"
+  state.counters["chars_read"] = b.CharsRead([&] { b.Type(at, at, "q"); });
+  b.Type(at, at + 1, "");
+  std::vector<double> us;
+  bool inserted = false;
+  for (auto _ : state) {
+    const auto t0 = TClock::now();
+    if (inserted)
+      b.Type(at, at + 1, "");
+    else
+      b.Type(at, at, "q");
+    us.push_back(MicrosecondsSince(t0));
+    inserted = !inserted;
+  }
+  if (inserted) b.Type(at, at + 1, "");
+  ReportPercentiles(state, us);
+}
+BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(200)->Arg(0);
+BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(1);
 
 }  // namespace
 }  // namespace kiv

@@ -95,6 +95,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
 
   // Text store client: the store asks its editors to repaint.
   void StoreRepaint() override;
+  // Another editor of the store frees lines: a pending line among them becomes `replacement`.
+  void StoreLinesFreeing(const TLine* first, const TLine* last, TLine* replacement) override;
   // Settings site: what the settings objects this editor registers with ask of it.
   void SiteInvalidate() override;
   TFontFactory* SiteFontFactory() override { return services_.Fonts; }

@@ -130,6 +130,23 @@ void TCustomKiv::TextEdited(CharIndex start, std::int32_t extent, TLine* line, L
   if (OnTextChange) OnTextChange(*this, start, extent);
 }
 
+void TCustomKiv::StoreLinesFreeing(const TLine* first, const TLine* last, TLine* replacement) {
+  posLine_ = nullptr;
+  if (pendingLine_ == nullptr) return;
+  if (first == nullptr) {
+    pendingLine_ = replacement;
+    return;
+  }
+  // The pending line is usually null; when it is not, the walk is over the lines that go.
+  for (const TLine* l = first;; l = l->Next) {
+    if (l == pendingLine_) {
+      pendingLine_ = replacement;
+      return;
+    }
+    if (l == last || l->Next == nullptr) return;
+  }
+}
+
 std::string TCustomKiv::GetTextRange(CharIndex start, CharIndex end) {
   std::string out;
   if (store_->Buffer == nullptr || end <= start) return out;
@@ -175,6 +192,11 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
       P = L->Prev;
     }
   }
+  // A re-scan still pending from an earlier edit on another line (inside an update, or after an
+  // InsertSel) starts from that line and stops at the first line after it that comes out
+  // unchanged, so it need not reach this edit: it runs now, and this edit's line becomes the
+  // pending one. Typing never gets here with a pending line (each keystroke is highlighted).
+  if (pendingLine_ != nullptr && pendingLine_ != (L != nullptr ? L : P)) ParseText();
   const bool runHasCR = count > 0 && std::memchr(run, kCR, static_cast<std::size_t>(count)) != nullptr;
 
   // Inside one line, without a line end coming or going: the line changes in place.
@@ -251,6 +273,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   std::int32_t freedLines = 0;
   BeginLengthChange();
   if (L != nullptr) {
+    st.LinesFreeing(this, L, R, fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P));
     for (TLine* l = L;;) {
       TLine* next = l->Next;
       const bool last = l == R;

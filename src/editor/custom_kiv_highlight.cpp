@@ -1,12 +1,16 @@
 // The highlight update pipeline: which lines are flagged for highlighting, where a pass restarts
 // (found from the token values already stored and the highlighter's Anchor), how a pass drives the
 // scanner token by token and re-reads container tokens, and when it stops because the rest of the
-// text is known to be unchanged.
+// text is known to be unchanged. Inside a long token whose reading can be taken up at a line start
+// (token_resumer.hpp), a pass starts at the line before the pending one and stops at the first
+// unchanged line after it that is still inside such a token, however long the token is.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
+#include "editor/token_resumer.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/exceptions.hpp"
 
@@ -91,30 +95,126 @@ void CopyStyles(Byte* buffer, const TLine* line) {
     std::memset(buffer, 0, line->Length);
 }
 
+// Writes `n` style bytes `v`. Most tokens are a few characters long: two overlapping word stores
+// cover 4 to 16 bytes without the call of memset.
+inline void FillStyles(Byte* to, Byte v, std::int32_t n) {
+  if (n >= 8 && n <= 16) {
+    const std::uint64_t word = 0x0101010101010101ull * v;
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4 && n < 8) {
+    const std::uint32_t word = 0x01010101u * v;
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + n - 4, &word, 4);
+  } else if (n < 4) {
+    for (std::int32_t i = 0; i < n; ++i) to[i] = v;
+  } else {
+    std::memset(to, v, static_cast<std::size_t>(n));
+  }
+}
+
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
 // TKivParser; any other highlighter is driven through its abstract operations.
 class THighlightPass {
  public:
   THighlightPass(TCustomKiv& editor, TCustomKivParser& h)
-      : editor_(editor), h_(h), kp_(dynamic_cast<TKivParser*>(&h)), stream_(&editor.TextStore()) {}
+      : editor_(editor),
+        h_(h),
+        kp_(dynamic_cast<TKivParser*>(&h)),
+        stream_(&editor.TextStore()),
+        resumer_(kp_) {}
   ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
   void Run(TLine* pending) {
+    if (kp_ != nullptr && Resume(pending)) return;
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
     const TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     restartValue_ = r.Value;
     stream_.UseBuffer(r.Line, r.Offset,
                       StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
+    StartSignal();
+    PrepareLine(r.Line, r.Offset, r.Counter);
+    Init();
+    ScanTokens();
+    if (unflushed_ && !done_) LineEnd(false);
+    Init();
+  }
+
+ private:
+  void StartSignal() {
     if (editor_.OnTokenSeen) {
       std::int32_t v = -1;
       editor_.OnTokenSeen(editor_, v, -1, -1);
     }
-    PrepareLine(r.Line, r.Offset, r.Counter);
-    Init();
+  }
 
+  // A pass whose pending line follows a line that starts inside a resumable token (and whose
+  // text before the pending line is at least a few characters long from that line start, so that
+  // no look-ahead of the tokens before it reaches the edited text) reads on inside the token from
+  // there. It stops inside the token at the end of an unchanged line after the pending one whose
+  // next line also starts inside a token of that value, as the reading from there on is the one
+  // the lines already hold; when the token ends before, the pass goes on as any other; when the
+  // token is refused (a character neither body nor end), the pass restarts the usual way.
+  bool Resume(TLine* pending) {
+    TLine* line = pending->Prev;
+    if (line == nullptr || !line->EndsWithCR()) return false;
+    std::int32_t counter = -1;
+    CharIndex before = 0;  // characters from the line's start to the pending line
+    for (;;) {
+      if (line->Styles == nullptr || (line->Flags & lfInsideToken) == 0) return false;
+      before += line->Length;
+      if (before >= kResumeMargin) break;
+      line = line->Prev;
+      --counter;
+      if (line == nullptr) return false;
+    }
+    const Byte value = line->Styles[0];
+    const TResumableLoop* loop = resumer_.LoopOf(value);
+    if (loop == nullptr) return false;
+
+    const CharIndex start = StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, line);
+    stream_.UseBuffer(line, 0, start);
+    std::int32_t lineCounter = counter;
+    auto mayStopAfter = [&lineCounter, value](const TLine* l) {
+      const std::int32_t c = lineCounter++;
+      const TLine* next = l->Next;
+      return c > 0 && l->Styles != nullptr && (l->Flags & lfParsePending) == 0 && l->EndsWithCR() &&
+             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value;
+    };
+    TLine* stopAt = nullptr;
+    if (!ReadOnInside(*loop, stream_, mayStopAfter, stopAt)) return false;
+
+    restartValue_ = 0;
+    StartSignal();
+    PrepareLine(line, 0, counter);
+    Init();
+    stopLine_ = stopAt;
+    std::int32_t v = value;
+    scannerValue_ = v;
+    if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, v, start, stream_.Position);
+    insideToken_ = v == value;
+    Write(v, static_cast<std::int32_t>(stream_.Position - start), true);
+    ScanTokens();
+    if (unflushed_ && !done_) LineEnd(false);
+    Init();
+    return true;
+  }
+
+  void ScanTokens() {
     while (!stream_.yyeof() && !done_) {
+      // Without a listener for single tokens, a run of plain one-character tokens (white space,
+      // punctuation) is taken at once; it never reaches the line's last character, so the line
+      // ends are met exactly as token by token. A short pass (a keystroke's) reads token by
+      // token: setting up the runs for the scanner's states would cost it more than it saves.
+      if (kp_ != nullptr && tokensRead_ >= kRunsAfterTokens && !editor_.OnTokenSeen) {
+        const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
+        if (plain > 0) {
+          Write(0, plain);
+          if (stream_.yyeof()) break;
+        }
+      }
       TLine* tokLine = line_;
       const std::int32_t tokOffset = offset_;
       const std::int32_t tokCounter = counter_;
@@ -144,11 +244,8 @@ class THighlightPass {
         Write(value, length);
       }
     }
-    if (unflushed_ && !done_) LineEnd(false);
-    Init();
   }
 
- private:
   bool InContainer() const { return kp_ != nullptr && state_.InContainer; }
   bool InBoundState() const { return kp_ != nullptr && kp_->InBoundState(state_); }
 
@@ -160,6 +257,7 @@ class THighlightPass {
   }
 
   std::int32_t NextToken(std::int32_t& length, CharIndex tokIndex) {
+    if (tokensRead_ < kRunsAfterTokens) ++tokensRead_;
     length = 0;
     std::int32_t value = kp_ != nullptr ? kp_->ParseStream(state_, &editor_, stream_, length)
                                         : h_.ParseStream(&editor_, stream_, length);
@@ -167,6 +265,7 @@ class THighlightPass {
       stream_.yyadvance();
       length = 1;
     }
+    scannerValue_ = value;
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, value, tokIndex, stream_.Position);
     return value;
   }
@@ -187,16 +286,36 @@ class THighlightPass {
     new_ = scratch_;
     CopyStyles(new_, line);
     unflushed_ = true;
+    // A line whose start this pass does not read keeps what it knows about it.
+    insideToken_ = offset > 0 && (line->Flags & lfInsideToken) != 0;
   }
 
-  void Write(std::int32_t value, std::int32_t length) {
+  // Writes a token of `length` characters from the current position; `begunBefore`: the token
+  // began before the current line (a resumed token).
+  void Write(std::int32_t value, std::int32_t length, bool begunBefore = false) {
     const Byte v = static_cast<Byte>(value);
+    // Most tokens end inside their line: no line end to meet.
+    if (const std::int32_t offset = offset_; length > 0 && length < line_->Length - offset && !done_) {
+      FillStyles(new_ + offset, v, length);
+      offset_ = offset + length;
+      return;
+    }
+    const TLine* first = line_;
+    const std::int32_t firstOffset = offset_;
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
-      std::memset(new_ + offset_, v, static_cast<std::size_t>(n));
+      FillStyles(new_ + offset_, v, n);
       offset_ += n;
       length -= n;
-      if (offset_ >= line_->Length) LineEnd(length > 0);
+      if (offset_ >= line_->Length) {
+        // The next line starts inside this token: remember whether a later pass may read on
+        // from there (the token begun before the CR that ends this line).
+        const bool inside = length > 0 && kp_ != nullptr && !InContainer() && value == scannerValue_ &&
+                            line_->EndsWithCR() &&
+                            (begunBefore || line_ != first || firstOffset < line_->Length - 1) &&
+                            resumer_.LoopOf(v) != nullptr;
+        LineEnd(length > 0, inside);
+      }
     }
   }
 
@@ -207,10 +326,27 @@ class THighlightPass {
   void Commit() {
     std::memcpy(AllocLineStyles(line_), new_, line_->Length);
     new_ = nullptr;
-    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending)) | lfRepaint;
+    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken)) | lfRepaint |
+                   (insideToken_ ? lfInsideToken : 0);
   }
 
-  void LineEnd(bool charsLeft) {
+  // The current line is left as it was, but what the pass found about its start holds.
+  void Keep() {
+    line_->Flags = (line_->Flags & ~lfInsideToken) | (insideToken_ ? lfInsideToken : 0);
+    Discard();
+  }
+
+  void LineEnd(bool charsLeft, bool nextInside = false) {
+    if (line_ == stopLine_) {
+      // A resumed token reaches a line from which the stored values are known to hold.
+      unflushed_ = false;
+      if (line_->Styles != nullptr && std::memcmp(new_, line_->Styles, line_->Length) == 0)
+        Keep();
+      else
+        Commit();
+      done_ = true;
+      return;
+    }
     bool mayStop = false;
     if (!InContainer() && line_->Styles != nullptr && new_ != nullptr) {
       const bool unchanged = std::memcmp(new_, line_->Styles, line_->Length) == 0;
@@ -219,7 +355,7 @@ class THighlightPass {
     }
     unflushed_ = false;
     if (mayStop && !charsLeft) {
-      Discard();
+      Keep();
       done_ = true;
       return;
     }
@@ -229,13 +365,22 @@ class THighlightPass {
       return;
     }
     PrepareLine(line_->Next, 0, counter_ + 1);
+    insideToken_ = nextInside;
   }
+
+  // Characters from a resumed line's start to the pending line: more than any look-ahead of the
+  // scanner past a token's end (an end of four characters).
+  static constexpr CharIndex kResumeMargin = 4;
 
   TCustomKiv& editor_;
   TCustomKivParser& h_;
   TKivParser* kp_;
   TKivScanState state_;
   TEdStream stream_;
+  TTokenResumer resumer_;
+  const TLine* stopLine_ = nullptr;  // a resumed pass stops at this line's end
+  std::int32_t scannerValue_ = 0;    // the current token's value as the scanner gave it
+  bool insideToken_ = false;         // the current line starts inside a resumable token
   TLine* line_ = nullptr;
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;
@@ -244,6 +389,9 @@ class THighlightPass {
   std::size_t scratchSize_ = 0;
   bool unflushed_ = false;
   bool done_ = false;
+  // Tokens read so far (counted up to kRunsAfterTokens), after which plain runs are taken.
+  static constexpr std::int32_t kRunsAfterTokens = 64;
+  std::int32_t tokensRead_ = 0;
   Byte restartValue_ = 0;
 };
 

@@ -211,7 +211,8 @@ void TCustomKiv::KmSetStyles(TMessage& m) {
     Byte* styles = AllocLineStyles(line);
     std::memcpy(styles, buffer->Data + used, line->Length);
     used += line->Length;
-    line->Flags |= lfReparse;
+    // Values set from outside say nothing about where the tokens begin.
+    line->Flags = (line->Flags & ~lfInsideToken) | lfReparse;
     if (line->Next == nullptr) toEnd = true;
   }
   if (toEnd) {

@@ -101,6 +101,8 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   capturePending_ = false;
   captureNewStream_.reset();
   const CharIndex oldChars = store_->NumChars;
+  // The old lines go with `fresh`: other editors of the store drop their pointers to them.
+  store_->LinesFreeing(this, nullptr, nullptr, nullptr);
   SwapLines(*store_, fresh);
   if (store_->TopLineOwner == this) store_->TopLineOwner = nullptr;
   refPoint_ = TRefPoint{};

@@ -265,6 +265,7 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     MoveTrackTo(track, p);
 
     // Free the joined lines and link the pieces in their place.
+    st.LinesFreeing(this, line, after != nullptr ? after->Prev : nullptr, pieces.First);
     for (TLine* l = line; l != after;) {
       TLine* next = l->Next;
       if (l == st.TopLine) {

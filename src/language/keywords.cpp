@@ -2,6 +2,7 @@
 // whole-word lookup.
 #include "language/keywords.hpp"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/char_case.hpp"
@@ -37,6 +38,11 @@ inline void ReturnTo(TCustomEdStream& s, CharIndex position) { s.SetYYpos(positi
 
 }  // namespace
 
+std::uint64_t TKeywords::NextStamp() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
+
 TKeywords::TKeywords() {
   // The empty group (accept any following character) is id 0.
   Groups.IdOfSet(TKiv_CharGroup());
@@ -63,6 +69,9 @@ void TKeywords::Clear() {
   ends_.clear();
   root_ = nullptr;
   for (auto& p : firstIndex_) p = nullptr;
+  stamp_ = NextStamp();
+  sameStates_ = true;
+  oneStates_.Clear();
   Groups.Clear();
   CaseSensitive = false;
 }
@@ -128,6 +137,11 @@ void TKeywords::Add(const std::string& word, bool caseSensitive, const TKiv_Char
     if (i == 0 && firstIndex_[c] == nullptr) firstIndex_[c] = node;
     head = &node->Child;
   }
+  stamp_ = NextStamp();
+  if (ends_.empty())
+    oneStates_ = states;
+  else if (!(states == oneStates_))
+    sameStates_ = false;
   TKeywordEnd* end = &ends_.emplace_back();
   end->States = states;
   end->GroupId = groupId;
@@ -138,8 +152,9 @@ void TKeywords::Add(const std::string& word, bool caseSensitive, const TKiv_Char
 }
 
 template <class S>
-const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, std::int32_t& count,
-                                      std::int32_t& startPos, std::int32_t& startOffset) const {
+const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, const TByteSet& active,
+                                      std::int32_t& count, std::int32_t& startPos,
+                                      std::int32_t& startOffset) const {
   startPos = s.GetYYpos();
   startOffset = LineOffsetOf(s);
   const auto start = MarkOf(s);
@@ -151,7 +166,7 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
   Byte c = Fold(s.GetYYchar(), caseSensitive);
   const TKeywordNode* node = firstIndex_[c];
   while (node != nullptr) {
-    if (node->Ch != c || !node->States.Intersects(ActiveStates)) break;
+    if (node->Ch != c || !node->States.Intersects(active)) break;
     if (forward && s.yyeof()) break;  // the NUL past the end is not a character of the text
     // Backwards, the first character of the text is the last one a word can take.
     const bool atTextStart = !forward && s.GetYYpos() == 0;
@@ -163,7 +178,7 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
     ++walked;
     const Byte next = s.GetYYchar();
     for (const TKeywordEnd* e = node->Ends; e != nullptr; e = e->Next) {
-      if (!e->States.Intersects(ActiveStates)) continue;
+      if (!e->States.Intersects(active)) continue;
       const TKiv_CharGroup& g = Groups.GetCharSet(e->GroupId);
       if (atTextStart || g.IsEmpty() || g.ContainsChar(next)) {
         result = e;
@@ -194,7 +209,7 @@ const TKeywordEnd* TKeywords::MatchOn(S& s, bool caseSensitive, bool forward, st
 const TKeywordEnd* TKeywords::MatchStream(TEdStream& stream, bool caseSensitive, bool forward,
                                           std::int32_t& count, std::int32_t& startPos,
                                           std::int32_t& startOffset) {
-  return MatchOn(stream, caseSensitive, forward, count, startPos, startOffset);
+  return MatchOn(stream, caseSensitive, forward, ActiveStates, count, startPos, startOffset);
 }
 
 const TKeywordEnd* TKeywords::MatchStream(TCustomEdStream& stream, bool caseSensitive, bool forward,
@@ -202,7 +217,55 @@ const TKeywordEnd* TKeywords::MatchStream(TCustomEdStream& stream, bool caseSens
                                           std::int32_t& startOffset) {
   if (auto* ed = dynamic_cast<TEdStream*>(&stream))
     return MatchStream(*ed, caseSensitive, forward, count, startPos, startOffset);
-  return MatchOn(stream, caseSensitive, forward, count, startPos, startOffset);
+  return MatchOn(stream, caseSensitive, forward, ActiveStates, count, startPos, startOffset);
+}
+
+template <bool CheckStates>
+bool TKeywords::MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states,
+                            std::int32_t& count, const TKeywordEnd*& word) const {
+  const std::int32_t run = stream.RunInLine();
+  if (run == 0) return false;
+  const Byte* p = stream.RunStart();
+  const TKeywordEnd* result = nullptr;
+  std::int32_t resultLength = 0;
+  std::int32_t walked = 0;
+  Byte c = Fold(p[0], caseSensitive);
+  const TKeywordNode* node = firstIndex_[c];
+  while (node != nullptr) {
+    if (node->Ch != c || (CheckStates && !node->States.Intersects(states))) break;
+    if (walked >= run) return false;
+    const Byte next = p[++walked];
+    for (const TKeywordEnd* e = node->Ends; e != nullptr; e = e->Next) {
+      if (CheckStates && !e->States.Intersects(states)) continue;
+      const TKiv_CharGroup& g = Groups.GetCharSet(e->GroupId);
+      if (g.IsEmpty() || g.ContainsChar(next)) {
+        result = e;
+        resultLength = walked;
+        break;
+      }
+    }
+    c = Fold(next, caseSensitive);
+    node = node->Child;
+    while (node != nullptr && node->Ch < c) node = node->NextSibling;
+  }
+  count = result != nullptr ? resultLength : 1;
+  stream.SkipInLine(count);
+  word = result;
+  return true;
+}
+
+const TKeywordEnd* TKeywords::MatchForward(TEdStream& stream, bool caseSensitive, const TByteSet& states,
+                                           std::int32_t& count) const {
+  // The walk of MatchOn over the bytes of the current line. A word that could reach the line's
+  // last character (where a step passes to the next line) or the end of the text is matched
+  // again by MatchOn, which steps through the stream.
+  const TKeywordEnd* word = nullptr;
+  const bool done = sameStates_ && oneStates_.Intersects(states)
+                        ? MatchInLine<false>(stream, caseSensitive, states, count, word)
+                        : MatchInLine<true>(stream, caseSensitive, states, count, word);
+  if (done) return word;
+  std::int32_t startPos = 0, startOffset = 0;
+  return MatchOn(stream, caseSensitive, true, states, count, startPos, startOffset);
 }
 
 const TKeywordNode* TKeywords::MatchKeyword(const std::string& word, std::int32_t& length,

@@ -12,6 +12,7 @@
 #include "language/char_group.hpp"
 #include "language/char_group_manager.hpp"
 #include "platform/byte_set.hpp"
+#include "platform/char_case.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_base.hpp"
 #include "text/ed_stream.hpp"
@@ -73,6 +74,18 @@ class TKeywords : public TKiv_Base {
                                          std::int32_t& count, std::int32_t& startPos,
                                          std::int32_t& startOffset);
 
+  // The forward match of MatchStream for the scanner, valid in `states` instead of ActiveStates,
+  // so that a scan leaves ActiveStates alone and pays no virtual call per token.
+  const TKeywordEnd* MatchForward(TEdStream& stream, bool caseSensitive, const TByteSet& states,
+                                  std::int32_t& count) const;
+  // True when a word valid in `states` may start with `c`: the trie has a first node for it (case
+  // folded unless `caseSensitive`) that a word of those states passes through. When false,
+  // MatchForward cannot match at `c`.
+  bool MayStartWith(Byte c, bool caseSensitive, const TByteSet& states) const {
+    const TKeywordNode* n = firstIndex_[caseSensitive ? c : lower(c)];
+    return n != nullptr && n->States.Intersects(states);
+  }
+
   // Looks a whole word up without states or groups: the node of the word when the table holds
   // it, otherwise the node of the longest leading part of it that the trie holds, or null when no
   // word starts with its first character. `length` receives how many characters of the word lead
@@ -88,6 +101,10 @@ class TKeywords : public TKiv_Base {
   std::int32_t GetMaxCS() const { return Groups.Count(); }
   const TKeywordNode* GetRoot() const { return root_; }
   const TKeywordNode* GetFirstIndex(Byte c) const { return firstIndex_[c]; }
+
+  // Changes with every word added and every Clear, and no two tables share one: what a user who
+  // derived something from the words compares to know that it still holds.
+  std::uint64_t Stamp() const { return stamp_; }
 
   bool CaseSensitive = false;  // case flag of the most recent Add
   TKiv_CharGroupManager Groups;
@@ -108,12 +125,26 @@ class TKeywords : public TKiv_Base {
 
   // The walk behind both MatchStream forms; `S` is TEdStream or TCustomEdStream.
   template <class S>
-  const TKeywordEnd* MatchOn(S& stream, bool caseSensitive, bool forward, std::int32_t& count,
-                             std::int32_t& startPos, std::int32_t& startOffset) const;
+  const TKeywordEnd* MatchOn(S& stream, bool caseSensitive, bool forward, const TByteSet& active,
+                             std::int32_t& count, std::int32_t& startPos, std::int32_t& startOffset) const;
 
  private:
   void FreeLevel(TKeywordNode* head);
 
+  static std::uint64_t NextStamp();
+  // The walk of MatchForward within the current line; false when the word could reach the line's
+  // last character or the end of the text. `CheckStates` false: every node and word end is
+  // known to be valid in the states.
+  template <bool CheckStates>
+  bool MatchInLine(TEdStream& stream, bool caseSensitive, const TByteSet& states, std::int32_t& count,
+                   const TKeywordEnd*& word) const;
+
+  // While every word has been added with the same states (`oneStates_`), they are those of every
+  // node and word end, and the walk need not test them.
+  bool sameStates_ = true;
+  TByteSet oneStates_;
+
+  std::uint64_t stamp_ = NextStamp();
   TKeywordNode* root_ = nullptr;
   TKeywordNode* firstIndex_[256] = {};
   // Nodes and end records are allocated one at a time and freed together by Clear; a deque keeps

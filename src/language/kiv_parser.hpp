@@ -161,6 +161,12 @@ class TKivParser : public TCustomKivParser {
   // passes of several editors may interleave; the others work on the highlighter's own state.
   void ParseInit(TKivScanState& state, std::int32_t value) const;
   std::int32_t ParseStream(TKivScanState& state, TCustomKiv* sender, TEdStream& stream, std::int32_t& length);
+  // Passes the characters from the stream's position that each make a plain token in the state's
+  // active states (one character of value 0 that changes no state and opens no container), up to
+  // the current line's last character, and returns how many it passed: what as many ParseStream
+  // calls would read, each giving value 0 and length 1. Passes none inside a container. Lets a
+  // caller that does not report single tokens take white space and punctuation a run at a time.
+  std::int32_t SkipPlainTokens(TKivScanState& state, TCustomKiv* sender, TEdStream& stream);
   // The token table of the lowest active state that has one, else DefaultTable.
   const TTokenTable* LowestTable(const TByteSet& activeStates) const;
   // Matches an end element at the stream's position; `value` is what a custom end may change.

@@ -31,27 +31,6 @@ inline void Step(TEdStream& s, std::int32_t& length) {
   }
 }
 
-// Sets a trie's active states for one match and puts the previous ones back afterwards, so that
-// a pass that runs inside another (from an event handler) leaves the outer one's set in place.
-class TActiveStatesScope {
- public:
-  TActiveStatesScope(TKeywords* trie, const TByteSet& states) : trie_(trie) {
-    if (trie_ != nullptr) {
-      saved_ = trie_->ActiveStates;
-      trie_->ActiveStates = states;
-    }
-  }
-  ~TActiveStatesScope() {
-    if (trie_ != nullptr) trie_->ActiveStates = saved_;
-  }
-  TActiveStatesScope(const TActiveStatesScope&) = delete;
-  TActiveStatesScope& operator=(const TActiveStatesScope&) = delete;
-
- private:
-  TKeywords* trie_;
-  TByteSet saved_;
-};
-
 // An end element with its character groups looked up once per token, so that the loops over a
 // token's body test plain bit sets.
 struct TEndMatcher {
@@ -63,6 +42,39 @@ struct TEndMatcher {
   const TEndElement& End;
   const TKiv_CharGroup* Groups[TEndElement::kMaxGroups] = {};
 };
+
+// The characters a group stands for.
+inline TByteSet MembersOf(const TKiv_CharGroup& g) { return g.Negated != 0 ? ~g.Chars : g.Chars; }
+
+// The characters at which a body loop of a group body and a group-sequence end can only step on:
+// the body takes them and the end cannot start there. The loop passes a run of them at once.
+// False when the body or the end is not of that kind.
+inline bool SkipSetOf(const TKiv_CharGroup* body, const TEndMatcher& end, TByteSet& skip) {
+  if (body == nullptr || end.End.IsHandler != 0 || end.End.Count == 0) return false;
+  skip = MembersOf(*body) - MembersOf(*end.Groups[0]);
+  return true;
+}
+
+// True when the token at `c` is certainly one plain character of value 0 that changes nothing:
+// no word of either keyword table can start there, no handler continues an unmatched character,
+// the token table has no rule for it in the active states, and a token of value 0 neither opens a
+// container nor changes a state. The scanner then takes the character without the full round.
+inline bool StartsPlainToken(const TKivParser& p, const TKivScanState& state, Byte c) {
+  const TByteSet& active = state.ActiveStates;
+  if (p.Keywords->MayStartWith(c, p.Keywords->CaseSensitive, active)) return false;
+  if (const TKeywords* trie = p.Settings().KeywordTrie();
+      trie != nullptr && trie->MayStartWith(c, p.MatchCase, active))
+    return false;
+  if (p.Handlers[0]) return false;
+  const TTokenRule* rule = (*state.CurrentTable)[c];
+  if (rule != nullptr && active.Intersects(rule->States)) return false;
+  const TTokenStateRec* r = p.TokenStates[0].get();
+  return r == nullptr ||
+         (r->IsContainer == 0 &&
+          ((r->NoChange != 0 &&
+            (r->StackOps & (kivsoPushBefore | kivsoPopBefore | kivsoPushAfter | kivsoPopAfter)) == 0) ||
+           !active.Intersects(r->ValidStates)));
+}
 
 // The group sequence of an end: true when the next characters belong to its groups in order;
 // they stay consumed only when the end is included.
@@ -81,6 +93,64 @@ inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& len
   else
     ReturnTo(s, mark);
   return true;
+}
+
+// An entry of the state's plain-start cache for its active states, made and filled here when
+// none holds. Out of line: the scanner's hot path keeps only the check of the entry that
+// answered last.
+[[gnu::noinline]] const TByteSet& FindPlainStarts(const TKivParser& p, TKivScanState& state,
+                                                  std::uint64_t words, std::uint64_t tables) {
+  if (!state.PlainStarts) state.PlainStarts = std::make_unique<TPlainStartCache>();
+  TPlainStartCache& cache = *state.PlainStarts;
+  auto holds = [&](const TPlainStartCache::TEntry& e) {
+    return e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
+           e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
+           e.States == state.ActiveStates;
+  };
+  auto answer = [&cache](int i) -> const TByteSet& {
+    if (i != cache.Last) {
+      cache.Previous = cache.Last;
+      cache.Last = i;
+    }
+    return cache.Entries[static_cast<std::size_t>(i)].Chars;
+  };
+  if (cache.Previous < cache.Used && holds(cache.Entries[static_cast<std::size_t>(cache.Previous)]))
+    return answer(cache.Previous);
+  for (int i = 0; i < cache.Used; ++i)
+    if (holds(cache.Entries[static_cast<std::size_t>(i)])) return answer(i);
+  int slot = cache.Used;
+  if (cache.Used < TPlainStartCache::kEntries) {
+    ++cache.Used;
+  } else {
+    slot = cache.Replace;
+    cache.Replace = (cache.Replace + 1) % TPlainStartCache::kEntries;
+  }
+  TPlainStartCache::TEntry& e = cache.Entries[static_cast<std::size_t>(slot)];
+  e.States = state.ActiveStates;
+  e.Table = state.CurrentTable;
+  e.WordsStamp = words;
+  e.TablesStamp = tables;
+  e.WordsCase = p.Keywords->CaseSensitive;
+  e.TablesCase = p.MatchCase;
+  e.Chars.Clear();
+  for (int c = 0; c < 256; ++c)
+    if (StartsPlainToken(p, state, static_cast<Byte>(c))) e.Chars.Include(static_cast<Byte>(c));
+  return answer(slot);
+}
+
+// The plain-token start characters of the state's active states.
+inline const TByteSet& PlainStartsOf(const TKivParser& p, TKivScanState& state) {
+  const std::uint64_t words = p.Keywords->Stamp();
+  const TKeywords* trie = p.Settings().KeywordTrie();
+  const std::uint64_t tables = trie != nullptr ? trie->Stamp() : 0;
+  if (const TPlainStartCache* cache = state.PlainStarts.get(); cache != nullptr && cache->Used > 0) {
+    const TPlainStartCache::TEntry& e = cache->Entries[static_cast<std::size_t>(cache->Last)];
+    if (e.Table == state.CurrentTable && e.WordsStamp == words && e.TablesStamp == tables &&
+        e.WordsCase == p.Keywords->CaseSensitive && e.TablesCase == p.MatchCase &&
+        e.States == state.ActiveStates)
+      return e.Chars;
+  }
+  return FindPlainStarts(p, state, words, tables);
 }
 
 }  // namespace
@@ -128,6 +198,25 @@ const TTokenTable* TKivParser::LowestTable(const TByteSet& activeStates) const {
 
 void TKivParser::GetLowestState() { CurrentTable = LowestTable(Keywords->ActiveStates); }
 
+std::int32_t TKivParser::SkipPlainTokens(TKivScanState& state, TCustomKiv* sender, TEdStream& stream) {
+  if (state.InContainer) return 0;
+  const std::int32_t run = stream.RunInLine();
+  if (run == 0) return 0;
+  if (sender != nullptr && sender != state.Registered) {
+    if (!IsAttached(sender)) AttachEditor(sender);
+    state.Registered = sender;
+  }
+  const TByteSet& plain = PlainStartsOf(*this, state);
+  const Byte* p = stream.RunStart();
+  if (!plain.Has(p[0])) return 0;
+  std::int32_t n = 1;
+  while (n < run && plain.Has(p[n])) ++n;
+  stream.SkipInLine(n);
+  state.SavedStates = state.ActiveStates;
+  state.WasInContainer = false;
+  return n;
+}
+
 void TKivParser::ParseInit(TKivScanState& state, std::int32_t value) const {
   const TByteSet& context = ContextStates[static_cast<Byte>(value)];
   state.ActiveStates = context.Empty() ? StartStates : context;
@@ -136,6 +225,7 @@ void TKivParser::ParseInit(TKivScanState& state, std::int32_t value) const {
   state.WasInContainer = false;
   state.NewStack();
   state.CurrentTable = LowestTable(state.ActiveStates);
+  if (state.PlainStarts) state.PlainStarts->Used = 0;
 }
 
 void TKivParser::ParseInit(std::int32_t value) {
@@ -214,8 +304,19 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     return m.End.IsHandler != 0 ? MatchEnd(m.End, s, len, v) : MatchEndGroups(m, s, len);
   };
 
-  const TStreamMark start = MarkOf(stream);
   const Byte first = stream.GetYYchar();
+  const TKeywords* trie = Settings().KeywordTrie();
+  const bool wordMayStart = Keywords->MayStartWith(first, Keywords->CaseSensitive, state.ActiveStates);
+  const bool tableWordMayStart = trie != nullptr && trie->MayStartWith(first, MatchCase, state.ActiveStates);
+  if (!state.InContainer && !wordMayStart && !tableWordMayStart && StartsPlainToken(*this, state, first)) {
+    state.SavedStates = state.ActiveStates;
+    stream.yyadvance();
+    length = 1;
+    state.WasInContainer = false;
+    return 0;
+  }
+
+  const TStreamMark start = MarkOf(stream);
   std::int32_t value = 0;
   bool fromTables = false;
   bool haveToken = false;  // a word (with its handler) or a rule produced the token
@@ -223,19 +324,23 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
   try {
     // Words, then the keyword tables of the settings.
     {
-      std::int32_t count = 0, startPos = 0, startOffset = 0;
+      // A table that no word valid now can start at this character is not walked: the outcome
+      // of a failed match (one character taken, no word) is set directly.
+      std::int32_t count = 0;
       const TKeywordEnd* word = nullptr;
-      {
-        TActiveStatesScope scope(Keywords.get(), state.ActiveStates);
-        word = Keywords->MatchStream(stream, Keywords->CaseSensitive, true, count, startPos, startOffset);
-      }
+      if (wordMayStart)
+        word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
       if (word == nullptr) {
-        if (TKeywords* trie = Settings().KeywordTrie()) {
+        if (tableWordMayStart) {
           ReturnTo(stream, start);
-          TActiveStatesScope scope(trie, state.ActiveStates);
-          word = trie->MatchStream(stream, MatchCase, true, count, startPos, startOffset);
+          word = trie->MatchForward(stream, MatchCase, state.ActiveStates, count);
           fromTables = word != nullptr;
         }
+      }
+      if (word == nullptr && count == 0) {
+        ReturnTo(stream, start);
+        stream.yyadvance();
+        count = 1;
       }
       length = count;
       if (word != nullptr) {
@@ -254,7 +359,13 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       bool endFirst = body.EndFirst != 0 && endPresent;
       bool rejected = false;
       std::int32_t v = value;
+      TByteSet skip;
+      const bool canSkip = SkipSetOf(bodyGroup, endMatcher, skip);
       while (!stream.yyeof()) {
+        if (endFirst && canSkip) {
+          length += stream.SkipWhile([&skip](Byte c) { return skip.Has(c); });
+          if (stream.yyeof()) break;
+        }
         if (endFirst && endMatches(endMatcher, stream, length, v)) break;
         endFirst = endPresent;
         if (body.IsHandler != 0 && body.IsCustom == 0 && IsTokenRecogniserId(body.HandlerId)) {
@@ -294,7 +405,13 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
           const TEndMatcher endMatcher(rule->End, Keywords->Groups);
           const TKiv_CharGroup* bodyGroup = groupOf(rule->Body);
           bool endFirst = rule->Body.EndFirst != 0;
+          TByteSet skip;
+          const bool canSkip = SkipSetOf(bodyGroup, endMatcher, skip);
           while (!stream.yyeof()) {
+            if (endFirst && canSkip) {
+              length += stream.SkipWhile([&skip](Byte c) { return skip.Has(c); });
+              if (stream.yyeof()) break;
+            }
             if (endFirst && endMatches(endMatcher, stream, length, v)) break;
             endFirst = true;
             const bool custom = rule->Body.IsHandler != 0 && rule->Body.IsCustom != 0;

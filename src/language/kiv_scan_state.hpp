@@ -4,6 +4,7 @@
 // highlighter's tables stay read-only while a pass runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,28 @@ namespace kiv {
 
 class TCustomKiv;
 struct TTokenTable;
+
+// The characters that start a plain token (one character of value 0 that changes no state) under
+// a few recently seen active states, so that the scanner can pass a run of them with one bit test
+// per character. An entry holds while the state set, the token table, the stamps of the two
+// keyword tables and the case flags they are matched with are those it was made from.
+struct TPlainStartCache {
+  struct TEntry {
+    TByteSet States;
+    const TTokenTable* Table = nullptr;
+    std::uint64_t WordsStamp = 0;
+    std::uint64_t TablesStamp = 0;
+    bool WordsCase = false;
+    bool TablesCase = false;
+    TByteSet Chars;
+  };
+  static constexpr int kEntries = 16;
+  std::array<TEntry, kEntries> Entries;
+  int Used = 0;      // entries filled
+  int Last = 0;      // the entry that answered last
+  int Previous = 0;  // the one before it: scans often go back and forth between two state sets
+  int Replace = 0;   // the entry a new state set takes once all are filled
+};
 
 struct TKivScanState {
   // A state with a stack of its own.
@@ -41,6 +64,8 @@ struct TKivScanState {
   std::int32_t ContainerToken = 0;
   std::int32_t ContainerEnd = 0;
   TByteSet SavedStates;
+  // Made on first use by the scanner; emptied by ParseInit.
+  std::unique_ptr<TPlainStartCache> PlainStarts;
   // The editor last registered with the highlighter through this state, so that the check is
   // made once per editor and not once per token.
   const TCustomKiv* Registered = nullptr;

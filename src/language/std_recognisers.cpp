@@ -23,7 +23,17 @@ inline void Back(TEdStream& s, std::int32_t& length) {
 inline bool IsDigit(Byte c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsIdentStart(Byte c) { return IsLetter(c) || c == '_'; }
-inline bool IsIdentChar(Byte c) { return IsIdentStart(c) || IsDigit(c); }
+
+// The characters of an identifier after its first, as a table: the identifier loop then costs one
+// load per character.
+constexpr std::array<bool, 256> kIdentChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  return t;
+}();
+inline bool IsIdentChar(Byte c) { return kIdentChars[c]; }
 
 // The current character, or none (false) at the end of the text.
 inline bool Peek(TEdStream& s, Byte& c) {
@@ -32,10 +42,7 @@ inline bool Peek(TEdStream& s, Byte& c) {
   return true;
 }
 
-void Digits(TEdStream& s, std::int32_t& length) {
-  Byte c;
-  while (Peek(s, c) && IsDigit(c)) Step(s, length);
-}
+void Digits(TEdStream& s, std::int32_t& length) { length += s.SkipWhile(IsDigit); }
 
 // Digits, an optional fraction and an optional exponent; the stream is on a digit.
 void NumberBody(TEdStream& s, std::int32_t& length) {
@@ -65,12 +72,12 @@ void NumberBody(TEdStream& s, std::int32_t& length) {
 bool QuotedString(TEdStream& s, std::int32_t& length, Byte quote) {
   Step(s, length);  // the opening character
   Byte c;
-  while (Peek(s, c) && c != kCR) {
+  for (;;) {
+    length += s.SkipWhile([quote](Byte b) { return b != kCR && b != '\\' && b != quote; });
+    if (!Peek(s, c) || c == kCR) break;
     Step(s, length);
-    if (c == '\\')
-      Step(s, length);  // whatever follows is part of the string, a line end too
-    else if (c == quote)
-      break;
+    if (c == quote) break;
+    Step(s, length);  // after a backslash: whatever follows is part of the string, a line end too
   }
   return true;
 }
@@ -139,8 +146,7 @@ bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
     startsLine = offset < 0 || line->Text[offset] == kCR;
   }
   if (!startsLine) return false;
-  Byte c;
-  while (Peek(s, c) && c != kCR) Step(s, length);
+  length += s.SkipWhile([](Byte b) { return b != kCR; });
   return true;
 }
 
@@ -148,7 +154,7 @@ bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
   Byte c;
   if (!Peek(s, c) || !IsIdentStart(c)) return false;
   Step(s, length);
-  while (Peek(s, c) && IsIdentChar(c)) Step(s, length);
+  length += s.SkipWhile(IsIdentChar);
   return true;
 }
 
@@ -162,9 +168,10 @@ bool Token_STD_NUMBER_OR_FP(TEdStream& s, std::int32_t& length) {
 bool Token_STD_PASCALSTRING(TEdStream& s, std::int32_t& length) {
   Step(s, length);  // the opening character
   Byte c;
-  while (Peek(s, c) && c != kCR) {
-    Step(s, length);
-    if (c != '\'') continue;
+  for (;;) {
+    length += s.SkipWhile([](Byte b) { return b != kCR && b != '\''; });
+    if (!Peek(s, c) || c == kCR) break;
+    Step(s, length);  // a quote
     if (Peek(s, c) && c == '\'')
       Step(s, length);  // '' is a quote inside the string
     else
@@ -222,21 +229,16 @@ bool Token_STD_MAIL_URL(TEdStream& s, std::int32_t& length) {
 
 bool Token_STD_HTML_STRING(TEdStream& s, std::int32_t& length) {
   Step(s, length);  // the opening character
-  Byte c;
-  while (Peek(s, c)) {
-    Step(s, length);
-    if (c == '"' || c == kCR) break;
-  }
+  length += s.SkipWhile([](Byte b) { return b != '"' && b != kCR; });
+  Step(s, length);  // the closing quote or the line end (nothing at the end of the text)
   return true;
 }
 
 bool Token_STD_JS_LINE_COMMENT(TEdStream& s, std::int32_t& length) {
   Byte c;
-  while (Peek(s, c) && c != kCR) {
-    if (c != '-') {
-      Step(s, length);
-      continue;
-    }
+  for (;;) {
+    length += s.SkipWhile([](Byte b) { return b != kCR && b != '-'; });
+    if (!Peek(s, c) || c == kCR) break;
     int dashes = 0;
     while (Peek(s, c) && c == '-') {
       Step(s, length);

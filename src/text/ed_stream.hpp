@@ -83,6 +83,47 @@ class TEdStream final : public TCustomEdStream {
   // its end, and Position then says where the cursor really is.
   void SetYYpos(CharIndex index) override;
 
+  // ---- Runs of characters read straight from the current line. A scanner loop takes a run of
+  // plain bytes at a time and makes the ordinary step only where the cursor passes to the next
+  // line or reaches the end of the text.
+
+  // How many characters from the cursor lie in the current line before its last one and before
+  // the end of the text: bytes that RunStart() reads and SkipInLine() passes without a line change.
+  std::int32_t RunInLine() const {
+    if (Line == nullptr) return 0;
+    std::int32_t n = Line->Length - 1 - LineOffset;
+    if (n > Size - Position) n = Size - Position;
+    return n > 0 ? n : 0;
+  }
+  // The cursor's character in the line's text; valid while RunInLine() is positive.
+  const Byte* RunStart() const { return Line->Text + LineOffset; }
+  // Moves `n` (at most RunInLine()) characters on, as n calls of yyadvance would.
+  void SkipInLine(std::int32_t n) {
+    LineOffset += n;
+    Position += n;
+  }
+  // Moves over the characters `accept` takes, stopping at the first it refuses or at the end of
+  // the text; returns how many it passed. The same as stepping while !yyeof() and
+  // accept(GetYYchar()), one line's bytes at a time.
+  template <class Accept>
+  std::int32_t SkipWhile(Accept accept) {
+    std::int32_t taken = 0;
+    for (;;) {
+      const std::int32_t run = RunInLine();
+      if (run > 0) {
+        const Byte* p = RunStart();
+        std::int32_t n = 0;
+        while (n < run && accept(p[n])) ++n;
+        SkipInLine(n);
+        taken += n;
+        if (n < run) return taken;
+      }
+      if (yyeof() || !accept(GetYYchar())) return taken;
+      yyadvance();
+      ++taken;
+    }
+  }
+
   std::int32_t Read(void* buffer, std::int32_t count) override;
   std::int32_t Write(const void* buffer, std::int32_t count) override;
   // Origin 0: from the beginning; 1: from the current position; 2: `offset` characters back

@@ -14,6 +14,9 @@ constexpr std::uint32_t lfRepaint = 1;
 constexpr std::uint32_t lfReparse = 2;
 constexpr std::uint32_t lfHasTab = 4;
 constexpr std::uint32_t lfParsePending = 16;
+// Set by highlighting: the line starts inside a token that began on an earlier line and whose
+// reading a pass may take up again at this line start (see editor/token_resumer.hpp).
+constexpr std::uint32_t lfInsideToken = 32;
 
 // Bits of `Marks`: bookmarks 0..9 in bits 0..9; the continuation bit.
 constexpr std::uint16_t lmBookmarkMask = 0x03FF;
@@ -49,7 +52,7 @@ struct TLine {
   TLine* Prev = nullptr;
   std::uint16_t Length = 0;  // characters in Text, the line-end CR included
   std::uint16_t Marks = 0;
-  std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending
+  std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending, lfInsideToken
   // The pool classes of the Text and Styles blocks (how they are freed and how much they hold),
   // and whether the extras table holds an entry for this line. Kept by the line operations.
   std::uint8_t TextClass = 0;
@@ -78,7 +81,7 @@ struct TLine {
   TLineExtras Extras() const;
 };
 static_assert(sizeof(void*) != 8 || sizeof(TLine) == 40, "the line record grew");
-static_assert(lfParsePending <= 0xFFFF, "line flags must fit TLine::Flags");
+static_assert(lfInsideToken <= 0xFFFF, "line flags must fit TLine::Flags");
 
 // A new line holding a copy of `count` characters (0 < count <= kMaxLineLength; EKiv otherwise),
 // with the default colours, no marks, and the reparse and repaint flags set.

@@ -94,6 +94,7 @@ void TTextStore::ExportTextToStream(TStream& stream) const {
 }
 
 void TTextStore::ClearLines() {
+  if (Buffer != nullptr) LinesFreeing(nullptr, nullptr, nullptr, nullptr);
   EraseFromLine(Buffer);
   Buffer = TopLine = nullptr;
   NumLines = NumChars = MaxLength = 0;

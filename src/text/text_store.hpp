@@ -44,6 +44,15 @@ class TTextStoreClient {
  public:
   virtual ~TTextStoreClient() = default;
   virtual void StoreRepaint() = 0;
+  // Another editor (or the store itself) is about to free the linked lines first..last; a null
+  // `first` means every line. `replacement` is a line of the text that takes their place (it
+  // may still be being linked in), or null. An editor that keeps a pointer to one of them drops
+  // it now: after the edit it would point to freed memory.
+  virtual void StoreLinesFreeing(const TLine* first, const TLine* last, TLine* replacement) {
+    (void)first;
+    (void)last;
+    (void)replacement;
+  }
 };
 
 class TTextStore {
@@ -88,6 +97,14 @@ class TTextStore {
   void AttachEditor(TTextStoreClient* editor);
   void ReleaseEditor(TTextStoreClient* editor);
   void UpdateEditors();
+  // Tells every attached editor but `by` that the lines first..last are about to be freed (see
+  // TTextStoreClient::StoreLinesFreeing). Called once per edit, and only costs anything when
+  // several editors share the store.
+  void LinesFreeing(const TTextStoreClient* by, const TLine* first, const TLine* last, TLine* replacement) {
+    if (Editors.size() < 2 && (Editors.empty() || Editors.front() == by)) return;
+    for (TTextStoreClient* e : Editors)
+      if (e != by) e->StoreLinesFreeing(first, last, replacement);
+  }
 
   // Every stored line's characters in order; after a line ending in CR one LF when
   // SelLineStyle is lsCRLF. Nothing for an empty text.

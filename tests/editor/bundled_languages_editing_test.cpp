@@ -116,5 +116,150 @@ TEST_F(BundledEditingFixture, RandomEditsToEverySampleLeaveTheValuesOfAFullHighl
   EXPECT_GE(languages, 21);
 }
 
+// A sample with a multi-line construct of the language (a block comment, a raw or triple-quoted
+// string) of `lines` lines between two copies of it.
+struct THugeCase {
+  const char* Stem;
+  const char* Open;
+  const char* Close;
+};
+const THugeCase kHugeCases[] = {
+    {"c", "/*", "*/"},          {"cpp", "/*", "*/"},
+    {"cpp", "R\"(", ")\""},     {"go", "/*", "*/"},
+    {"go", "`", "`"},           {"sql", "/*", "*/"},
+    {"kiv", "/*", "*/"},        {"yaml", "'", "'"},
+    {"pascal", "{", "}"},       {"pascal", "(*", "*)"},
+    {"markdown", "```", "```"},
+
+    {"java", "/*", "*/"},       {"javascript", "`", "`"},
+    {"typescript", "/*", "*/"}, {"python", "\"\"\"", "\"\"\""},
+    {"rust", "/*", "*/"},       {"csharp", "/*", "*/"},
+    {"css", "/*", "*/"},        {"html", "<!--", "-->"},
+    {"xml", "<!--", "-->"},     {"shell", "cat <<EOF\r", "\rEOF"},
+    {"rust", "r#\"", "\"#"},    {"xml", "<![CDATA[", "]]>"},
+};
+
+std::string WithHugeConstruct(const std::string& sample, const THugeCase& c, int lines) {
+  std::string inside;
+  for (int i = 0; i < lines; ++i) inside += "inside the construct, line " + std::to_string(i) + "\r";
+  return sample + c.Open + " " + inside + c.Close + "\r" + sample;
+}
+
+void Compile(TKivParser& parser, const std::string& stem) {
+  parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/" + stem + ".kvs";
+  TFileStream script(parser.Script, fmOpenRead);
+  parser.CompileFromStream(script);
+}
+
+TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheValuesOfAFullHighlight) {
+  for (const THugeCase& c : kHugeCases) {
+    Compile(parser, c.Stem);
+    editor->InstallNewParser(1, &parser);
+    const std::string text = WithHugeConstruct(ReadSamples(c.Stem).front(), c, 300);
+    const std::string typed = std::string("a1 \r") + c.Open + c.Close;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 rng(seed);
+      SetEditorText(*editor, text);
+      editor->ParseAllRequired();
+      for (int step = 0; step < 30; ++step) {
+        const CharIndex at = std::uniform_int_distribution<CharIndex>(0, editor->TextStore().NumChars)(rng);
+        const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (op <= 6) {
+          editor->SetSelection(at, at);
+          editor->DoReplaceSel(
+              std::string(1, typed[std::uniform_int_distribution<std::size_t>(0, typed.size() - 1)(rng)]));
+        } else {
+          editor->SetSelection(at, std::min(editor->TextStore().NumChars, at + 2));
+          editor->ClearSelection();
+        }
+        // Character by character: a language that wraps its lines (Markdown) lays the text out
+        // in other stored lines than a text loaded in one piece.
+        std::string actual, expected;
+        for (const std::string& l : AllStyles(*editor)) actual += l;
+        for (const std::string& l : FullHighlight(platform.Services(), parser, AllText(*editor)))
+          expected += l;
+        if (actual != expected) {
+          std::size_t n = 0;
+          while (n < actual.size() && n < expected.size() && actual[n] == expected[n]) ++n;
+          FAIL() << c.Stem << " " << c.Open << ", seed " << seed << ", step " << step << ", op " << op
+                 << ": character " << n << " of \"" << AllText(*editor).substr(n > 20 ? n - 20 : 0, 40)
+                 << "\"";
+        }
+      }
+    }
+    editor->InstallNewParser(1, nullptr);
+  }
+}
+
+TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
+  // The languages whose construct a pass takes up at a line start inside it.
+  // The languages without states; the others read such a construct from its start.
+  const THugeCase cases[] = {
+      {"go", "/*", "*/"},  {"go", "`", "`"},     {"sql", "/*", "*/"},
+      {"kiv", "/*", "*/"}, {"pascal", "{", "}"}, {"pascal", "(*", "*)"},
+  };
+  for (const THugeCase& c : cases) {
+    Compile(parser, c.Stem);
+    editor->InstallNewParser(1, &parser);
+    const std::string sample = ReadSamples(c.Stem).front();
+    SetEditorText(*editor, WithHugeConstruct(sample, c, 20000));
+    editor->ParseAllRequired();
+    int tokens = 0;
+    editor->OnTokenSeen = [&tokens](TCustomKiv&, std::int32_t& v, CharIndex, CharIndex) { tokens += v >= 0; };
+    const CharIndex middle = static_cast<CharIndex>(sample.size()) + 10000 * 34;
+    editor->SetSelection(middle, middle);
+    editor->DoReplaceSel("x");
+    editor->OnTokenSeen = nullptr;
+    EXPECT_EQ(tokens, 1) << c.Stem;
+    EXPECT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor))) << c.Stem;
+    editor->InstallNewParser(1, nullptr);
+  }
+}
+
+TEST_F(BundledEditingFixture, WithStatesALongCommentIsReadFromItsStart) {
+  // Java reads text blocks in states: the states at a comment's end would not be known to a
+  // pass that took the comment up inside it, so the pass reads it from its start.
+  Compile(parser, "java");
+  editor->InstallNewParser(1, &parser);
+  const std::string head = "int a;\r/* one\rx\ry */ int b; /* two\r";
+  std::string text = head;
+  for (int i = 0; i < 50; ++i) text += "z\r";
+  text += "*/ int c;\r";
+  SetEditorText(*editor, text);
+  editor->ParseAllRequired();
+  std::vector<CharIndex> starts;
+  editor->OnTokenSeen = [&starts](TCustomKiv&, std::int32_t& v, CharIndex s, CharIndex) {
+    if (v >= 0) starts.push_back(s);
+  };
+  const CharIndex close = static_cast<CharIndex>(head.find("*/"));
+  editor->SetSelection(close, close + 1);
+  editor->ClearSelection();  // "y / int b; /* two": one comment from "/* one" to the end
+  editor->OnTokenSeen = nullptr;
+  ASSERT_FALSE(starts.empty());
+  EXPECT_LE(starts.front(), 7);
+  EXPECT_EQ(AllStyles(*editor), FullHighlight(platform.Services(), parser, AllText(*editor)));
+  EXPECT_EQ(AllStyles(*editor)[10], AllStyles(*editor)[2]);  // "z" is comment, as "x" is
+}
+
+TEST_F(BundledEditingFixture, ANulInsideAMultiLineCommentOrRawStringBelongsToIt) {
+  const struct {
+    const char* Stem;
+    std::string Text;
+    int Length;  // characters of the construct, from the first
+  } cases[] = {
+      {"c", std::string("/* a\0\rb */ x\r", 14), 10},
+      {"pascal", std::string("(* a\0\rb *) x\r", 14), 10},
+  };
+  for (const auto& c : cases) {
+    Compile(parser, c.Stem);
+    const auto styles = FullHighlight(platform.Services(), parser, c.Text);
+    const std::string all = styles[0] + styles[1];
+    EXPECT_EQ(all.substr(0, static_cast<std::size_t>(c.Length)),
+              std::string(static_cast<std::size_t>(c.Length), all[0]))
+        << c.Stem;
+    EXPECT_NE(all[0], '\0') << c.Stem;
+  }
+}
+
 }  // namespace
 }  // namespace kiv::test

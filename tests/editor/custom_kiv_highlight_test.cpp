@@ -43,6 +43,9 @@ class HighlightFixture : public ::testing::Test {
   void ClearFlags() {
     for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) l->Flags = 0;
   }
+  void ClearRepaint() {
+    for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) l->Flags &= ~lfRepaint;
+  }
   // The numbers of the lines a pass wrote (they gain lfRepaint).
   std::vector<int> RepaintedLines() {
     std::vector<int> out;
@@ -402,6 +405,94 @@ TEST_F(HighlightFixture, RestartInsideAHugeStateCommentWalksBackOnlyAFewLines) {
   EXPECT_EQ(AllStyles(*editor), Reference());
 }
 
+// ---- Resuming inside a long token -----------------------------------------------------------------
+
+// "int a;", a block comment of `n` lines of 13 characters, and "*/ int b;" (c_like.kvs).
+std::string HugeComment(int n) { return "int a;\r/* start\r" + Repeat("comment text\r", n) + "*/ int b;\r"; }
+
+TEST_F(HighlightFixture, LinesInsideAMultiLineTokenAreMarkedAsStartingInsideIt) {
+  Use("c_like.kvs");
+  Load(HugeComment(3) + "/*\rx */\r");
+  std::vector<bool> inside;
+  for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
+    inside.push_back((l->Flags & lfInsideToken) != 0);
+  // The opener's lines start at a token boundary; the closer's lines start inside the comment.
+  EXPECT_EQ(inside, (std::vector<bool>{false, false, true, true, true, true, false, true}));
+}
+
+TEST_F(HighlightFixture, KeystrokeInsideAHugeBlockCommentReadsOnlyTheLinesAroundIt) {
+  Use("c_like.kvs");
+  Load(HugeComment(5000));
+  ClearRepaint();
+  RecordTokens();
+  TLine* p = LineAt(*editor, 2500);
+  const CharIndex pStart = 16 + 2498 * 13;
+  InsertText(*editor, p, 3, "x");
+  editor->ParseRequired(p);
+  // One token from the start of the line before, up to the end of the line after.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].Value, 3);
+  EXPECT_EQ(seen[1].Start, pStart - 13);
+  EXPECT_EQ(seen[1].End, pStart + 14 + 13);
+  EXPECT_EQ(RepaintedLines(), (std::vector<int>{2499, 2500}));
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_NE(p->Flags & lfInsideToken, 0u);
+}
+
+TEST_F(HighlightFixture, KeystrokeAfterAnEmptyLineInsideACommentStartsFarEnoughBack) {
+  Use("c_like.kvs");
+  Load("/* a\r" + Repeat("\r", 50) + "b */\r");
+  RecordTokens();
+  TLine* p = LineAt(*editor, 30);
+  InsertText(*editor, p, 0, "*");
+  editor->ParseRequired(p);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Start, 5 + 25);  // four empty lines back: four characters before the edit
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  InsertText(*editor, p, 1, "/");  // "*/": the comment ends here
+  editor->ParseRequired(p);
+  EXPECT_EQ(AllStyles(*editor), Reference());
+}
+
+TEST_F(HighlightFixture, ClosingAHugeCommentFromInsideRecoloursTheRestAsAFullHighlight) {
+  Use("c_like.kvs");
+  Load(HugeComment(2000));
+  TLine* p = LineAt(*editor, 1000);
+  InsertText(*editor, p, 7, "*/");
+  editor->ParseRequired(p);
+  EXPECT_EQ(AllStyles(*editor)[1001].substr(0, 7), std::string(7, '\7'));  // "comment": an identifier
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_EQ(LineAt(*editor, 1001)->Flags & lfInsideToken, 0u);
+  DeleteChar(*editor, p, 7);  // "*" gone: the comment runs on again
+  editor->ParseRequired(p);
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  EXPECT_NE(LineAt(*editor, 1500)->Flags & lfInsideToken, 0u);
+}
+
+TEST_F(HighlightFixture, ANulInsideAHugeCommentRefusesItAsAFullHighlightDoes) {
+  Use("c_like.kvs");
+  Load(HugeComment(1000));
+  TLine* p = LineAt(*editor, 500);
+  InsertText(*editor, p, 2, std::string(1, '\0'));
+  editor->ParseRequired(p);
+  const auto styles = AllStyles(*editor);
+  EXPECT_EQ(styles, Reference());
+  EXPECT_EQ(styles[1][0], '\0');  // the opener is refused: a plain character
+}
+
+TEST_F(HighlightFixture, ValuesSetFromOutsideAreNotTakenUpInsideAToken) {
+  Use("c_like.kvs");
+  Load(HugeComment(20));
+  ASSERT_NE(LineAt(*editor, 10)->Flags & lfInsideToken, 0u);
+  std::string values(13, '\3');
+  TKivBuffer buffer{reinterpret_cast<Byte*>(values.data()), values.size()};
+  TKivLinePair pair{10, 10};
+  EXPECT_EQ(editor->Int_Perform(KM_SETSTYLES, reinterpret_cast<std::uintptr_t>(&pair),
+                                reinterpret_cast<std::intptr_t>(&buffer)),
+            13);
+  EXPECT_EQ(LineAt(*editor, 10)->Flags & lfInsideToken, 0u);
+}
+
 // ---- Incremental highlighting equals highlighting from scratch -----------------------------------
 
 struct TLanguageCase {
@@ -468,6 +559,73 @@ TEST_F(HighlightFixture, RandomEditsLeaveTheValuesOfAFullHighlight) {
         const auto actual = AllStyles(*editor);
         ASSERT_EQ(actual, expected) << "script " << lang.Script << ", seed " << seed << ", step " << step
                                     << ", op " << op;
+      }
+    }
+  }
+}
+
+// Texts of short pieces around multi-line tokens of a few hundred lines: most random edits land
+// inside a long token, where a pass reads on inside it instead of from its start.
+const char* const kRawStrings =
+    "%%Language\nName = 'Raw'\n%%Words\n'if' '[^a-z]' 1\n%%Tokens\n2 '`' '[^`]' ? '`' _use_\n"
+    "3 __STD_IDENTIFIER\n4 '[0-9]' '[0-9]' ? '[^0-9]' _discard_\n";
+
+std::string MakeTextWithHugeTokens(std::mt19937& rng, const TLanguageCase& lang, const std::string& open,
+                                   const std::string& close) {
+  std::string text;
+  for (int k = 0; k < 3; ++k) {
+    text += MakeText(rng, lang, 6);
+    text += open + Repeat("inside a long token\r", 150) + (k == 2 ? "" : close) + " ";
+  }
+  return text + MakeText(rng, lang, 4);
+}
+
+TEST_F(HighlightFixture, RandomEditsAroundHugeMultiLineTokensLeaveTheValuesOfAFullHighlight) {
+  struct TCase {
+    TLanguageCase Lang;
+    std::string ScriptText;  // instead of the file when not empty
+    std::string Open, Close;
+  };
+  const std::vector<TCase> cases = {
+      {{"c_like.kvs", {"int x = 12; ", "/* note ", "*/ ", "// line ", "\"s\" ", "x"}, "/*\"\\ a\r"},
+       "",
+       "/*",
+       "*/"},
+      {{"raw", {"if x ", "`raw` ", "12 ", "`open ", "y"}, "` a1\r"}, kRawStrings, "`", "`"},
+      {{"state_comments.kvs", {"begin ", "end ", "{ comment ", "} ", "x := 12; "}, "{}' a1\r"}, "", "{", "}"},
+  };
+  for (const TCase& c : cases) {
+    CompileScriptText(parser, c.ScriptText.empty() ? ReadTestScript(c.Lang.Script) : c.ScriptText);
+    editor->InstallNewParser(1, &parser);
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      std::mt19937 rng(seed);
+      Load(MakeTextWithHugeTokens(rng, c.Lang, c.Open, c.Close));
+      for (int step = 0; step < 50; ++step) {
+        TTextStore& store = editor->TextStore();
+        const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (op <= 6) {
+          // Through the store: a typed character (a NUL now and then) or a deleted one.
+          TLine* line = LineAt(*editor, std::uniform_int_distribution<int>(0, store.NumLines - 1)(rng));
+          const int body = line->EndsWithCR() ? line->Length - 1 : line->Length;
+          if (op <= 4) {
+            std::string typed = c.Lang.Typed.substr(0, c.Lang.Typed.size() - 1);
+            if (op == 0 && step % 7 == 0) typed = std::string(1, '\0');
+            const char ch = typed[std::uniform_int_distribution<std::size_t>(0, typed.size() - 1)(rng)];
+            InsertText(*editor, line, std::uniform_int_distribution<int>(0, body)(rng), std::string(1, ch));
+          } else {
+            if (body == 0) continue;
+            DeleteChar(*editor, line, std::uniform_int_distribution<int>(0, body - 1)(rng));
+          }
+          editor->ParseRequired(line);
+        } else {
+          // Through the editing operations: a line break, a closer or an opener typed.
+          const CharIndex at = std::uniform_int_distribution<CharIndex>(0, store.NumChars)(rng);
+          editor->SetSelection(at, at);
+          const std::string pieces[] = {"\r", c.Close, c.Open, "ab"};
+          editor->DoReplaceSel(pieces[std::uniform_int_distribution<int>(0, 3)(rng)]);
+        }
+        ASSERT_EQ(AllStyles(*editor), Reference())
+            << "script " << c.Lang.Script << ", seed " << seed << ", step " << step << ", op " << op;
       }
     }
   }

@@ -516,5 +516,72 @@ TEST(Keywords, AgreesWithAReferenceMatcherOnRandomTables) {
   EXPECT_GT(found[1], 200) << "seed " << seed;
 }
 
+// The scanner's forward match against MatchStream: the same word, count and stream place from
+// every start, for tables whose words share one state set and tables whose words do not, with
+// words that run up to and over line ends.
+TEST(Keywords, MatchForwardAgreesWithMatchStream) {
+  const unsigned seed = 4711;
+  std::mt19937 rng(seed);
+  const std::vector<std::string> words = {"a", "ab", "abc", "b\r", "ba", "c", "cab", "\rb", "bb\ra"};
+  const std::vector<TByteSet> stateSets = {TByteSet{0}, TByteSet{1}, TByteSet{0, 1}};
+  for (const bool oneStateSet : {true, false}) {
+    TKeywords kw;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const TByteSet states = oneStateSet ? TByteSet{0} : stateSets[i % stateSets.size()];
+      kw.Add(words[i], true, i % 2 == 0 ? GroupOf("[^a-c]") : TKiv_CharGroup(), states,
+             static_cast<int>(i + 1));
+    }
+    for (int round = 0; round < 40; ++round) {
+      std::string text;
+      const int length = 1 + static_cast<int>(rng() % 30);
+      for (int i = 0; i < length; ++i) text += "abc \r"[rng() % 5];
+      TStoreText t(text);
+      for (const TByteSet& active : stateSets) {
+        kw.ActiveStates = active;
+        for (CharIndex at = 0; at < static_cast<CharIndex>(text.size()); ++at) {
+          TEdStream& s = t.At(at);
+          std::int32_t count = 0;
+          const TKeywordEnd* got = kw.MatchForward(s, true, active, count);
+          const CharIndex after = s.Position;
+          TLine* line = s.Line;
+          const std::int32_t offset = s.LineOffset;
+          const Match want = MatchWith(kw, t.At(at), true, true);
+          ASSERT_EQ(got, want.end) << "seed " << seed << " round " << round << " text '" << text << "' at "
+                                   << at;
+          ASSERT_EQ(count, want.count) << "seed " << seed << " round " << round << " at " << at;
+          ASSERT_EQ(after, want.after) << "seed " << seed << " round " << round << " at " << at;
+          ASSERT_EQ(line, t.stream.Line) << "seed " << seed << " round " << round << " at " << at;
+          ASSERT_EQ(offset, t.stream.LineOffset) << "seed " << seed << " round " << round << " at " << at;
+        }
+      }
+    }
+  }
+}
+
+TEST(Keywords, MayStartWithNamesTheFirstCharactersOfValidWords) {
+  TKeywords kw;
+  kw.Add("If", false, TKiv_CharGroup(), TByteSet{1}, 5);
+  EXPECT_TRUE(kw.MayStartWith('i', false, TByteSet{1}));
+  EXPECT_TRUE(kw.MayStartWith('I', false, TByteSet{1, 2}));
+  EXPECT_FALSE(kw.MayStartWith('I', true, TByteSet{1}));  // the word was stored folded
+  EXPECT_FALSE(kw.MayStartWith('i', false, TByteSet{2}));
+  EXPECT_FALSE(kw.MayStartWith('f', false, TByteSet{1}));
+}
+
+TEST(Keywords, StampChangesWithEveryWordAndClear) {
+  TKeywords a;
+  TKeywords b;
+  EXPECT_NE(a.Stamp(), b.Stamp());
+  const std::uint64_t empty = a.Stamp();
+  a.Add("if", true, TKiv_CharGroup(), kState0, 1);
+  const std::uint64_t one = a.Stamp();
+  EXPECT_NE(one, empty);
+  EXPECT_THROW(a.Add("if", true, TKiv_CharGroup(), kState0, 2), EKeywords);
+  EXPECT_EQ(a.Stamp(), one);  // a refused word changes nothing
+  a.Clear();
+  EXPECT_NE(a.Stamp(), one);
+  EXPECT_NE(a.Stamp(), empty);
+}
+
 }  // namespace
 }  // namespace kiv

@@ -2,7 +2,9 @@
 // stack, token tables per state, containers, and the highlighter's own scanner state.
 #include <gtest/gtest.h>
 
+#include "highlight_test_support.hpp"
 #include "language/kiv_parser.hpp"
+#include "library/bundled_parsers.hpp"
 #include "parser_test_support.hpp"
 #include "scan_test_support.hpp"
 
@@ -224,6 +226,133 @@ TEST(KivParserScanner, InBoundStateMeetsBoundStates) {
   EXPECT_TRUE(p.InBoundState(s));
   p.ParseInit(0);
   EXPECT_FALSE(p.InBoundState());
+}
+
+// The token values and states a scan leaves, token by token or with runs of plain tokens passed
+// by SkipPlainTokens between the tokens.
+struct TScanResult {
+  std::vector<Byte> Values;
+  std::vector<TByteSet> StatesAfter;  // the active states after each character's token or run
+  std::int32_t Runs = 0;              // characters SkipPlainTokens passed
+};
+
+TScanResult ScanValues(TKivParser& p, const std::string& text, bool skipPlain) {
+  TTextFixture t(text);
+  TKivScanState state;
+  p.ParseInit(state, 0);
+  TScanResult r;
+  while (!t.stream.yyeof()) {
+    if (skipPlain) {
+      const std::int32_t n = p.SkipPlainTokens(state, nullptr, t.stream);
+      r.Runs += n;
+      for (std::int32_t i = 0; i < n; ++i) {
+        r.Values.push_back(0);
+        r.StatesAfter.push_back(state.ActiveStates);
+      }
+      if (t.stream.yyeof()) break;
+    }
+    std::int32_t length = 0;
+    const std::int32_t v = p.ParseStream(state, nullptr, t.stream, length);
+    if (length == 0) {
+      t.stream.yyadvance();
+      length = 1;
+    }
+    for (std::int32_t i = 0; i < length; ++i) {
+      r.Values.push_back(static_cast<Byte>(v));
+      r.StatesAfter.push_back(state.ActiveStates);
+    }
+  }
+  return r;
+}
+
+TEST(KivParserScanner, SkippingPlainTokensLeavesTheValuesOfATokenByTokenScan) {
+  struct Case {
+    const char* Language;
+    const char* Sample;
+  };
+  const Case cases[] = {{"c", "c/sample.c"},
+                        {"python", "python/sample.py"},
+                        {"html", "html/sample.html"},
+                        {"css", "css/sample.css"},
+                        {"pascal", "pascal/sample.pas"}};
+  for (const Case& c : cases) {
+    TKivParser p;
+    LoadBundledLanguage(c.Language, p);
+    const std::string text = ReadSample(c.Sample);
+    ASSERT_FALSE(text.empty()) << c.Sample;
+    const TScanResult byToken = ScanValues(p, text, false);
+    const TScanResult byRun = ScanValues(p, text, true);
+    EXPECT_GT(byRun.Runs, 0) << c.Language;
+    ASSERT_EQ(byRun.Values.size(), byToken.Values.size()) << c.Language;
+    for (std::size_t i = 0; i < byToken.Values.size(); ++i) {
+      ASSERT_EQ(byRun.Values[i], byToken.Values[i]) << c.Language << " at " << i;
+      // States are compared where the token-by-token scan ended a token or a plain character.
+      ASSERT_EQ(byRun.StatesAfter[i], byToken.StatesAfter[i]) << c.Language << " at " << i;
+    }
+  }
+}
+
+TEST(KivParserScanner, SkipPlainTokensStopsBeforeTheLineEndAndAtTokens) {
+  TKivParser p;
+  CompileText(p, "%%Tokens\n3 __STD_IDENTIFIER\n");
+  TTextFixture t("  ; ab  \r x");
+  TKivScanState s;
+  p.ParseInit(s, 0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 4);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);  // at "ab"
+  std::int32_t len = 0;
+  EXPECT_EQ(p.ParseStream(s, nullptr, t.stream, len), 3);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 2);  // the line end is left to ParseStream
+  EXPECT_EQ(t.stream.GetYYchar(), kCR);
+  EXPECT_EQ(p.ParseStream(s, nullptr, t.stream, len), 0);
+  EXPECT_EQ(len, 1);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 1);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);  // the text's last character
+}
+
+TEST(KivParserScanner, SkipPlainTokensTakesNothingThatIsNotPlain) {
+  // Value 0 changes a state here, so no character is plain; a word and a rule start claim theirs.
+  TKivParser p;
+  CompileText(p, "%%Words\n'if' '' 5\n%%Tokens\n6 '#' '[^\\n]' ? '\\n' _discard_\n%%States\n0 ( +2 )\n");
+  TTextFixture t("  ");
+  TKivScanState s;
+  p.ParseInit(s, 0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);
+
+  TKivParser q;
+  CompileText(q, "%%Words\n'if' '' 5\n%%Tokens\n6 '#' '[^\\n]' ? '\\n' _discard_\n");
+  TTextFixture u(" i# x");
+  q.ParseInit(s, 0);
+  EXPECT_EQ(q.SkipPlainTokens(s, nullptr, u.stream), 1);  // stops at 'i', where "if" may start
+  u.stream.SetYYpos(2);
+  EXPECT_EQ(q.SkipPlainTokens(s, nullptr, u.stream), 0);  // '#' starts a rule
+}
+
+TEST(KivParserScanner, PlainRunsFollowAWordAddedAfterTheScanBegan) {
+  TKivParser p;
+  CompileText(p, "%%Language\nName = 'Empty'\n");
+  TTextFixture t("a a");
+  TKivScanState s;
+  p.ParseInit(s, 0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 2);  // "a ", the text's last character left
+  p.Keywords->Add("a", true, TKiv_CharGroup(), s.ActiveStates, 5);
+  t.stream.SetYYpos(0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);
+  std::int32_t len = 0;
+  EXPECT_EQ(p.ParseStream(s, nullptr, t.stream, len), 5);
+}
+
+TEST(KivParserScanner, SkipPlainTokensTakesNothingInsideAContainer) {
+  TKivParser p;
+  CompileText(p, ReadScript("containers.kvs"));
+  TTextFixture t("<ab c>x  ");
+  TKivScanState s;
+  p.ParseInit(s, 0);
+  std::int32_t len = 0;
+  EXPECT_EQ(p.ParseStream(s, nullptr, t.stream, len), 7);
+  ASSERT_TRUE(s.InContainer);
+  t.stream.SetYYpos(0);
+  EXPECT_EQ(p.SkipPlainTokens(s, nullptr, t.stream), 0);
 }
 
 }  // namespace

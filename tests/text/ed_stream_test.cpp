@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/exceptions.hpp"
 #include "text/fast_memory_stream.hpp"
@@ -156,6 +158,65 @@ TEST(StringScanner, WalksAStringWithOneBasedPositions) {
   EXPECT_EQ(e.Position, 0);
   TStringScanner high("\xE9");
   EXPECT_EQ(high.yychar(), 0xE9);
+}
+
+TEST_F(EdStreamTest, RunInLineStopsBeforeEachLinesLastCharacter) {
+  Load("abc\rde");
+  TEdStream s(&store);
+  s.UseBuffer(store.Buffer, 0, 0);
+  std::vector<int> runs;
+  while (!s.yyeof()) {
+    runs.push_back(s.RunInLine());
+    s.yyadvance();
+  }
+  // "abc\r": a, b and c before the line end; "de", the last line: d before its last character.
+  EXPECT_EQ(runs, (std::vector<int>{3, 2, 1, 0, 1, 0}));
+  EXPECT_EQ(s.RunInLine(), 0);
+  EXPECT_EQ(TEdStream().RunInLine(), 0);
+}
+
+TEST_F(EdStreamTest, SkipInLineMovesAsSteppingDoes) {
+  Load("abcd\ref");
+  TEdStream s(&store);
+  s.UseBuffer(store.Buffer, 0, 0);
+  ASSERT_EQ(s.RunStart()[0], 'a');
+  s.SkipInLine(3);
+  EXPECT_EQ(s.GetYYpos(), 3);
+  EXPECT_EQ(s.LineOffset, 3);
+  EXPECT_EQ(s.GetYYchar(), 'd');
+  EXPECT_EQ(s.RunInLine(), 1);
+}
+
+// SkipWhile against stepping one character at a time, over lines with and without line ends
+// (a line longer than the store's split length is cut without one) and from every start.
+TEST_F(EdStreamTest, SkipWhileAgreesWithSteppingEverywhere) {
+  const unsigned seed = 20261222;
+  std::mt19937 rng(seed);
+  const std::string alphabet = "aab1_ \r";
+  for (int round = 0; round < 20; ++round) {
+    std::string text;
+    const int length = round == 0 ? 4200 : static_cast<int>(rng() % 60);
+    for (int i = 0; i < length; ++i) text += round == 0 && i < 4100 ? 'a' : alphabet[rng() % alphabet.size()];
+    Load(text);
+    auto accept = [](Byte c) { return c != ' ' && c != kCR; };
+    for (CharIndex at = 0; at <= static_cast<CharIndex>(text.size()); ++at) {
+      TEdStream fast(&store);
+      fast.UseBuffer(store.Buffer, 0, 0);
+      fast.PlaceAt(at);
+      TEdStream slow(&store);
+      slow.UseBuffer(store.Buffer, 0, 0);
+      slow.PlaceAt(at);
+      int stepped = 0;
+      while (!slow.yyeof() && accept(slow.GetYYchar())) {
+        slow.yyadvance();
+        ++stepped;
+      }
+      ASSERT_EQ(fast.SkipWhile(accept), stepped) << "seed " << seed << " round " << round << " at " << at;
+      ASSERT_EQ(fast.Position, slow.Position) << "seed " << seed << " round " << round << " at " << at;
+      ASSERT_EQ(fast.Line, slow.Line) << "seed " << seed << " round " << round << " at " << at;
+      ASSERT_EQ(fast.LineOffset, slow.LineOffset) << "seed " << seed << " round " << round << " at " << at;
+    }
+  }
 }
 
 TEST(FastMemoryStream, ReadsUpToTheNulAndRefusesWrites) {
