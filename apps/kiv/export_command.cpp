@@ -5,7 +5,6 @@
 
 #include "command.hpp"
 #include "highlighter_option.hpp"
-#include "platform/memory_stream.hpp"
 #include "text_session.hpp"
 
 namespace kivcli {
@@ -51,9 +50,8 @@ int RunExport(const Args& given, std::ostream& out, std::ostream& err) {
   kiv::TKiv& editor = session.Editor();
   editor.SaveFormat = saveFormat;
   editor.SetSelLineStyle(kiv::lsCRLF);
-  kiv::TMemoryStream result;
-  editor.SaveToStream(result);
-  WriteResult(output, result.AsString(), out);
+  // Written as it is made, straight into the temporary file that replaces OUT on success.
+  StreamResult(output, out, [&editor](kiv::TStream& s) { editor.SaveToStream(s); });
   return 0;
 }
 

@@ -59,13 +59,42 @@ bool TakeFlag(Args& args, const std::string& name) {
   return true;
 }
 
-void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out) {
+namespace {
+
+// Standard output as a stream that only goes forward: a write the stream refuses is a short
+// write, which the writers raise as a write error; the position is the count written.
+class TOstreamStream final : public kiv::TStream {
+ public:
+  explicit TOstreamStream(std::ostream& out) : out_(out) {}
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    out_.write(static_cast<const char*>(buffer), count);
+    if (!out_) return 0;
+    written_ += count;
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, int) override { return written_; }
+
+ private:
+  std::ostream& out_;
+  std::int64_t written_ = 0;
+};
+
+}  // namespace
+
+void StreamResult(const std::string& path, std::ostream& out,
+                  const std::function<void(kiv::TStream&)>& write) {
   if (path.empty()) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TOstreamStream s(out);
+    write(s);
     out.flush();
     return;
   }
-  kiv::WriteFileAtomically(path, [&bytes](kiv::TStream& s) {
+  kiv::WriteFileAtomically(path, write);
+}
+
+void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out) {
+  StreamResult(path, out, [&bytes](kiv::TStream& s) {
     constexpr std::size_t kPiece = std::size_t{1} << 30;
     for (std::size_t done = 0; done < bytes.size(); done += kPiece)
       s.WriteBuffer(bytes.data() + done, static_cast<std::int32_t>(std::min(kPiece, bytes.size() - done)));

@@ -3,6 +3,7 @@
 // output that reaches its file only when the whole command succeeded.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -40,8 +41,13 @@ bool TakeValueOption(Args& args, const std::string& name, std::string& value, bo
 // Takes a flag out of `args`; true when it was there.
 bool TakeFlag(Args& args, const std::string& name);
 
-// Writes `bytes` to the file `path` (replacing it only once all is written) or, for an empty
-// path, to `out`.
+// Runs `write` with a stream into the file `path` or, for an empty path, into `out`. The file is
+// written as a temporary one beside it and replaces `path` only once `write` has returned and
+// every byte is on disk: a failure leaves `path` as it was. Standard output gets the bytes as
+// they come, so a large result is never held whole in memory.
+void StreamResult(const std::string& path, std::ostream& out,
+                  const std::function<void(kiv::TStream&)>& write);
+// Writes `bytes` the same way.
 void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out);
 
 }  // namespace kivcli

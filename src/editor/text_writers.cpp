@@ -1,9 +1,13 @@
-// The export writers. Output is gathered in a buffer and handed to the stream in large pieces, so
-// that a text of many short lines costs few stream calls.
+// The export writers. Output is gathered in a fixed block and handed to the stream in 64 KiB
+// pieces; bytes are escaped through tables and colours formatted without printf, because on a
+// large file the writer's per-character work is most of an export's time.
 #include "editor/text_writers.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/colors.hpp"
@@ -12,42 +16,165 @@
 namespace kiv {
 namespace {
 
+// The output block: bytes are gathered in a fixed 64 KiB block and handed to the stream each time
+// it fills, so a text of many short runs costs one stream call per block and never more memory.
+// Short pieces (tags, escapes) ask for room first with Reserve and are written in place, so that
+// a piece is never split between two blocks and no call checks the room per byte.
 class TSink {
  public:
-  explicit TSink(TStream& stream) : stream_(stream) { buf_.reserve(kChunk + 256); }
-  void Put(Byte c) {
-    buf_.push_back(static_cast<char>(c));
-    if (buf_.size() >= kChunk) Flush();
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+  explicit TSink(TStream& stream)
+      : stream_(stream), block_(std::make_unique<char[]>(kChunk)), pos_(block_.get()), end_(pos_ + kChunk) {}
+
+  // A place for at least `n` bytes (n <= kChunk); the writer fills it and passes the end to Commit.
+  char* Reserve(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - pos_) < n) Flush();
+    return pos_;
   }
+  void Commit(char* end) { pos_ = end; }
+  std::size_t Room() const { return static_cast<std::size_t>(end_ - pos_); }
+
+  void Put(char c) {
+    if (pos_ == end_) Flush();
+    *pos_++ = c;
+  }
+  void Put(const void* data, std::size_t count) {
+    if (count <= Room()) {
+      std::memcpy(pos_, data, count);
+      pos_ += count;
+      return;
+    }
+    PutLong(static_cast<const char*>(data), count);
+  }
+  void Put(std::string_view text) { Put(text.data(), text.size()); }
   void Put(const char* text) { Put(std::string_view(text)); }
-  void Put(std::string_view text) {
-    buf_.append(text);
-    if (buf_.size() >= kChunk) Flush();
-  }
-  void Put(const Byte* text, std::size_t count) {
-    Put(std::string_view(reinterpret_cast<const char*>(text), count));
-  }
-  std::string& Buffer() { return buf_; }
-  void Check() {
-    if (buf_.size() >= kChunk) Flush();
-  }
+
   std::int64_t Finish() {
     Flush();
     return written_;
   }
 
  private:
-  void Flush() {
-    if (buf_.empty()) return;
-    stream_.WriteBuffer(buf_.data(), static_cast<std::int32_t>(buf_.size()));
-    written_ += static_cast<std::int64_t>(buf_.size());
-    buf_.clear();
+  void PutLong(const char* data, std::size_t count) {
+    while (count > 0) {
+      if (pos_ == end_) Flush();
+      const std::size_t n = std::min(count, Room());
+      std::memcpy(pos_, data, n);
+      pos_ += n;
+      data += n;
+      count -= n;
+    }
   }
-  static constexpr std::size_t kChunk = 1 << 16;
+  void Flush() {
+    const auto n = static_cast<std::size_t>(pos_ - block_.get());
+    if (n == 0) return;
+    stream_.WriteBuffer(block_.get(), static_cast<std::int32_t>(n));
+    written_ += static_cast<std::int64_t>(n);
+    pos_ = block_.get();
+  }
+
   TStream& stream_;
-  std::string buf_;
+  std::unique_ptr<char[]> block_;
+  char* pos_;
+  char* end_;
   std::int64_t written_ = 0;
 };
+
+// What one byte becomes: up to 6 characters, padded to 8 bytes so that an escape is copied with
+// one fixed-size move whatever its length (the bytes past `Length` are overwritten by what
+// follows, or never committed).
+struct TEscape {
+  char Text[7];
+  Byte Length;
+};
+static_assert(sizeof(TEscape) == 8);
+constexpr std::size_t kMaxEscape = sizeof(TEscape);
+
+struct TEscapeTable {
+  TEscape Entry[256];
+};
+
+constexpr void SetEscape(TEscape& e, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) e.Text[i] = text[i];
+  e.Length = static_cast<Byte>(text.size());
+}
+
+constexpr TEscapeTable MakeHtmlTable() {
+  TEscapeTable t{};
+  for (int c = 0; c < 256; ++c) {
+    TEscape& e = t.Entry[c];
+    if (c < 32) {
+      e.Length = 0;  // other control characters are left out
+    } else if (c >= 128) {
+      const char digits[] = {'&',
+                             '#',
+                             static_cast<char>('0' + c / 100),
+                             static_cast<char>('0' + c / 10 % 10),
+                             static_cast<char>('0' + c % 10),
+                             ';'};
+      SetEscape(e, std::string_view(digits, 6));
+    } else {
+      e.Text[0] = static_cast<char>(c);
+      e.Length = 1;
+    }
+  }
+  SetEscape(t.Entry[kTAB], "&nbsp;");
+  SetEscape(t.Entry[160], "&nbsp;");
+  SetEscape(t.Entry[static_cast<Byte>('"')], "&quot;");
+  SetEscape(t.Entry[static_cast<Byte>('&')], "&amp;");
+  SetEscape(t.Entry[static_cast<Byte>('<')], "&lt;");
+  SetEscape(t.Entry[static_cast<Byte>('>')], "&gt;");
+  return t;
+}
+
+constexpr TEscapeTable MakeRtfTable() {
+  constexpr char kHex[] = "0123456789abcdef";
+  TEscapeTable t{};
+  for (int c = 0; c < 256; ++c) {
+    TEscape& e = t.Entry[c];
+    if (c < 32 || c >= 128) {
+      const char text[] = {'\\', '\'', kHex[c >> 4], kHex[c & 15]};
+      SetEscape(e, std::string_view(text, 4));
+    } else {
+      e.Text[0] = static_cast<char>(c);
+      e.Length = 1;
+    }
+  }
+  t.Entry[0].Length = 0;
+  SetEscape(t.Entry[kTAB], "\\tab ");
+  SetEscape(t.Entry[12], "\\page ");
+  SetEscape(t.Entry[kCR], "\\line ");
+  SetEscape(t.Entry[static_cast<Byte>('\'')], "\\'27");
+  SetEscape(t.Entry[static_cast<Byte>('\\')], "\\\\");
+  SetEscape(t.Entry[static_cast<Byte>('{')], "\\{");
+  SetEscape(t.Entry[static_cast<Byte>('}')], "\\}");
+  return t;
+}
+
+constexpr TEscapeTable kHtmlEscapes = MakeHtmlTable();
+constexpr TEscapeTable kRtfEscapes = MakeRtfTable();
+
+// Writes text[0..count) escaped through `table`, in pieces that fit the block.
+void PutEscaped(TSink& sink, const TEscapeTable& table, const Byte* text, std::size_t count) {
+  while (count > 0) {
+    const std::size_t n = std::min(count, TSink::kChunk / kMaxEscape);
+    char* out = sink.Reserve(n * kMaxEscape);
+    for (std::size_t i = 0; i < n; ++i) {
+      const TEscape& e = table.Entry[text[i]];
+      std::memcpy(out, &e, kMaxEscape);
+      out += e.Length;
+    }
+    sink.Commit(out);
+    text += n;
+    count -= n;
+  }
+}
+
+void AppendEscaped(std::string& out, const TEscapeTable& table, Byte c) {
+  const TEscape& e = table.Entry[c];
+  out.append(e.Text, e.Length);
+}
 
 // Calls f(line, from, to, wholeRest) for each line piece of the range; `wholeRest` is true when
 // the piece runs to the line's end.
@@ -64,12 +191,59 @@ void ForEachPiece(const TExportRange& range, F&& f) {
   }
 }
 
-// Six lower-case hex digits RRGGBB.
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Six lower-case hex digits RRGGBB of an RGB value, at `out`.
+char* PutHex(char* out, TColor rgb) {
+  for (const int v : {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)}) {
+    *out++ = kHexDigits[(v >> 4) & 15];
+    *out++ = kHexDigits[v & 15];
+  }
+  return out;
+}
+
 std::string HexColour(TColor colour) {
-  const TColor rgb = ColorToRGB(colour);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-  return text;
+  char text[6];
+  PutHex(text, ColorToRGB(colour));
+  return std::string(text, 6);
+}
+
+// The decimal digits of a non-negative number, at `out`.
+char* PutDecimal(char* out, unsigned value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// What a token value looks like, resolved once per export instead of once per run.
+struct TRunLook {
+  TColor Foreground;
+  TColor Background;
+  TFontStyles Style;
+};
+
+std::array<TRunLook, TKiv_Settings::kStyleCount> RunLooks(const TKiv_Settings& settings) {
+  std::array<TRunLook, TKiv_Settings::kStyleCount> looks{};
+  const auto& map = settings.StyleMap();
+  for (int v = 0; v < TKiv_Settings::kStyleCount; ++v) {
+    const TFormatEntry& e = settings.GetFormatEntry(map[static_cast<std::size_t>(v)]);
+    looks[static_cast<std::size_t>(v)] =
+        TRunLook{ColorToRGB(e.Foreground), ColorToRGB(e.Background), e.Style};
+  }
+  return looks;
+}
+
+// The end of the run of equal token values that starts at `i`.
+std::int32_t RunEnd(const Byte* styles, std::int32_t i, std::int32_t to) {
+  const Byte value = styles[i];
+  std::int32_t j = i + 1;
+  while (j < to && styles[j] == value) ++j;
+  return j;
 }
 
 constexpr TFontStyles kBold = 1;
@@ -78,59 +252,22 @@ constexpr TFontStyles kUnderline = 4;
 
 }  // namespace
 
-void AppendHtmlEscaped(std::string& out, Byte c) {
-  switch (c) {
-    case kTAB:
-    case 160: out += "&nbsp;"; return;
-    case '"': out += "&quot;"; return;
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    default: break;
-  }
-  if (c < 32) return;
-  if (c >= 128) {
-    out += "&#";
-    out += std::to_string(c);
-    out += ';';
-    return;
-  }
-  out += static_cast<char>(c);
-}
+void AppendHtmlEscaped(std::string& out, Byte c) { AppendEscaped(out, kHtmlEscapes, c); }
 
 std::string HtmlEscaped(const std::string& text) {
   std::string out;
+  out.reserve(text.size());
   for (char c : text) AppendHtmlEscaped(out, static_cast<Byte>(c));
   return out;
 }
 
-void AppendRtfEscaped(std::string& out, Byte c) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  switch (c) {
-    case 0: return;
-    case kTAB: out += "\\tab "; return;
-    case 12: out += "\\page "; return;
-    case kCR: out += "\\line "; return;
-    case '\'': out += "\\'27"; return;
-    case '\\': out += "\\\\"; return;
-    case '{': out += "\\{"; return;
-    case '}': out += "\\}"; return;
-    default: break;
-  }
-  if (c < 32 || c >= 128) {
-    out += "\\'";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-    return;
-  }
-  out += static_cast<char>(c);
-}
+void AppendRtfEscaped(std::string& out, Byte c) { AppendEscaped(out, kRtfEscapes, c); }
 
 std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crlf) {
   TSink sink(stream);
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
     sink.Put(l->Text + from, static_cast<std::size_t>(to - from));
-    if (crlf && whole && l->EndsWithCR()) sink.Put(kLF);
+    if (crlf && whole && l->EndsWithCR()) sink.Put(static_cast<char>(kLF));
   });
   return sink.Finish();
 }
@@ -140,7 +277,7 @@ std::int64_t WriteLfText(TStream& stream, const TExportRange& range) {
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
     if (whole && l->EndsWithCR()) {
       sink.Put(l->Text + from, static_cast<std::size_t>(to - 1 - from));
-      sink.Put(kLF);
+      sink.Put(static_cast<char>(kLF));
     } else {
       sink.Put(l->Text + from, static_cast<std::size_t>(to - from));
     }
@@ -152,7 +289,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
                        const THtmlFrame& frame) {
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
-  const auto& map = settings.StyleMap();
+  const auto looks = RunLooks(settings);
   sink.Put("<HTML><HEAD>\r\n");
   sink.Put("<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator) + "\">\r\n");
   sink.Put("<TITLE>" + HtmlEscaped(frame.Title) + "</TITLE>\r\n");
@@ -162,32 +299,40 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
            "\">\r\n");
   sink.Put("<PRE><FONT FACE=\"" + HtmlEscaped(frame.FontName) + "\">\r\n");
 
+  static constexpr std::string_view kColourOpen = "</FONT><FONT COLOR=\"#";
+  static constexpr std::string_view kColourClose = "\">";
+  // The longest run start: a colour tag and three style tags.
+  constexpr std::size_t kRunStartRoom = kColourOpen.size() + 6 + kColourClose.size() + 3 * 4;
   TColor colour = ColorToRGB(plain.Foreground);
   TFontStyles style = 0;
-  auto toggle = [&](TFontStyles next, TFontStyles bit, const char* on, const char* off) {
-    if ((next & bit) != 0 && (style & bit) == 0) sink.Put(on);
-    if ((next & bit) == 0 && (style & bit) != 0) sink.Put(off);
-  };
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
-    std::string& out = sink.Buffer();
     if (l->Styles == nullptr) {
-      for (std::int32_t i = from; i < to; ++i) AppendHtmlEscaped(out, l->Text[i]);
-      sink.Check();
+      PutEscaped(sink, kHtmlEscapes, l->Text + from, static_cast<std::size_t>(to - from));
     } else {
       for (std::int32_t i = from; i < to;) {
-        const Byte value = l->Styles[i];
-        const TFormatEntry& e = settings.GetFormatEntry(map[value]);
-        const TColor fg = ColorToRGB(e.Foreground);
-        if (fg != colour) {
-          sink.Put("</FONT><FONT COLOR=\"#" + HexColour(fg) + "\">");
-          colour = fg;
+        const TRunLook& look = looks[l->Styles[i]];
+        if (look.Foreground != colour || look.Style != style) {
+          char* out = sink.Reserve(kRunStartRoom);
+          auto put = [&out](std::string_view text) {
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+          };
+          if (look.Foreground != colour) {
+            put(kColourOpen);
+            out = PutHex(out, look.Foreground);
+            put(kColourClose);
+            colour = look.Foreground;
+          }
+          const TFontStyles changed = look.Style ^ style;
+          if ((changed & kBold) != 0) put((look.Style & kBold) != 0 ? "<B>" : "</B>");
+          if ((changed & kItalic) != 0) put((look.Style & kItalic) != 0 ? "<I>" : "</I>");
+          if ((changed & kUnderline) != 0) put((look.Style & kUnderline) != 0 ? "<U>" : "</U>");
+          style = look.Style;
+          sink.Commit(out);
         }
-        toggle(e.Style, kBold, "<B>", "</B>");
-        toggle(e.Style, kItalic, "<I>", "</I>");
-        toggle(e.Style, kUnderline, "<U>", "</U>");
-        style = e.Style;
-        for (; i < to && l->Styles[i] == value; ++i) AppendHtmlEscaped(sink.Buffer(), l->Text[i]);
-        sink.Check();
+        const std::int32_t end = RunEnd(l->Styles, i, to);
+        PutEscaped(sink, kHtmlEscapes, l->Text + i, static_cast<std::size_t>(end - i));
+        i = end;
       }
     }
     sink.Put("\r\n");
@@ -200,7 +345,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
                       const TRtfFrame& frame) {
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
-  const auto& map = settings.StyleMap();
+  const auto looks = RunLooks(settings);
   sink.Put("{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil ");
   std::string font;
   for (char c : frame.FontName) AppendRtfEscaped(font, static_cast<Byte>(c));
@@ -231,37 +376,42 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
   TColor fg = table[0];
   TColor bg = table[1];
   TFontStyles style = 0;
-  auto toggle = [&](TFontStyles next, TFontStyles bit, const char* on, const char* off) {
-    if ((next & bit) != 0 && (style & bit) == 0) sink.Put(on);
-    if ((next & bit) == 0 && (style & bit) != 0) sink.Put(off);
-  };
-  auto colourWord = [&](TColor wanted, TColor& current, const char* word, int fallback) {
-    if (wanted == current) return;
-    const int index = indexOf(wanted);
-    if (index >= 0) {
-      sink.Put(word + std::to_string(index) + " ");
-      current = wanted;
-    } else {
-      sink.Put(word + std::to_string(fallback) + " ");
-      current = table[static_cast<std::size_t>(fallback)];
-    }
-  };
+  // The longest run start: three style words and two colour words of up to three digits.
+  constexpr std::size_t kRunStartRoom = 3 * 5 + 2 * 7;
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
     if (l->Styles == nullptr) {
-      for (std::int32_t i = from; i < to; ++i) AppendRtfEscaped(sink.Buffer(), l->Text[i]);
-      sink.Check();
+      PutEscaped(sink, kRtfEscapes, l->Text + from, static_cast<std::size_t>(to - from));
     } else {
       for (std::int32_t i = from; i < to;) {
-        const Byte value = l->Styles[i];
-        const TFormatEntry& e = settings.GetFormatEntry(map[value]);
-        toggle(e.Style, kBold, "\\b1 ", "\\b0 ");
-        toggle(e.Style, kItalic, "\\i1 ", "\\i0 ");
-        toggle(e.Style, kUnderline, "\\ul1 ", "\\ul0 ");
-        style = e.Style;
-        colourWord(ColorToRGB(e.Foreground), fg, "\\cf", 0);
-        colourWord(ColorToRGB(e.Background), bg, "\\cb", 1);
-        for (; i < to && l->Styles[i] == value; ++i) AppendRtfEscaped(sink.Buffer(), l->Text[i]);
-        sink.Check();
+        const TRunLook& look = looks[l->Styles[i]];
+        if (look.Style != style || look.Foreground != fg || look.Background != bg) {
+          char* out = sink.Reserve(kRunStartRoom);
+          auto put = [&out](std::string_view text) {
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+          };
+          const TFontStyles changed = look.Style ^ style;
+          if ((changed & kBold) != 0) put((look.Style & kBold) != 0 ? "\\b1 " : "\\b0 ");
+          if ((changed & kItalic) != 0) put((look.Style & kItalic) != 0 ? "\\i1 " : "\\i0 ");
+          if ((changed & kUnderline) != 0) put((look.Style & kUnderline) != 0 ? "\\ul1 " : "\\ul0 ");
+          style = look.Style;
+          // A colour missing from a full table is written as the plain one.
+          auto colourWord = [&](TColor wanted, TColor& current, std::string_view word, int fallback) {
+            if (wanted == current) return;
+            int index = indexOf(wanted);
+            if (index < 0) index = fallback;
+            current = table[static_cast<std::size_t>(index)];
+            put(word);
+            out = PutDecimal(out, static_cast<unsigned>(index));
+            *out++ = ' ';
+          };
+          colourWord(look.Foreground, fg, "\\cf", 0);
+          colourWord(look.Background, bg, "\\cb", 1);
+          sink.Commit(out);
+        }
+        const std::int32_t end = RunEnd(l->Styles, i, to);
+        PutEscaped(sink, kRtfEscapes, l->Text + i, static_cast<std::size_t>(end - i));
+        i = end;
       }
     }
     sink.Put("\r\n");

@@ -17,7 +17,9 @@
 namespace kiv {
 namespace {
 
-// A stream over a descriptor the caller opened; used only for the temporary file.
+// A stream over a descriptor the caller opened; used only for the temporary file. While a large
+// file is being written, the kernel is asked every few MiB to start writing the pages out, so
+// the disk works while the rest is made and the final fsync has little left to wait for.
 class TFdStream final : public TStream {
  public:
   explicit TFdStream(int fd) : fd_(fd) {}
@@ -31,6 +33,8 @@ class TFdStream final : public TStream {
       if (n <= 0) break;
       done += static_cast<std::int32_t>(n);
     }
+    written_ += done;
+    if (written_ - started_ >= kWriteBehind) StartWriteBack();
     return done;
   }
   std::int64_t Seek(std::int64_t offset, int origin) override {
@@ -40,7 +44,20 @@ class TFdStream final : public TStream {
   }
 
  private:
+  static constexpr std::int64_t kWriteBehind = std::int64_t{2} << 20;
+
+  void StartWriteBack() {
+#ifdef __linux__
+    // Only a hint: a failure here shows again in the fsync that follows.
+    (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                            SYNC_FILE_RANGE_WRITE);
+#endif
+    started_ = written_;
+  }
+
   int fd_;
+  std::int64_t written_ = 0;
+  std::int64_t started_ = 0;
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,219 @@ TEST(TextWriters, ManyLinesComeOutWholeThroughTheBuffer) {
   SetStoreText(store, text);
   EXPECT_EQ(Plain(Whole(store), true), crlf);
   EXPECT_EQ(Plain(Whole(store), false), text);
+}
+
+// ---- Large exports against a reference ------------------------------------------------------------
+// The writers gather output in blocks; these reference forms write one character at a time with
+// its tags, so that any byte lost, doubled or reordered at a block boundary shows.
+
+std::string RefHtmlByte(Byte c) {
+  switch (c) {
+    case kTAB:
+    case 160: return "&nbsp;";
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: break;
+  }
+  if (c < 32) return "";
+  if (c >= 128) return "&#" + std::to_string(c) + ";";
+  return std::string(1, static_cast<char>(c));
+}
+
+std::string RefRtfByte(Byte c) {
+  switch (c) {
+    case 0: return "";
+    case kTAB: return "\\tab ";
+    case 12: return "\\page ";
+    case kCR: return "\\line ";
+    case '\'': return "\\'27";
+    case '\\': return "\\\\";
+    case '{': return "\\{";
+    case '}': return "\\}";
+    default: break;
+  }
+  if (c < 32 || c >= 128) {
+    char text[8];
+    std::snprintf(text, sizeof text, "\\'%02x", c);
+    return text;
+  }
+  return std::string(1, static_cast<char>(c));
+}
+
+std::string RefHex(TColor colour) {
+  const TColor rgb = ColorToRGB(colour);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+  return text;
+}
+
+std::string RefToggles(TFontStyles& style, TFontStyles next, const char* const (&on)[3],
+                       const char* const (&off)[3]) {
+  std::string out;
+  for (int bit = 0; bit < 3; ++bit) {
+    const TFontStyles mask = static_cast<TFontStyles>(1 << bit);
+    if ((next & mask) != 0 && (style & mask) == 0) out += on[bit];
+    if ((next & mask) == 0 && (style & mask) != 0) out += off[bit];
+  }
+  style = next;
+  return out;
+}
+
+std::string RefHtml(const TTextStore& store, const TKiv_Settings& settings, const THtmlFrame& frame) {
+  const TFormatEntry& plain = settings.GetFormatEntry(0);
+  std::string out = "<HTML><HEAD>\r\n<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator) +
+                    "\">\r\n<TITLE>" + HtmlEscaped(frame.Title) +
+                    "</TITLE>\r\n<META NAME=\"Date\" CONTENT=\"" + HtmlEscaped(frame.Date) +
+                    "\">\r\n</HEAD>\r\n<BODY TEXT=\"#" + RefHex(plain.Foreground) + "\" BGCOLOR=\"#" +
+                    RefHex(plain.Background) + "\">\r\n<PRE><FONT FACE=\"" + HtmlEscaped(frame.FontName) +
+                    "\">\r\n";
+  static const char* const kOn[3] = {"<B>", "<I>", "<U>"};
+  static const char* const kOff[3] = {"</B>", "</I>", "</U>"};
+  TColor colour = ColorToRGB(plain.Foreground);
+  TFontStyles style = 0;
+  for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) {
+    for (int i = 0; i < l->Length; ++i) {
+      if (l->Styles != nullptr) {
+        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles[i]]);
+        if (ColorToRGB(e.Foreground) != colour) {
+          colour = ColorToRGB(e.Foreground);
+          out += "</FONT><FONT COLOR=\"#" + RefHex(colour) + "\">";
+        }
+        out += RefToggles(style, e.Style, kOn, kOff);
+      }
+      out += RefHtmlByte(l->Text[i]);
+    }
+    out += "\r\n";
+  }
+  return out + "</PRE></FONT></BODY></HTML>\r\n";
+}
+
+std::string RefRtf(const TTextStore& store, const TKiv_Settings& settings, const TRtfFrame& frame) {
+  const TFormatEntry& plain = settings.GetFormatEntry(0);
+  std::vector<TColor> table{ColorToRGB(plain.Foreground), ColorToRGB(plain.Background)};
+  auto indexOf = [&table](TColor rgb) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (table[i] == rgb) return static_cast<int>(i);
+    return -1;
+  };
+  for (int i = 0; i < TKiv_Settings::kStyleCount; ++i) {
+    const TFormatEntry& e = settings.GetFormatEntry(static_cast<Byte>(i));
+    if (e.InUse == 0) continue;
+    for (TColor c : {ColorToRGB(e.Foreground), ColorToRGB(e.Background)})
+      if (table.size() < 256 && indexOf(c) < 0) table.push_back(c);
+  }
+  std::string out = "{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil ";
+  for (char c : frame.FontName) out += RefRtfByte(static_cast<Byte>(c));
+  out += ";}}\r\n{\\colortbl";
+  for (TColor c : table)
+    out += "\\red" + std::to_string(GetRValue(c)) + "\\green" + std::to_string(GetGValue(c)) + "\\blue" +
+           std::to_string(GetBValue(c)) + ";";
+  out += "}\r\n{\\f1\\fs" + std::to_string(frame.PointSize * 2) + "\\cf0\\cb1 ";
+  static const char* const kOn[3] = {"\\b1 ", "\\i1 ", "\\ul1 "};
+  static const char* const kOff[3] = {"\\b0 ", "\\i0 ", "\\ul0 "};
+  TColor fg = table[0];
+  TColor bg = table[1];
+  TFontStyles style = 0;
+  for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) {
+    for (int i = 0; i < l->Length; ++i) {
+      if (l->Styles != nullptr) {
+        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles[i]]);
+        out += RefToggles(style, e.Style, kOn, kOff);
+        if (ColorToRGB(e.Foreground) != fg) {
+          const int at = std::max(indexOf(ColorToRGB(e.Foreground)), 0);
+          out += "\\cf" + std::to_string(at) + " ";
+          fg = table[static_cast<std::size_t>(at)];
+        }
+        if (ColorToRGB(e.Background) != bg) {
+          const int at = indexOf(ColorToRGB(e.Background));
+          out += "\\cb" + std::to_string(at < 0 ? 1 : at) + " ";
+          bg = table[static_cast<std::size_t>(at < 0 ? 1 : at)];
+        }
+      }
+      out += RefRtfByte(l->Text[i]);
+    }
+    out += "\r\n";
+  }
+  return out + "}}";
+}
+
+// A memory stream that keeps the size of every write it is given.
+class TRecordingStream final : public TMemoryStream {
+ public:
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    writes.push_back(count);
+    return TMemoryStream::Write(buffer, count);
+  }
+  std::vector<std::int32_t> writes;
+};
+
+TEST(TextWriters, LargeExportsMatchACharacterByCharacterReference) {
+  constexpr unsigned kSeed = 20261222;
+  std::mt19937 random(kSeed);
+  // Every byte but CR inside lines, dense in escapes; lines of 0 to 120 characters; runs of 1 to
+  // 6 equal token values; every fifth line without token values.
+  std::string text;
+  while (text.size() < 400000) {
+    const int length = static_cast<int>(random() % 121);
+    for (int i = 0; i < length; ++i) {
+      Byte c = static_cast<Byte>(random() % 256);
+      if (c == kCR) c = '&';
+      text += static_cast<char>(c);
+    }
+    text += '\r';
+  }
+  TTextStore store;
+  SetStoreText(store, text);
+  int lineNo = 0;
+  for (TLine* l = store.Buffer; l != nullptr; l = l->Next, ++lineNo) {
+    if (lineNo % 5 == 0) continue;
+    Byte* s = AllocLineStyles(l);
+    for (int k = 0; k < l->Length;) {
+      const Byte value = static_cast<Byte>(random() % 12 == 0 ? 200 : random() % 10);
+      for (int n = 1 + static_cast<int>(random() % 6); n > 0 && k < l->Length; --n) s[k++] = value;
+    }
+  }
+  // Styles 1 to 7 with every combination of bold, italic and underline and colours that share
+  // table entries, a system colour among them; token value 200 is not mapped (plain text).
+  TKiv_Settings settings;
+  const TColor colours[] = {RGB(0, 0, 128), RGB(200, 10, 10), clBtnHighlight, RGB(0, 0, 128), RGB(1, 2, 3)};
+  for (int i = 1; i <= 7; ++i) {
+    TFormatEntry e = fmt_DEFAULT_ON;
+    e.Style = static_cast<TFontStyles>(i);
+    e.Foreground = colours[i % 5];
+    e.Background = colours[(i + 2) % 5];
+    settings.SetFormatEntry(static_cast<Byte>(i), e);
+  }
+  for (int v = 0; v < 10; ++v) settings.SetMapEntry(static_cast<Byte>(v), static_cast<Byte>(v % 8));
+
+  // Titles of different lengths move every block boundary through the escapes and tags.
+  for (int shift = 0; shift < 12; ++shift) {
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", shift " + std::to_string(shift));
+    THtmlFrame frame = ExampleFrame();
+    frame.Title = std::string(static_cast<std::size_t>(shift), 'T') + "<&>";
+    TRecordingStream html;
+    WriteHtml(html, Whole(store), settings, frame);
+    EXPECT_GT(html.writes.size(), 4u);
+    for (const std::int32_t n : html.writes) EXPECT_LE(n, 1 << 16);
+    EXPECT_EQ(html.AsString(), RefHtml(store, settings, frame));
+
+    const TRtfFrame rtfFrame{std::string(static_cast<std::size_t>(shift), 'F') + "{\\}", 10};
+    TRecordingStream rtf;
+    WriteRtf(rtf, Whole(store), settings, rtfFrame);
+    EXPECT_GT(rtf.writes.size(), 4u);
+    EXPECT_EQ(rtf.AsString(), RefRtf(store, settings, rtfFrame));
+  }
+  std::string crlf;
+  std::string lf;
+  for (char c : text) {
+    crlf += c;
+    if (c == '\r') crlf += '\n';
+    lf += c == '\r' ? '\n' : c;
+  }
+  EXPECT_EQ(Plain(Whole(store), true), crlf);
+  EXPECT_EQ(Lf(Whole(store)), lf);
 }
 
 }  // namespace
