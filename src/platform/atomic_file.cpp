@@ -62,7 +62,32 @@ class TFdStream final : public TStream {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
+namespace {
+
+// Saving through a symbolic link replaces the file it names and keeps the link; a link whose
+// target does not exist yet is followed to where the new file is to be made.
+std::string FileBehindLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+    target.resize(static_cast<std::size_t>(n));
+    if (target[0] != '/') {
+      const std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = target;
+  }
+  return path;  // a loop of links: the save fails where the link stands
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& requested, const std::function<void(TStream&)>& write) {
+  const std::string path = FileBehindLinks(requested);
   std::string tmpl = path + ".kivtmp-XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0)

@@ -2,6 +2,7 @@
 #include "platform/memory_stream.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -131,6 +132,27 @@ TEST(AtomicFile, ReplacesTheFileOnlyWhenTheWholeWriteSucceeds) {
   std::remove(path.c_str());
   // Nothing is left behind in the directory: a failed write removes its temporary file.
   EXPECT_THROW(WriteFileAtomically("/nonexistent-dir/x", [](TStream&) {}), EFCreateError);
+}
+
+TEST(AtomicFile, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  const std::string target = TempPath("link-target.txt");
+  const std::string link = TempPath("link.txt");
+  std::remove(link.c_str());
+  WriteFileAtomically(target, [](TStream& s) { s.WriteBuffer("old", 3); });
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  WriteFileAtomically(link, [](TStream& s) { s.WriteBuffer("new", 3); });
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadAll(target), "new");
+  // A link to a file not made yet is followed too.
+  std::remove(target.c_str());
+  WriteFileAtomically(link, [](TStream& s) { s.WriteBuffer("made", 4); });
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadAll(target), "made");
+  std::remove(link.c_str());
+  std::remove(target.c_str());
 }
 
 }  // namespace
