@@ -189,9 +189,22 @@ class THighlightPass {
     if (loop == nullptr) return false;
     // With states, the pass may stop only inside the very token it resumed (the states at its
     // end are those of the earlier pass), and the token must not end before.
+    // Only every kTokenIdEvery-th line of a token holds its number: the pass reads on from the
+    // nearest such line before (which may lie further back than the margin asks).
     const bool stateless = resumer_.Stateless();
-    const std::uint32_t id = stateless ? 0 : line->GetTokenId();
-    if (!stateless && id == 0) return false;
+    std::uint32_t id = 0;
+    if (!stateless) {
+      for (int back = 0;; ++back) {
+        id = line->GetTokenId();
+        if (id != 0) break;
+        TLine* prev = line->Prev;
+        if (back > 2 * kTokenIdEvery || prev == nullptr || !prev->EndsWithCR()) return false;
+        line = prev;
+        --counter;
+        if (line->Styles == nullptr || (line->Flags & lfInsideToken) == 0 || line->Styles[0] != value)
+          return false;
+      }
+    }
 
     const CharIndex start = StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, line);
     stream_.UseBuffer(line, 0, start);
@@ -327,6 +340,7 @@ class THighlightPass {
     const TLine* first = line_;
     const std::int32_t firstOffset = offset_;
     std::uint32_t id = 0;  // the lines inside this token share a number
+    int linesInside = 0;   // of which every kTokenIdEvery-th line holds it
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       FillStyles(new_ + offset_, v, n);
@@ -341,7 +355,7 @@ class THighlightPass {
                             resumer_.LoopOf(v) != nullptr;
         if (inside && id == 0 && !resumer_.Stateless())
           id = begunBefore && resumedId_ != 0 ? resumedId_ : NewTokenId();
-        LineEnd(length > 0, inside, id);
+        LineEnd(length > 0, inside, inside && linesInside++ % kTokenIdEvery == 0 ? id : 0);
       }
     }
   }
@@ -409,6 +423,9 @@ class THighlightPass {
   // Characters from a resumed line's start to the pending line: more than any look-ahead of the
   // scanner past a token's end (an end of four characters).
   static constexpr CharIndex kResumeMargin = 4;
+  // Lines of a token between two that hold its number: each number costs an entry in the line
+  // extras table, and a keystroke reads up to about this many lines more.
+  static constexpr int kTokenIdEvery = 16;
 
   TCustomKiv& editor_;
   TCustomKivParser& h_;
