@@ -340,7 +340,9 @@ class THighlightPass {
     const TLine* first = line_;
     const std::int32_t firstOffset = offset_;
     std::uint32_t id = 0;  // the lines inside this token share a number
-    int linesInside = 0;   // of which every kTokenIdEvery-th line holds it
+    // Every kTokenIdEvery-th line inside the token holds the number: a token shorter than that
+    // costs nothing and is read from its start.
+    int linesInside = 0;
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       FillStyles(new_ + offset_, v, n);
@@ -355,7 +357,7 @@ class THighlightPass {
                             resumer_.LoopOf(v) != nullptr;
         if (inside && id == 0 && !resumer_.Stateless())
           id = begunBefore && resumedId_ != 0 ? resumedId_ : NewTokenId();
-        LineEnd(length > 0, inside, inside && linesInside++ % kTokenIdEvery == 0 ? id : 0);
+        LineEnd(length > 0, inside, inside && ++linesInside % kTokenIdEvery == 0 ? id : 0);
       }
     }
   }
