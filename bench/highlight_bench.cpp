@@ -355,8 +355,8 @@ void BM_TypeInsideAHugeComment(benchmark::State& state) {
   std::string text = MakeCText(kBefore, false) + "/* The start of a long comment.\r";
   for (int i = 0; i < kCommentLines; ++i) text += "   text of the comment, line by line\r";
   text += "   and its end. */\r" + MakeCText(kMillionLines - kCommentLines - kBefore - 2, false);
-  // C reads its preprocessor in states, so its comments are read from their start; Go has no
-  // states and takes the comment up at the line before the keystroke.
+  // Both take the comment up at the line before the keystroke: Go has no states; C reads its
+  // preprocessor in states, so its pass stops only inside the very comment it took up.
   TTypingEditor b(text, state.range(0) == 0 ? "c" : "go");
   state.SetLabel(state.range(0) == 0 ? "C" : "Go");
   const CharIndex at = b.Show(kBefore + kCommentLines / 2) + 8;  // inside "text"

@@ -5,6 +5,7 @@
 // (token_resumer.hpp), a pass starts at the line before the pending one and stops at the first
 // unchanged line after it that is still inside such a token, however long the token is.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -186,18 +187,38 @@ class THighlightPass {
     const Byte value = line->Styles[0];
     const TResumableLoop* loop = resumer_.LoopOf(value);
     if (loop == nullptr) return false;
+    // With states, the pass may stop only inside the very token it resumed (the states at its
+    // end are those of the earlier pass), and the token must not end before.
+    // Only every kTokenIdEvery-th line of a token holds its number: the pass reads on from the
+    // nearest such line before (which may lie further back than the margin asks).
+    const bool stateless = resumer_.Stateless();
+    std::uint32_t id = 0;
+    if (!stateless) {
+      for (int back = 0;; ++back) {
+        id = line->GetTokenId();
+        if (id != 0) break;
+        TLine* prev = line->Prev;
+        if (back > 2 * kTokenIdEvery || prev == nullptr || !prev->EndsWithCR()) return false;
+        line = prev;
+        --counter;
+        if (line->Styles == nullptr || (line->Flags & lfInsideToken) == 0 || line->Styles[0] != value)
+          return false;
+      }
+    }
 
     const CharIndex start = StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, line);
     stream_.UseBuffer(line, 0, start);
     std::int32_t lineCounter = counter;
-    auto mayStopAfter = [&lineCounter, value](const TLine* l) {
+    auto mayStopAfter = [&lineCounter, value, stateless, id](const TLine* l) {
       const std::int32_t c = lineCounter++;
       const TLine* next = l->Next;
       return c > 0 && l->Styles != nullptr && (l->Flags & lfParsePending) == 0 && l->EndsWithCR() &&
-             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value;
+             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value &&
+             (stateless || next->GetTokenId() == id);
     };
     TLine* stopAt = nullptr;
     if (!ReadOnInside(*loop, stream_, mayStopAfter, stopAt)) return false;
+    if (stopAt == nullptr && !stateless) return false;
 
     restartValue_ = 0;
     StartSignal();
@@ -208,6 +229,8 @@ class THighlightPass {
     scannerValue_ = v;
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, v, start, stream_.Position);
     insideToken_ = v == value;
+    tokenId_ = id;
+    resumedId_ = id;
     Write(v, static_cast<std::int32_t>(stream_.Position - start), true);
     ScanTokens();
     if (unflushed_ && !done_) LineEnd(false);
@@ -301,6 +324,7 @@ class THighlightPass {
     unflushed_ = true;
     // A line whose start this pass does not read keeps what it knows about it.
     insideToken_ = offset > 0 && (line->Flags & lfInsideToken) != 0;
+    tokenId_ = insideToken_ ? line->GetTokenId() : 0;
   }
 
   // Writes a token of `length` characters from the current position; `begunBefore`: the token
@@ -315,6 +339,10 @@ class THighlightPass {
     }
     const TLine* first = line_;
     const std::int32_t firstOffset = offset_;
+    std::uint32_t id = 0;  // the lines inside this token share a number
+    // Every kTokenIdEvery-th line inside the token holds the number: a token shorter than that
+    // costs nothing and is read from its start.
+    int linesInside = 0;
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       FillStyles(new_ + offset_, v, n);
@@ -327,7 +355,9 @@ class THighlightPass {
                             line_->EndsWithCR() &&
                             (begunBefore || line_ != first || firstOffset < line_->Length - 1) &&
                             resumer_.LoopOf(v) != nullptr;
-        LineEnd(length > 0, inside);
+        if (inside && id == 0 && !resumer_.Stateless())
+          id = begunBefore && resumedId_ != 0 ? resumedId_ : NewTokenId();
+        LineEnd(length > 0, inside, inside && ++linesInside % kTokenIdEvery == 0 ? id : 0);
       }
     }
   }
@@ -341,15 +371,17 @@ class THighlightPass {
     new_ = nullptr;
     line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken)) | lfRepaint |
                    (insideToken_ ? lfInsideToken : 0);
+    line_->SetTokenId(insideToken_ ? tokenId_ : 0);
   }
 
   // The current line is left as it was, but what the pass found about its start holds.
   void Keep() {
     line_->Flags = (line_->Flags & ~lfInsideToken) | (insideToken_ ? lfInsideToken : 0);
+    line_->SetTokenId(insideToken_ ? tokenId_ : 0);
     Discard();
   }
 
-  void LineEnd(bool charsLeft, bool nextInside = false) {
+  void LineEnd(bool charsLeft, bool nextInside = false, std::uint32_t nextId = 0) {
     if (line_ == stopLine_) {
       // A resumed token reaches a line from which the stored values are known to hold.
       unflushed_ = false;
@@ -379,11 +411,23 @@ class THighlightPass {
     }
     PrepareLine(line_->Next, 0, counter_ + 1);
     insideToken_ = nextInside;
+    tokenId_ = nextInside ? nextId : 0;
+  }
+
+  // A number for a token over lines that no line holds yet.
+  static std::uint32_t NewTokenId() {
+    static std::atomic<std::uint32_t> last{0};
+    std::uint32_t id = ++last;
+    while (id == 0) id = ++last;
+    return id;
   }
 
   // Characters from a resumed line's start to the pending line: more than any look-ahead of the
   // scanner past a token's end (an end of four characters).
   static constexpr CharIndex kResumeMargin = 4;
+  // Lines of a token between two that hold its number: each number costs an entry in the line
+  // extras table, and a keystroke reads up to about this many lines more.
+  static constexpr int kTokenIdEvery = 16;
 
   TCustomKiv& editor_;
   TCustomKivParser& h_;
@@ -394,6 +438,8 @@ class THighlightPass {
   const TLine* stopLine_ = nullptr;  // a resumed pass stops at this line's end
   std::int32_t scannerValue_ = 0;    // the current token's value as the scanner gave it
   bool insideToken_ = false;         // the current line starts inside a resumable token
+  std::uint32_t tokenId_ = 0;        // and the number of that token
+  std::uint32_t resumedId_ = 0;      // the number of the token a resumed pass reads on in
   TLine* line_ = nullptr;
   std::int32_t offset_ = 0;
   std::int32_t counter_ = 0;

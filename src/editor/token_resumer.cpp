@@ -41,16 +41,16 @@ void TTokenResumer::Analyse() {
   const TKivParser* p = parser_;
   if (p == nullptr || p->Keywords == nullptr) return;
   if (TrieHoldsCR(p->Keywords.get()) || TrieHoldsCR(p->Settings().KeywordTrie())) return;
-  // No token may change the states: then every token boundary has the start states, and a pass
-  // can go on after a token it took up without knowing the states at the token's start.
-  if (!p->NoStateTables) return;
+  // Without a token that changes the states, every token boundary has the start states, and a
+  // pass can go on after a token it took up without knowing the states at the token's start.
+  stateless_ = p->NoStateTables;
   for (const auto& table : p->StateTables)
-    if (table) return;
+    if (table) stateless_ = false;
   for (const auto& r : p->TokenStates)
     if (r && (r->StackOps != 0 || r->IsContainer != 0 || !r->EnterStates.Empty() || !r->LeaveStates.Empty()))
-      return;
+      stateless_ = false;
   for (const TByteSet& context : p->ContextStates)
-    if (!context.Empty() && !(context == p->StartStates)) return;
+    if (!context.Empty() && !(context == p->StartStates)) stateless_ = false;
 
   // Every handler and every distinct rule (no more than 256 of each); kept on the stack, as the
   // analysis runs in a pass.
@@ -63,20 +63,28 @@ void TTokenResumer::Analyse() {
   std::array<int, 256> ruleCount{};
   std::array<const TTokenRule*, 256> ruleOf{};
   bool rulesDiffer[256] = {};
-  for (const auto& slot : p->DefaultTable.Slots) {
-    const TTokenRule* r = slot.get();
-    if (r == nullptr) continue;
-    if (r->Start.IsCustom != 0) return;
-    const TTokenRule*& seen = ruleOf[r->Value];
-    if (seen == nullptr) {
-      seen = r;
-      loops[loopCount++] = {r->Start.IsHandler != 0 ? nullptr : &r->Body, &r->End, false, r->Value};
-    } else if (!(seen->Body == r->Body && seen->End == r->End &&
-                 seen->Start.IsHandler == r->Start.IsHandler)) {
-      rulesDiffer[r->Value] = true;
+  // The rules of every table: with states, a value's tokens may come from rules of several.
+  auto takeRules = [&](const TTokenTable& table) {
+    for (const auto& slot : table.Slots) {
+      const TTokenRule* r = slot.get();
+      if (r == nullptr) continue;
+      if (r->Start.IsCustom != 0) return false;
+      const TTokenRule*& seen = ruleOf[r->Value];
+      if (seen == nullptr) {
+        if (loopCount == loops.size()) return false;
+        seen = r;
+        loops[loopCount++] = {r->Start.IsHandler != 0 ? nullptr : &r->Body, &r->End, false, r->Value};
+      } else if (!(seen->Body == r->Body && seen->End == r->End &&
+                   seen->Start.IsHandler == r->Start.IsHandler)) {
+        rulesDiffer[r->Value] = true;
+      }
+      ++ruleCount[r->Value];
     }
-    ++ruleCount[r->Value];
-  }
+    return true;
+  };
+  if (!takeRules(p->DefaultTable)) return;
+  for (const auto& table : p->StateTables)
+    if (table && !takeRules(*table)) return;
 
   const TKiv_CharGroupManager& groups = p->Keywords->Groups;
   // Loops that may read over a line end and then refuse their token.
@@ -106,6 +114,8 @@ void TTokenResumer::Analyse() {
     if (loop.End->IsHandler != 0 || loop.End->Count < 1) continue;
     if (loop.FromHandler ? ruleCount[v] != 0 : (p->Handlers[v] != nullptr || rulesDiffer[v])) continue;
     if (refusing != nullptr && refusing != &loop) continue;
+    // A container's text is read twice; a pass does not mark lines inside one.
+    if (p->TokenStates[v] && p->TokenStates[v]->IsContainer != 0) continue;
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
     TResumableLoop& out = loops_.emplace_back(v, TResumableLoop{}).second;

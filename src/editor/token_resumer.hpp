@@ -24,11 +24,13 @@ struct TResumableLoop {
 // A token of a resumable value that covers a line start (the character before it a CR, the token
 // begun before that CR) is read there by its loop and by nothing else, so reading on from that
 // line start with the loop gives what reading the whole token gives. The value's tokens come
-// from one loop only (a word's handler or one token rule, no OnCustomParse element anywhere);
-// no token changes the scanner's states, so every token boundary has the same scanner state; no
-// word holds a CR; and no other loop can read across a line end and then refuse its token (that
-// refusal could depend on text after the line the pass resumes at). The analysis is made once
-// per pass, when first asked.
+// from one loop only (a word's handler or one token rule, no OnCustomParse element anywhere) and
+// are no containers; no word holds a CR; and no other loop can read across a line end and then
+// refuse its token (that refusal could depend on text after the line the pass resumes at). When
+// no token changes the scanner's states (Stateless), every token boundary has the same scanner
+// state, so a pass may go on after a token it resumed; otherwise the states at the token's end
+// are known only where the token is known to be one already read, up to its end, by an earlier
+// pass. The analysis is made once per pass, when first asked.
 class TTokenResumer {
  public:
   explicit TTokenResumer(const TKivParser* parser) : parser_(parser) {}
@@ -41,12 +43,15 @@ class TTokenResumer {
       if (v == value) return &loop;
     return nullptr;
   }
+  // No token changes the scanner's states (valid once LoopOf was asked).
+  bool Stateless() const { return stateless_; }
 
  private:
   void Analyse();
 
   const TKivParser* parser_;
   bool analysed_ = false;
+  bool stateless_ = false;
   TByteSet resumable_;
   std::vector<std::pair<Byte, TResumableLoop>> loops_;  // a few values at most
 };

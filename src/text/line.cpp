@@ -77,6 +77,26 @@ void TLine::SetTrack(TLineTrack* track) {
   EntryOf(this).Track = track;
 }
 
+void TLine::StoreTokenId(std::uint32_t id) {
+  TLinePoolLock lock;
+  if (id != 0) {
+    EntryOf(this).TokenId = id;
+    return;
+  }
+  auto& table = ExtrasTable();
+  const auto it = table.find(this);
+  if (it == table.end()) {
+    HasExtrasEntry = 0;
+    return;
+  }
+  TLineExtras& x = it->second;
+  x.TokenId = 0;
+  if (x.Track == nullptr && x.LineColor == -1 && x.LineTextColor == -1 && x.Glyphs == 0) {
+    table.erase(it);
+    HasExtrasEntry = 0;
+  }
+}
+
 TLineTrack* TLine::TakeTrack() {
   if (!HasExtrasEntry) return nullptr;
   TLinePoolLock lock;

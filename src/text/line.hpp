@@ -40,6 +40,10 @@ struct TLineExtras {
   TColor LineColor = -1;
   TColor LineTextColor = -1;
   std::uint16_t Glyphs = 0;
+  // With lfInsideToken, in a highlighter with states: which token the line starts inside (the
+  // lines inside one token share the number), so that a pass can tell that two line starts lie
+  // inside the same token. 0: none.
+  std::uint32_t TokenId = 0;
 };
 
 // A stored line. Records, text and style bytes come from the line pool (line_pool.hpp); only the
@@ -67,6 +71,11 @@ struct TLine {
   TColor GetLineColor() const { return HasExtrasEntry ? Extras().LineColor : -1; }
   TColor GetLineTextColor() const { return HasExtrasEntry ? Extras().LineTextColor : -1; }
   TLineTrack* GetTrack() const { return HasExtrasEntry ? Extras().Track : nullptr; }
+  std::uint32_t GetTokenId() const { return HasExtrasEntry ? Extras().TokenId : 0; }
+  // Setting 0 drops the line's entry when nothing else is left in it.
+  void SetTokenId(std::uint32_t id) {
+    if (id != 0 || HasExtrasEntry) StoreTokenId(id);
+  }
   void SetGlyphs(std::uint16_t glyphs);
   void SetLineColor(TColor color);
   void SetLineTextColor(TColor color);
@@ -79,6 +88,7 @@ struct TLine {
  private:
   // The line's entry in the extras table (only while HasExtrasEntry).
   TLineExtras Extras() const;
+  void StoreTokenId(std::uint32_t id);
 };
 static_assert(sizeof(void*) != 8 || sizeof(TLine) == 40, "the line record grew");
 static_assert(lfInsideToken <= 0xFFFF, "line flags must fit TLine::Flags");

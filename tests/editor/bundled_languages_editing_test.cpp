@@ -193,10 +193,13 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
 
 TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
   // The languages whose construct a pass takes up at a line start inside it.
-  // The languages without states; the others read such a construct from its start.
+  // The languages whose construct a pass takes up at a line start inside it (with states too:
+  // C reads its preprocessor in states, Java and the script-like languages their own constructs).
   const THugeCase cases[] = {
-      {"go", "/*", "*/"},  {"go", "`", "`"},     {"sql", "/*", "*/"},
-      {"kiv", "/*", "*/"}, {"pascal", "{", "}"}, {"pascal", "(*", "*)"},
+      {"c", "/*", "*/"},    {"cpp", "R\"(", ")\""},     {"go", "/*", "*/"},         {"go", "`", "`"},
+      {"sql", "/*", "*/"},  {"kiv", "/*", "*/"},        {"pascal", "{", "}"},       {"pascal", "(*", "*)"},
+      {"java", "/*", "*/"}, {"javascript", "/*", "*/"}, {"typescript", "/*", "*/"}, {"css", "/*", "*/"},
+      {"yaml", "'", "'"},
   };
   for (const THugeCase& c : cases) {
     Compile(parser, c.Stem);
@@ -216,9 +219,10 @@ TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundThe
   }
 }
 
-TEST_F(BundledEditingFixture, WithStatesALongCommentIsReadFromItsStart) {
-  // Java reads text blocks in states: the states at a comment's end would not be known to a
-  // pass that took the comment up inside it, so the pass reads it from its start.
+TEST_F(BundledEditingFixture, WithStatesAResumedCommentStopsOnlyInsideItself) {
+  // Java reads text blocks in states. Removing the first comment's end makes it run into the
+  // second comment: the lines after the edit start inside a comment as before, but inside
+  // another one, so the pass may not stop there; it reads from the first comment's start.
   Compile(parser, "java");
   editor->InstallNewParser(1, &parser);
   const std::string head = "int a;\r/* one\rx\ry */ int b; /* two\r";

@@ -25,13 +25,14 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // Block comments (Go, SQL, the script language), Go's raw strings, Pascal's comments and
-  // directives, YAML's quoted strings. Markdown's list numbers are words that begin with a line
-  // end, which rules resuming out there; C and C++ read the preprocessor in states, as the
-  // others do their own constructs.
+  // Block comments (also in the languages with states: C, Java, JavaScript, TypeScript, CSS),
+  // raw strings (C++, Go, C#), Pascal's comments and directives, YAML's quoted strings, JSON's
+  // multi-line blank runs. Markdown's list numbers are words that begin with a line end, which
+  // rules resuming out there; the other languages' long constructs have bodies that refuse
+  // their token at some byte, and more than one such loop rules each other out.
   const TCase cases[] = {
-      {"c", {}},
-      {"cpp", {}},
+      {"c", {32}},
+      {"cpp", {41}},
       {"go", {32, 40}},
       {"sql", {32}},
       {"kiv", {32}},
@@ -39,16 +40,16 @@ TEST(TokenResumer, BundledLanguages) {
       {"pascal", {32, 33, 35, 36}},
       {"markdown", {}},
       {"makefile", {}},
-      {"java", {}},
-      {"javascript", {}},
-      {"typescript", {}},
-      {"csharp", {}},
-      {"css", {}},
+      {"java", {32}},
+      {"javascript", {28}},
+      {"typescript", {28}},
+      {"csharp", {40}},
+      {"css", {24}},
       {"python", {}},
       {"rust", {}},
       {"html", {}},
       {"xml", {}},
-      {"json", {}},
+      {"json", {38}},
       {"shell", {}},
       {"ini", {}},
   };
@@ -70,7 +71,7 @@ TEST(TokenResumer, Scripts) {
   const std::string head = "%%Language\nName = 'T'\n";
   const TCase cases[] = {
       {"c_like: the block comment handler", ReadTestScript("c_like.kvs"), {3}},
-      {"states", ReadTestScript("state_comments.kvs"), {}},
+      {"states: the string over lines", ReadTestScript("state_comments.kvs"), {5}},
       {"containers", ReadTestScript("containers.kvs"), {}},
       {"a token rule over lines", head + "%%Tokens\n2 '`' '[^`]' ? '`' _use_\n", {2}},
       {"a body without the line end", head + "%%Tokens\n2 '`' '[^`\\n]' ? '`' _use_\n", {}},

@@ -148,6 +148,33 @@ TEST(LinePool, AFreedLinesExtrasDoNotPassToTheLineThatReusesItsRecord) {
   FreeLine(keep);
 }
 
+TEST(LinePool, ATokenNumberTakesAnEntryOnlyWhileSetAndDropsItWhenCleared) {
+  TLine* keep = NewLine(B("k"), 1);
+  TLine* a = NewLine(B("a"), 1);
+  a->SetTokenId(0);
+  EXPECT_FALSE(a->HasExtrasEntry);
+  a->SetTokenId(7);
+  EXPECT_TRUE(a->HasExtrasEntry);
+  EXPECT_EQ(a->GetTokenId(), 7u);
+  a->SetTokenId(0);  // no longer inside a token: nothing left in the entry
+  EXPECT_FALSE(a->HasExtrasEntry);
+  EXPECT_EQ(a->GetTokenId(), 0u);
+  a->SetGlyphs(3);
+  a->SetTokenId(9);
+  a->SetTokenId(0);  // the glyphs keep the entry
+  EXPECT_TRUE(a->HasExtrasEntry);
+  EXPECT_EQ(a->GetGlyphs(), 3);
+  a->SetTokenId(11);
+  const TLine* where = a;
+  FreeLine(a);
+  TLine* b = NewLine(B("b"), 1);
+  EXPECT_EQ(b, where);
+  EXPECT_FALSE(b->HasExtrasEntry);
+  EXPECT_EQ(b->GetTokenId(), 0u);  // a freed line's number does not pass to the next record
+  FreeLine(b);
+  FreeLine(keep);
+}
+
 TEST(LinePool, LinesCanBeMadeAndFreedOnSeveralThreadsAtOnce) {
   auto work = [](int seed) {
     std::vector<TLine*> mine;
