@@ -25,14 +25,15 @@ TEST(TokenResumer, BundledLanguages) {
     const char* Stem;
     std::set<int> Values;
   };
-  // Block comments (also in the languages with states: C, Java, JavaScript, TypeScript, CSS),
-  // raw strings (C++, Go, C#), Pascal's comments and directives, YAML's quoted strings, JSON's
-  // multi-line blank runs. Markdown's list numbers are words that begin with a line end, which
-  // rules resuming out there; the other languages' long constructs have bodies that refuse
-  // their token at some byte, and more than one such loop rules each other out.
+  // Block comments (also in the languages with states: C, C++, C#, Java, JavaScript, TypeScript,
+  // CSS), raw strings (C++, Go, C#, Rust), HTML and XML comments and CDATA, shell
+  // here-documents, Pascal's comments and directives, YAML's quoted strings, JSON's multi-line
+  // blank runs. Markdown's list numbers are words that begin with a line end, which rules resuming
+  // out there; Python's triple-quoted strings and the other long constructs have bodies that
+  // refuse their token at some byte, and more than one such loop rules each other out.
   const TCase cases[] = {
       {"c", {32}},
-      {"cpp", {41}},
+      {"cpp", {32, 41}},
       {"go", {32, 40}},
       {"sql", {32}},
       {"kiv", {32}},
@@ -41,16 +42,16 @@ TEST(TokenResumer, BundledLanguages) {
       {"markdown", {}},
       {"makefile", {}},
       {"java", {32}},
-      {"javascript", {28}},
-      {"typescript", {28}},
-      {"csharp", {40}},
-      {"css", {24}},
+      {"javascript", {26, 28}},
+      {"typescript", {26, 28}},
+      {"csharp", {32, 40, 42}},
+      {"css", {23, 24}},
       {"python", {}},
-      {"rust", {}},
-      {"html", {}},
-      {"xml", {}},
+      {"rust", {37, 40, 41, 42}},
+      {"html", {90, 92, 119, 120, 128, 129, 130, 141, 142, 144}},
+      {"xml", {128, 129, 130, 136, 137, 139, 140}},
       {"json", {38}},
-      {"shell", {}},
+      {"shell", {33, 36, 37, 38, 39, 40}},
       {"ini", {}},
   };
   for (const TCase& c : cases) {
