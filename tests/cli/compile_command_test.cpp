@@ -9,34 +9,12 @@
 #include <string>
 
 #include "support/run_command.hpp"
+#include "support/temp_file.hpp"
 
 namespace {
 
 using kivtest::RunKiv;
-
-// A file in the temporary directory, removed again afterwards (also when never written).
-class TempFile {
- public:
-  explicit TempFile(const std::string& suffix) {
-    static int counter = 0;
-    path_ = std::string(P_tmpdir) + "/kiv_compile_" + std::to_string(::getpid()) + "_" +
-            std::to_string(counter++) + suffix;
-  }
-  TempFile(const std::string& suffix, const std::string& bytes) : TempFile(suffix) { Write(bytes); }
-  ~TempFile() { std::remove(path_.c_str()); }
-
-  void Write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Exists() const { return std::ifstream(path_).good(); }
-  const std::string& Path() const { return path_; }
-  std::string Arg() const { return "'" + path_ + "'"; }
-
- private:
-  std::string path_;
-};
+using kivtest::TempFile;
 
 const char* const kScript =
     "%%language Name = 'Tiny Pascal'\n"

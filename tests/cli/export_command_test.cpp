@@ -8,32 +8,12 @@
 #include <string>
 
 #include "support/run_command.hpp"
+#include "support/temp_file.hpp"
 
 namespace {
 
 using kivtest::RunKiv;
-
-// A file in the temporary directory, removed again afterwards.
-class TempFile {
- public:
-  TempFile(const std::string& suffix, const std::string& bytes, bool create = true) {
-    static int counter = 0;
-    path_ = std::string(P_tmpdir) + "/kiv_export_" + std::to_string(::getpid()) + "_" +
-            std::to_string(counter++) + suffix;
-    if (create) std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  std::string Arg() const { return "'" + path_ + "'"; }
-  const std::string& Path() const { return path_; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists() const { return std::ifstream(path_).good(); }
-
- private:
-  std::string path_;
-};
+using kivtest::TempFile;
 
 // The HTML without its date line, which says today's date.
 std::string WithoutDate(const std::string& html) {

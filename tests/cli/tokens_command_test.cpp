@@ -13,29 +13,12 @@
 #include "language/language_table.hpp"
 #include "library/bundled_parsers.hpp"
 #include "support/run_command.hpp"
+#include "support/temp_file.hpp"
 
 namespace {
 
 using kivtest::RunKiv;
-
-// A file in the temporary directory with the given name ending, removed again afterwards.
-class TempFile {
- public:
-  TempFile(const std::string& ending, const std::string& text) {
-    static int counter = 0;
-    path_ = std::string(P_tmpdir) + "/kiv_tokens_" + std::to_string(::getpid()) + "_" +
-            std::to_string(counter++) + ending;
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  std::string Arg() const { return "'" + path_ + "'"; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using kivtest::TempFile;
 
 TEST(KivTokens, PrintsStartLengthAndStyleNameOfEveryRun) {
   TempFile f(".c", "int x = 42; // hi\n");
