@@ -785,13 +785,16 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TLineTrackManager trackManager_;
   // Re-wrapping (custom_kiv_wrap.cpp). After an edit of the lines first..last (first at
   // `lineNo`, starting at `lineStart`): re-wraps their text lines when word wrap is on, and
-  // re-splits stored lines longer than the re-split length when it is off and `resplit`. The
-  // line and its place are moved to the first stored line of the first text line.
+  // re-splits those of them holding a stored line longer than the re-split length when it is off
+  // and `resplit` (no other text line is looked at). The line and its place are moved to the
+  // first stored line of the first text line.
   void RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart, bool resplit);
   // UpdateFormat with the start index of `first` when the caller knows it (-1 otherwise).
   void UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStart);
-  // Re-splits every text line that holds a stored line longer than the re-split length.
-  void ResplitLongLines();
+  // Of the text lines from the one starting at `line` (at index `start`, -1 when not known) to
+  // the one holding `last`, re-splits each that holds a stored line longer than the re-split
+  // length.
+  void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
 

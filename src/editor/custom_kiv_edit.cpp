@@ -334,6 +334,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // again for every chunk.
   const bool placeKnown = fresh.First != nullptr;
   CharIndex touchedStart = placeKnown ? (L != nullptr ? lStart : start) : -1;
+  if (!placeKnown) {
+    // A deletion that left no new line: the line after it now starts at `start`, the line
+    // before it ends there. Re-wrapping its text line need not count its way there from the top.
+    touchedStart = touched == N ? start : start - touched->Length;
+    if (touched != N) --lineNo;
+  }
   RewrapAfterEdit(touched, touchedLast, lineNo, touchedStart, true);
   if (placeKnown && touched != nullptr)
     TextEdited(start, count - removed, touched, lineNo, touchedStart);

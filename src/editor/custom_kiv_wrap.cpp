@@ -310,46 +310,48 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
 void TCustomKiv::RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart,
                                  bool resplit) {
   const bool wordWrap = GetWordWrap();
+  // Without word wrap only a stored line longer than the chunk needs cutting, and the length
+  // counts say exactly whether the text still holds one anywhere.
   const bool split = !wordWrap && resplit && store_->MaxLength > kWrapChunk;
-  if (!split && (!wordWrap || first == nullptr)) return;
+  if (first == nullptr || (!split && !wordWrap)) return;
   // Lookups made while re-wrapping (the highlighting pass) must not use places from before the
   // edit.
   LinesChanged();
-  if (wordWrap) {
-    TLine* f = first;
-    while (f->Prev != nullptr && !f->Prev->EndsWithCR()) {
-      f = f->Prev;
-      if (lineStart >= 0) {
-        lineStart -= f->Length;
-        --lineNo;
-      }
+  TLine* f = first;
+  while (f->Prev != nullptr && !f->Prev->EndsWithCR()) {
+    f = f->Prev;
+    if (lineStart >= 0) {
+      lineStart -= f->Length;
+      --lineNo;
     }
-    TLine* before = f->Prev;
-    UpdateFormatFrom(f, last != nullptr ? last : first, lineStart);
-    first = before != nullptr ? before->Next : store_->Buffer;
-    if (lineStart < 0) first = nullptr;
-    return;
   }
-  ResplitLongLines();
-  first = nullptr;
+  TLine* before = f->Prev;
+  if (wordWrap)
+    UpdateFormatFrom(f, last != nullptr ? last : first, lineStart);
+  else
+    ResplitLongLines(f, last != nullptr ? last : first, lineStart);
+  first = before != nullptr ? before->Next : store_->Buffer;
+  if (lineStart < 0) first = nullptr;
 }
 
-void TCustomKiv::ResplitLongLines() {
-  TLine* line = store_->Buffer;
-  CharIndex start = 0;
-  while (line != nullptr) {
+void TCustomKiv::ResplitLongLines(TLine* line, const TLine* last, CharIndex start) {
+  // Only the edited text lines: an over-long stored line elsewhere was made by typing, which
+  // leaves lines whole on purpose, and is cut when an edit reaches its text line.
+  bool stop = false;
+  while (line != nullptr && !stop) {
     TLine* end = line;
     CharIndex length = 0;
     bool tooLong = false;
     for (TLine* l = line;; l = l->Next) {
       tooLong = tooLong || l->Length > kWrapChunk;
       length += l->Length;
+      stop = stop || l == last;
       end = l;
       if (l->EndsWithCR() || l->Next == nullptr) break;
     }
     TLine* after = end->Next;
     if (tooLong) UpdateFormatFrom(line, end, start);
-    start += length;
+    if (start >= 0) start += length;
     line = after;
   }
 }

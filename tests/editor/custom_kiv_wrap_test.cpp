@@ -1,6 +1,6 @@
 // Line re-wrapping: text lines joined and cut again under the wrap options, with their styles,
-// decorations and tracks; edits with word wrap on re-wrap what they touched, and over-long
-// stored lines are re-split after insertions with word wrap off.
+// decorations and tracks; edits with word wrap on re-wrap what they touched, and with word wrap
+// off re-split the text lines they touched that hold an over-long stored line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -288,16 +288,23 @@ TEST_F(WrapFixture, IndentingWithWordWrapReWrapsTheShiftedLines) {
   ExpectSound();
 }
 
-TEST_F(WrapFixture, AnInsertionReSplitsLinesThatTypingMadeLongerThanTheChunk) {
-  SetEditorText(*editor, std::string(2040, 'a') + "\rb");
-  Select(*editor, 3, 3);
+TEST_F(WrapFixture, AnInsertionReSplitsTheTextLineItTouchesWhenTypingMadeAStoredLineLongerThanTheChunk) {
+  SetEditorText(*editor, "head\r" + std::string(2100, 'a'));
+  Select(*editor, 8, 8);
   TypeText(*editor, std::string(20, 't'));  // the fast path does not re-split
-  ASSERT_EQ(Lengths(), (std::vector<int>{2061, 1}));
-  Select(*editor, 2062, 2062);
-  editor->DoReplaceSel("pasted");
-  EXPECT_EQ(Lengths(), (std::vector<int>{2048, 13, 7}));
-  EXPECT_EQ(Continuations(), (std::vector<bool>{false, true, false}));
+  ASSERT_EQ(Lengths(), (std::vector<int>{5, 2067, 53}));
+  // An insertion in another text line leaves it as it is.
+  Select(*editor, 2, 2);
+  editor->DoReplaceSel("x\ry");
+  EXPECT_EQ(Lengths(), (std::vector<int>{4, 4, 2067, 53}));
+  EXPECT_EQ(Store().MaxLength, 2067);
+  // One in its own text line cuts that into chunks.
+  Select(*editor, Store().NumChars, Store().NumChars);
+  editor->DoReplaceSel("p\rq");
+  EXPECT_EQ(Lengths(), (std::vector<int>{4, 4, 2048, 74, 1}));
+  EXPECT_EQ(Continuations(), (std::vector<bool>{false, false, false, true, false}));
   EXPECT_EQ(Store().MaxLength, 2048);
+  EXPECT_EQ(StoreText(Store()), "hex\ryad\r" + std::string(3, 'a') + std::string(20, 't') + std::string(2097, 'a') + "p\rq");
   ExpectSound();
 }
 
