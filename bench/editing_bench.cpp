@@ -2,6 +2,9 @@
 // the replace-selection operation with the highlight pass, into the middle of a 100,000-line
 // C-like text (time per keystroke), and the undo log's memory per typed character; once with word
 // wrap off and once with it on at column 40 (each keystroke then re-wraps its text line).
+// Enter beside a long line: a line end typed into the middle of a 1,000,000-line text while a
+// stored line 200 lines further on is 5,000 characters long (typing grew it in place, and it
+// grows by one more character before every Enter): the time per Enter.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -126,6 +129,51 @@ BENCHMARK(BM_TypeCharacters)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+void BM_EnterBesideALongLine(benchmark::State& state) {
+  constexpr int kLines = 1000000;
+  constexpr int kMiddle = kLines / 2;
+  constexpr int kLongLine = kMiddle + 200;
+  const std::string shortLine = "x = 1;\r";
+  const CharIndex step = static_cast<CharIndex>(shortLine.size());
+  THeadlessPlatform platform;
+  TKiv editor(platform.Services());
+  platform.Host.Attach(&editor);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(kLines) * shortLine.size() + 2000);
+  for (int i = 0; i < kLines; ++i) text += i == kLongLine ? std::string(1999, 'w') + "\r" : shortLine;
+  TTextStore& store = editor.TextStore();
+  store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int64_t>(text.size()));
+  // The view shows the middle, where the Enter goes.
+  TLine* top = store.Buffer;
+  for (int i = 0; i < kMiddle - 5; ++i) top = top->Next;
+  store.TopLine = top;
+  store.TopLineOwner = &editor;
+  editor.RefPoint().TopLineNo = kMiddle - 5;
+  editor.RefPoint().TopCharIndex = (kMiddle - 5) * step;
+  const CharIndex enterAt = kMiddle * step + 3;
+  CharIndex longAt = kLongLine * step + 10;
+  const auto typeInto = [&editor](CharIndex at, int count) {
+    for (int i = 0; i < count; ++i) {
+      editor.SetSelection(at + i, at + i);
+      editor.UndoTransBegin(kTransTyping);
+      editor.DoReplaceSel(reinterpret_cast<const Byte*>("t"));
+      editor.UndoTransEnd(kTransTyping);
+    }
+  };
+  typeInto(longAt, 2999);  // 5,000 characters with the one typed before the first Enter
+  for (auto _ : state) {
+    state.PauseTiming();
+    typeInto(longAt, 1);
+    state.ResumeTiming();
+    editor.SetSelection(enterAt, enterAt);
+    editor.DoReplaceSel(reinterpret_cast<const Byte*>("\r"));
+    longAt += 1;
+  }
+  state.counters["longest_stored_line"] = store.MaxLength;
+  platform.Host.Attach(nullptr);
+}
+BENCHMARK(BM_EnterBesideALongLine)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 }  // namespace kiv
