@@ -304,7 +304,8 @@ TEST_F(WrapFixture, AnInsertionReSplitsTheTextLineItTouchesWhenTypingMadeAStored
   EXPECT_EQ(Lengths(), (std::vector<int>{4, 4, 2048, 74, 1}));
   EXPECT_EQ(Continuations(), (std::vector<bool>{false, false, false, true, false}));
   EXPECT_EQ(Store().MaxLength, 2048);
-  EXPECT_EQ(StoreText(Store()), "hex\ryad\r" + std::string(3, 'a') + std::string(20, 't') + std::string(2097, 'a') + "p\rq");
+  EXPECT_EQ(StoreText(Store()),
+            "hex\ryad\r" + std::string(3, 'a') + std::string(20, 't') + std::string(2097, 'a') + "p\rq");
   ExpectSound();
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,8 @@ class ResplitFixture : public ::testing::Test {
 
   std::vector<int> Lengths(std::size_t count) {
     std::vector<int> out;
-    for (const TLine* l = Store().Buffer; l != nullptr && out.size() < count; l = l->Next) out.push_back(l->Length);
+    for (const TLine* l = Store().Buffer; l != nullptr && out.size() < count; l = l->Next)
+      out.push_back(l->Length);
     return out;
   }
   std::vector<bool> Continuations(std::size_t count) {
@@ -84,7 +87,8 @@ class ResplitFixture : public ::testing::Test {
       LineNumber no = 0;
       for (const TLine* l = Store().Buffer; l != nullptr && l != top; l = l->Next) ++no;
       if (no != editor->TopLineNo() || LineStartIndex(top) != editor->TopCharIndex())
-        return ::testing::AssertionFailure() << "reference line " << no << ", the view says " << editor->TopLineNo();
+        return ::testing::AssertionFailure()
+               << "reference line " << no << ", the view says " << editor->TopLineNo();
     }
     return ::testing::AssertionSuccess();
   }
@@ -96,7 +100,8 @@ class ResplitFixture : public ::testing::Test {
   TLine* longLine = nullptr;
 };
 
-void Replace(THighlightKiv& editor, std::string& model, CharIndex start, CharIndex end, const std::string& with) {
+void Replace(THighlightKiv& editor, std::string& model, CharIndex start, CharIndex end,
+             const std::string& with) {
   Select(editor, start, end);
   if (with.empty())
     editor.ClearSelection();
@@ -142,11 +147,15 @@ TEST_F(ResplitFixture, AnEditOfTheTextLineCutsItsOverLongStoredLine) {
        {5, 2048, 1958, 5, 10},
        {false, false, true, false, false}},
       {"a paste with a line end into the long piece",
-       [](THighlightKiv& e, std::string& m) { Replace(e, m, kLongLineStart + 20, kLongLineStart + 20, "x\ry"); },
+       [](THighlightKiv& e, std::string& m) {
+         Replace(e, m, kLongLineStart + 20, kLongLineStart + 20, "x\ry");
+       },
        {5, 22, 2033, 1954, 5},
        {false, false, false, true, false}},
       {"a paste that does not fit into the long piece",
-       [](THighlightKiv& e, std::string& m) { Replace(e, m, kLongLineStart + 20, kLongLineStart + 20, "ab"); },
+       [](THighlightKiv& e, std::string& m) {
+         Replace(e, m, kLongLineStart + 20, kLongLineStart + 20, "ab");
+       },
        {5, 2047, 7, 1954, 5},
        {false, false, true, true, false}},
       {"a deletion across the two pieces",
@@ -229,8 +238,11 @@ TEST_F(ResplitFixture, AnEditOfAnotherTextLineLeavesTheOverLongLineAsItIs) {
     // The lines before and after the edited ones are the same objects, in the same order.
     const std::size_t tail = before.size() - static_cast<std::size_t>(c.lastChanged) - 1;
     ASSERT_GE(after.size(), static_cast<std::size_t>(c.firstChanged) + tail) << c.name;
-    for (int i = 0; i < c.firstChanged; ++i) EXPECT_EQ(after[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << c.name << " line " << i;
-    for (std::size_t i = 1; i <= tail; ++i) EXPECT_EQ(after[after.size() - i], before[before.size() - i]) << c.name << " line -" << i;
+    for (int i = 0; i < c.firstChanged; ++i)
+      EXPECT_EQ(after[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)])
+          << c.name << " line " << i;
+    for (std::size_t i = 1; i <= tail; ++i)
+      EXPECT_EQ(after[after.size() - i], before[before.size() - i]) << c.name << " line -" << i;
     // The over-long line among them, untouched.
     EXPECT_EQ(line->Length, 2052) << c.name;
     ASSERT_NE(line->Styles, nullptr) << c.name;
@@ -266,6 +278,99 @@ TEST_F(ResplitFixture, TheLongestLengthFollowsTheOverLongLinesThatAreLeft) {
   EXPECT_EQ(Lengths(8), (std::vector<int>{5, 2048, 105, 1854, 2048, 113, 854, 3}));
   EXPECT_EQ(Store().MaxLength, 2048);
   EXPECT_TRUE(Sound());
+}
+
+// Random typing (which grows stored lines past the chunk), pastes, line ends and deletions over
+// texts with long lines: after every edit, every stored line outside the text lines the edit
+// reached is the line it was, no edit makes a new stored line longer than the chunk, and the
+// counts, the longest length and the reference line are right; undoing everything gives the
+// text back.
+TEST_F(ResplitFixture, RandomEditsLeaveTheTextLinesTheyDoNotReachAlone) {
+  const unsigned kSeed = 20261224;
+  std::mt19937 rng(kSeed);
+  const auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+  int longLinesLeft = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::string original;
+    for (int i = pick(2, 8); i > 0; --i)
+      original +=
+          (pick(0, 2) == 0 ? std::string(static_cast<std::size_t>(pick(2040, 4200)), 'L') : "short") + "\r";
+    SetEditorText(*editor, original);
+    editor->ParseAllRequired();
+    editor->DoUndoNotify(8, 0);
+    for (int step = 0; step < 40; ++step) {
+      const std::string where = "seed " + std::to_string(kSeed) + ", round " + std::to_string(round) +
+                                ", step " + std::to_string(step);
+      const CharIndex size = Store().NumChars;
+      const CharIndex a = pick(0, size);
+      const CharIndex b = std::min<CharIndex>(size, a + pick(0, 40));
+      if (pick(0, 4) == 0) editor->Int_Perform(KM_TOPLINE, kmSet, pick(0, std::max(Store().NumLines - 1, 0)));
+      // The stored lines with the text line each belongs to, before the edit.
+      struct TStored {
+        const TLine* Line;
+        CharIndex TextStart;
+        CharIndex TextEnd;
+      };
+      std::vector<TStored> before;
+      std::set<const TLine*> existing;
+      CharIndex start = 0;
+      for (const TLine* l = Store().Buffer; l != nullptr;) {
+        const TLine* end = l;
+        CharIndex length = 0;
+        for (const TLine* k = l;; k = k->Next) {
+          length += k->Length;
+          end = k;
+          if (k->EndsWithCR() || k->Next == nullptr) break;
+        }
+        for (const TLine* k = l;; k = k->Next) {
+          before.push_back(TStored{k, start, start + length});
+          existing.insert(k);
+          if (k == end) break;
+        }
+        start += length;
+        l = end->Next;
+      }
+      const int op = pick(0, 5);
+      if (op <= 2) {
+        Select(*editor, a, a);
+        TypeText(*editor, std::string(static_cast<std::size_t>(pick(1, 12)), 't'));
+      } else if (op == 3) {
+        Select(*editor, a, b);
+        editor->DoReplaceSel(pick(0, 1) == 0 ? std::string("\r") : std::string("p\rq"));
+      } else if (op == 4) {
+        Select(*editor, a, b);
+        editor->DoReplaceSel(std::string(static_cast<std::size_t>(pick(1, 30)), 'p'));
+      } else {
+        Select(*editor, a, b);
+        editor->ClearSelection();
+      }
+      ASSERT_TRUE(Sound()) << where << ", op " << op;
+      const std::vector<const TLine*> after = Lines();
+      // Text lines wholly before the edit keep their lines at the same places; those wholly
+      // after it keep theirs at the end of the list.
+      std::size_t head = 0;
+      while (head < before.size() && before[head].TextEnd < a) ++head;
+      std::size_t tail = 0;
+      while (tail < before.size() - head && before[before.size() - 1 - tail].TextStart > b) ++tail;
+      ASSERT_GE(after.size(), head + tail) << where << ", op " << op;
+      for (std::size_t i = 0; i < head; ++i)
+        ASSERT_EQ(after[i], before[i].Line) << where << ", op " << op << ", line " << i;
+      for (std::size_t i = 1; i <= tail; ++i)
+        ASSERT_EQ(after[after.size() - i], before[before.size() - i].Line)
+            << where << ", op " << op << ", line -" << i;
+      for (const TLine* l : after)
+        if (l->Length > 2048) {
+          ASSERT_TRUE(existing.count(l) != 0)
+              << where << ", op " << op << ": a new stored line of " << l->Length;
+          ++longLinesLeft;
+        }
+    }
+    while (Store().UndoStack->Count > 0) editor->DoUndo();
+    ASSERT_EQ(StoreText(Store()), original) << "seed " << kSeed << ", round " << round;
+    ASSERT_TRUE(Sound()) << "seed " << kSeed << ", round " << round << " after undo";
+  }
+  // Typing must have made over-long lines that edits elsewhere then left alone.
+  EXPECT_GT(longLinesLeft, 100) << "seed " << kSeed;
 }
 
 }  // namespace
