@@ -335,8 +335,8 @@ void TCustomKiv::RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo,
 }
 
 void TCustomKiv::ResplitLongLines(TLine* line, const TLine* last, CharIndex start) {
-  // Only the edited text lines: an over-long stored line elsewhere was made by typing, which
-  // leaves lines whole on purpose, and is cut when an edit reaches its text line.
+  // Only the edited text lines: an over-long stored line elsewhere was made by typing or a block
+  // indent, which leave lines whole on purpose, and is cut when an edit reaches its text line.
   bool stop = false;
   while (line != nullptr && !stop) {
     TLine* end = line;
