@@ -196,7 +196,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // InsertSel) starts from that line and stops at the first line after it that comes out
   // unchanged, so it need not reach this edit: it runs now, and this edit's line becomes the
   // pending one. Typing never gets here with a pending line (each keystroke is highlighted).
-  if (pendingLine_ != nullptr && pendingLine_ != (L != nullptr ? L : P)) ParseText();
+  if (pendingLine_ != nullptr && !continuingInsert_ && pendingLine_ != (L != nullptr ? L : P)) ParseText();
   const bool runHasCR = count > 0 && std::memchr(run, kCR, static_cast<std::size_t>(count)) != nullptr;
 
   // Inside one line, without a line end coming or going: the line changes in place.
@@ -355,6 +355,7 @@ std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
   std::array<Byte, kInsertChunk + 1> buffer;
   std::int32_t total = 0;
   std::int32_t i = 0;
+  TScopeExit endChunks([this] { continuingInsert_ = false; });
   while (i < count) {
     const std::int32_t cut = ChunkCut(text + i, count - i, kInsertChunk);
     const std::int32_t n = RTAdjustLineBreaks_FixedLen(buffer.data(), text + i, cut);
@@ -363,6 +364,7 @@ std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
     total += n;
     i += cut;
     selection_ = TChRange{pos, pos};
+    continuingInsert_ = true;
   }
   return total;
 }
