@@ -181,7 +181,7 @@ TEST_F(HighlightFixture, WithoutAHighlighterThePassOnlyClearsThePendingLineAndSi
   EXPECT_EQ(seen[0].Value, -2);
   EXPECT_EQ(seen[0].Start, -2);
   EXPECT_EQ(seen[0].End, -2);
-  EXPECT_EQ(LineAt(*editor, 1)->Styles, nullptr);
+  EXPECT_EQ(LineAt(*editor, 1)->Styles(), nullptr);
 }
 
 TEST_F(HighlightFixture, TokenSeenHearsTheStartOnceAndTheEndOnceForEachPass) {
