@@ -49,23 +49,30 @@ struct TLineExtras {
   std::uint32_t TokenId = 0;
 };
 
-// A line's link to another line (Next, Prev): the other record's slab number and place, 32 bits
-// where a pointer takes 64. It reads and assigns like a `TLine*`; records come from the line pool
-// only, never from the stack or the heap.
+// A line's link to another line (Next, Prev) in 32 bits, where a pointer takes 64: the other
+// record's offset in the link's own slab when both lie in one (most neighbours do: a load fills slabs
+// in text order), which reads back without a table, or else its slab's number and its place there.
+// It reads and assigns like a `TLine*`; records come from the line pool only. A copy outside a
+// record (a local) holds the number form.
 class TLineLink {
  public:
   TLineLink() = default;
   TLineLink(std::nullptr_t) {}  // so that `cond ? line->Next : nullptr` reads as with pointers
-  TLineLink& operator=(const TLine* line) {
-    handle_ = HandleOf(line);
+  TLineLink(const TLineLink& other) : handle_(HandleOf(other, this)) {}
+  TLineLink& operator=(const TLineLink& other) {
+    handle_ = HandleOf(other, this);
     return *this;
   }
-  operator TLine*() const { return LineOf(handle_); }
-  TLine* operator->() const { return LineOf(handle_); }
+  TLineLink& operator=(const TLine* line) {
+    handle_ = HandleOf(line, this);
+    return *this;
+  }
+  operator TLine*() const { return LineOf(handle_, this); }
+  TLine* operator->() const { return LineOf(handle_, this); }
 
  private:
-  static TLine* LineOf(std::uint32_t handle);
-  static std::uint32_t HandleOf(const TLine* line);
+  static TLine* LineOf(std::uint32_t handle, const void* at);
+  static std::uint32_t HandleOf(const TLine* line, const void* at);
   std::uint32_t handle_ = 0;
 };
 
@@ -131,21 +138,38 @@ struct TLine {
 };
 static_assert(sizeof(void*) != 8 || sizeof(TLine) == 24, "the line record grew");
 static_assert(2 * kInlineLineLength + 1 <= 8, "inline text, NUL and styles must fit the record");
+static_assert(alignof(TLine) == 8 && TLinePool::kSlabHeader % 8 == 0,
+              "records lie at multiples of 8 in a slab");
 
-inline TLine* TLineLink::LineOf(std::uint32_t handle) {
+namespace line_links {
+constexpr std::uint32_t kSameSlab = 0x80000000u;
+constexpr std::uint32_t kSlotMask = (1u << TLinePool::kRecordSlotBits) - 1;
+constexpr std::uint32_t kOffsetMask = TLinePool::kSlabSize / 8 - 1;
+static_assert(TLinePool::kMaxRecordSlabs <= (kSameSlab >> TLinePool::kRecordSlotBits),
+              "slab numbers must leave the same-slab bit free");
+inline std::uintptr_t SlabOf(const void* p) {
+  return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{TLinePool::kSlabSize} - 1);
+}
+}  // namespace line_links
+
+inline TLine* TLineLink::LineOf(std::uint32_t handle, const void* at) {
+  using namespace line_links;
+  // In the same slab: the record's offset in eighths, the shortest way back.
+  if ((handle & kSameSlab) != 0) return reinterpret_cast<TLine*>(SlabOf(at) + (handle & kOffsetMask) * 8);
   // Number 0 has a null entry: the null link gives a null line without a test.
-  Byte* first = TLinePool::RecordSlabs[handle >> TLinePool::kRecordSlotBits];
-  return reinterpret_cast<TLine*>(first +
-                                  (handle & ((1u << TLinePool::kRecordSlotBits) - 1)) * sizeof(TLine));
+  return reinterpret_cast<TLine*>(TLinePool::RecordSlabs[handle >> TLinePool::kRecordSlotBits] +
+                                  (handle & kSlotMask) * sizeof(TLine));
 }
 
-inline std::uint32_t TLineLink::HandleOf(const TLine* line) {
+inline std::uint32_t TLineLink::HandleOf(const TLine* line, const void* at) {
+  using namespace line_links;
   if (line == nullptr) return 0;
-  const auto at = reinterpret_cast<std::uintptr_t>(line);
-  const std::uintptr_t slab = at & ~(std::uintptr_t{TLinePool::kSlabSize} - 1);
+  const std::uintptr_t slab = SlabOf(line);
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(line) - slab;
+  if (slab == SlabOf(at)) return kSameSlab | static_cast<std::uint32_t>(offset / 8);
+  const auto slot = static_cast<std::uint32_t>((offset - TLinePool::kSlabHeader) / sizeof(TLine));
   std::uint32_t number;
   std::memcpy(&number, reinterpret_cast<const void*>(slab), sizeof number);
-  const auto slot = static_cast<std::uint32_t>((at - slab - TLinePool::kSlabHeader) / sizeof(TLine));
   return number << TLinePool::kRecordSlotBits | slot;
 }
 static_assert(lfInsideToken <= 0xFFFF, "line flags must fit TLine::Flags");
