@@ -143,6 +143,37 @@ TEST(LinePool, SetLineTextMayTakeTheLinesOwnBytes) {
   FreeLine(l);
 }
 
+// A link to a record in its own slab is held as an offset in that slab: copied into a record of
+// another slab or into a local, it must still name the same line.
+TEST(LinePool, LinksCopiedBetweenSlabsAndIntoLocalsKeepTheirLine) {
+  std::vector<TLine*> lines;
+  for (int i = 0; i < 6000; ++i) lines.push_back(NewLine(B("x\r"), 2));  // more than two slabs
+  TLine* a = lines[0];
+  TLine* b = lines[1];
+  TLine* far = lines[5999];
+  ASSERT_NE(TLinePool::kSlabSize, 0u);
+  ASSERT_NE(reinterpret_cast<std::uintptr_t>(a) / TLinePool::kSlabSize,
+            reinterpret_cast<std::uintptr_t>(far) / TLinePool::kSlabSize);
+  a->Next = b;          // same slab
+  far->Next = a->Next;  // copied into another slab
+  EXPECT_EQ(static_cast<TLine*>(far->Next), b);
+  TLineLink local = a->Next;  // copied out of the pool
+  EXPECT_EQ(static_cast<TLine*>(local), b);
+  EXPECT_EQ(local->Text(), b->Text());
+  lines[5998]->Next = local;  // and back in
+  EXPECT_EQ(static_cast<TLine*>(lines[5998]->Next), b);
+  a->Prev = far;      // another slab
+  b->Prev = a->Prev;  // copied within the slab
+  EXPECT_EQ(static_cast<TLine*>(b->Prev), far);
+  far->Prev = far;  // a record naming itself
+  EXPECT_EQ(static_cast<TLine*>(far->Prev), far);
+  TLine* none = a->Next == nullptr ? a : nullptr;
+  EXPECT_EQ(none, nullptr);
+  a->Next = nullptr;
+  EXPECT_EQ(static_cast<TLine*>(a->Next), nullptr);
+  for (TLine* l : lines) FreeLine(l);
+}
+
 // Links name records by slab number and place: a list over many slabs, with slabs given back and
 // their numbers reused in between, reads back as it was linked.
 TEST(LinePool, LinksReadBackAsLinkedAcrossSlabsAndReusedSlabNumbers) {
