@@ -130,7 +130,7 @@ struct TBenchEditor {
 };
 
 std::string TextOf(const TLine* line) {
-  return std::string(reinterpret_cast<const char*>(line->Text), line->Length);
+  return std::string(reinterpret_cast<const char*>(line->Text()), line->Length);
 }
 
 void BM_FullHighlight(benchmark::State& state) {

@@ -237,7 +237,7 @@ void BM_ByteLoop(benchmark::State& state, const std::string& language) {
   for (auto _ : state) {
     std::uint64_t sum = 0;
     for (const TLine* line = store.Buffer; line != nullptr; line = line->Next)
-      for (std::int32_t i = 0; i < line->Length; ++i) sum += line->Text[i];
+      for (std::int32_t i = 0; i < line->Length; ++i) sum += line->Text()[i];
     benchmark::DoNotOptimize(sum);
   }
   SetThroughput(state, text.size());

@@ -165,7 +165,7 @@ void BM_StoreMemory(benchmark::State& state) {
     editor.ParseAllRequired();
     const std::int64_t highlighted = HeapInUse();
     std::int64_t styled = 0;
-    for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) styled += l->Styles != nullptr ? 1 : 0;
+    for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) styled += l->Styles() != nullptr ? 1 : 0;
     state.counters["lines"] = store.NumLines;
     state.counters["chars_per_line"] = static_cast<double>(store.NumChars) / store.NumLines;
     state.counters["loaded_B_per_line"] = static_cast<double>(loaded - before) / store.NumLines;

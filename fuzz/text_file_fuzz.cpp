@@ -38,7 +38,7 @@ std::string StoredText(const TTextStore& store) {
   std::string s;
   s.reserve(static_cast<std::size_t>(store.NumChars));
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
-    s.append(reinterpret_cast<const char*>(l->Text), l->Length);
+    s.append(reinterpret_cast<const char*>(l->Text()), l->Length);
   return s;
 }
 
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     editor.ParseAllRequired();
     for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
-      if (l->Styles == nullptr) std::abort();
+      if (l->Styles() == nullptr) std::abort();
 
     if (Export(editor, TCustomKiv::kExportCRLF) != WithLineEnds(stored, "\r\n")) std::abort();
     if (Export(editor, TCustomKiv::kExportUNIX) != WithLineEnds(stored, "\n")) std::abort();

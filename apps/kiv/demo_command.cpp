@@ -39,7 +39,8 @@ int RunDemo(const Args&, std::ostream& out, std::ostream&) {
       << store.MaxLength << "\n";
   int n = 0;
   for (const kiv::TLine* l = store.Buffer; l != nullptr; l = l->Next)
-    out << "  line " << n++ << ": " << Visible(std::string(reinterpret_cast<const char*>(l->Text), l->Length))
+    out << "  line " << n++ << ": "
+        << Visible(std::string(reinterpret_cast<const char*>(l->Text()), l->Length))
         << (l->HasTab() ? "   (has TAB)" : "") << "\n";
   for (auto style : {kiv::lsCRLF, kiv::lsLF}) {
     kiv::TMemoryStream ms;

@@ -24,7 +24,7 @@ void WriteTokenRuns(const kiv::TTextStore& store, std::ostream& out, const Token
   int value = -1;
   for (const kiv::TLine* l = store.Buffer; l != nullptr; l = l->Next) {
     for (int i = 0; i < l->Length; ++i, ++index) {
-      const int v = l->Styles != nullptr ? l->Styles[i] : 0;
+      const int v = l->Styles() != nullptr ? l->Styles()[i] : 0;
       if (v == value) continue;
       if (value >= 0) WriteRun(out, runStart, index - runStart, value, names);
       runStart = index;

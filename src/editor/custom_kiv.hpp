@@ -700,6 +700,10 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TChangeReasons reportedReasons_;
   bool fullRepaint_ = false;
   TLine* pendingLine_ = nullptr;
+  // Set while one insertion goes in chunk after chunk: each chunk lands at the end of the last
+  // one's new, not yet highlighted lines, so the re-scan pending from the first chunk reaches it
+  // and need not run between chunks (where a chunk may end inside a comment).
+  bool continuingInsert_ = false;
   bool updateLocked_ = false;
   bool redrawEnabled_ = true;
   bool insMode_ = true;

@@ -172,7 +172,7 @@ CharIndex TCustomKiv::UnwrappedCharOffset(std::int32_t textLine, std::int32_t co
   std::int32_t col = 0;
   for (const TLine* piece = line;;) {
     for (std::int32_t off = 0; off < piece->Length; ++off, ++index) {
-      const Byte c = piece->Text[off];
+      const Byte c = piece->Text()[off];
       if (c == kCR || col >= target) return index;
       col = c == kTAB ? kiv::NextTabStop(tabs, col) : col + 1;
     }

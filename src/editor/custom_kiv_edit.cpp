@@ -44,7 +44,7 @@ struct TNewLines {
 
 // Cuts `m` into stored lines: at most kLineSplitLength characters each, a CR ending a line. A
 // line whose predecessor has no CR is a continuation line. Nothing is linked into the store yet.
-TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR) {
+TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR, bool roomForStyles) {
   TNewLines out;
   std::size_t pos = 0;
   bool continues = !prevEndsWithCR;
@@ -55,7 +55,8 @@ TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR) {
       const void* cr = std::memchr(m + pos, kCR, limit);
       const std::size_t n =
           cr != nullptr ? static_cast<std::size_t>(static_cast<const Byte*>(cr) - (m + pos)) + 1 : limit;
-      TLine* line = NewLine(m + pos, static_cast<int>(n));
+      const bool hasTab = std::memchr(m + pos, kTAB, n) != nullptr;
+      TLine* line = NewLine(m + pos, static_cast<int>(n), hasTab, roomForStyles);
       if (continues) line->Marks = lmContinuation;
       line->Prev = out.Last;
       if (out.Last != nullptr)
@@ -78,7 +79,7 @@ TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR) {
 void MarkChanged(TLine* line) {
   FreeLineStyles(line);
   line->Flags |= lfRepaint | lfReparse;
-  if (std::memchr(line->Text, kTAB, line->Length) != nullptr)
+  if (std::memchr(line->Text(), kTAB, line->Length) != nullptr)
     line->Flags |= lfHasTab;
   else
     line->Flags &= ~lfHasTab;
@@ -157,7 +158,7 @@ std::string TCustomKiv::GetTextRange(CharIndex start, CharIndex end) {
     const CharIndex from = std::max(start, ls) - ls;
     const CharIndex to = std::min<CharIndex>(end - ls, l->Length);
     if (to > from)
-      out.append(reinterpret_cast<const char*>(l->Text) + from, static_cast<std::size_t>(to - from));
+      out.append(reinterpret_cast<const char*>(l->Text()) + from, static_cast<std::size_t>(to - from));
   }
   return out;
 }
@@ -196,7 +197,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // InsertSel) starts from that line and stops at the first line after it that comes out
   // unchanged, so it need not reach this edit: it runs now, and this edit's line becomes the
   // pending one. Typing never gets here with a pending line (each keystroke is highlighted).
-  if (pendingLine_ != nullptr && pendingLine_ != (L != nullptr ? L : P)) ParseText();
+  if (pendingLine_ != nullptr && !continuingInsert_ && pendingLine_ != (L != nullptr ? L : P)) ParseText();
   const bool runHasCR = count > 0 && std::memchr(run, kCR, static_cast<std::size_t>(count)) != nullptr;
 
   // Inside one line, without a line end coming or going: the line changes in place.
@@ -221,7 +222,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     return;
   }
   if (L != nullptr && count == 0 && end - lStart < L->Length) {
-    std::memmove(L->Text + s, L->Text + s + removed, static_cast<std::size_t>(L->Length - s - removed) + 1);
+    std::memmove(L->Text() + s, L->Text() + s + removed,
+                 static_cast<std::size_t>(L->Length - s - removed) + 1);
     BeginLengthChange();
     DropLength(L->Length);
     L->Length = static_cast<std::uint16_t>(L->Length - removed);
@@ -251,10 +253,11 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   const std::int32_t e = R != nullptr ? std::min<std::int32_t>(end - rStart, R->Length) : 0;
   std::vector<Byte> m;
   m.reserve(static_cast<std::size_t>(s + count + (R != nullptr ? R->Length - e : 0)));
-  if (L != nullptr) m.insert(m.end(), L->Text, L->Text + s);
+  if (L != nullptr) m.insert(m.end(), L->Text(), L->Text() + s);
   if (count > 0) m.insert(m.end(), run, run + count);
-  if (R != nullptr) m.insert(m.end(), R->Text + e, R->Text + R->Length);
-  TNewLines fresh = BuildLines(m.data(), m.size(), P == nullptr || P->EndsWithCR());
+  if (R != nullptr) m.insert(m.end(), R->Text() + e, R->Text() + R->Length);
+  TNewLines fresh =
+      BuildLines(m.data(), m.size(), P == nullptr || P->EndsWithCR(), GetCurrentParser() != nullptr);
   TLine* N = R != nullptr ? R->Next : nullptr;
 
   if (L != nullptr && fresh.First != nullptr) {
@@ -361,6 +364,7 @@ std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
   std::array<Byte, kInsertChunk + 1> buffer;
   std::int32_t total = 0;
   std::int32_t i = 0;
+  TScopeExit endChunks([this] { continuingInsert_ = false; });
   while (i < count) {
     const std::int32_t cut = ChunkCut(text + i, count - i, kInsertChunk);
     const std::int32_t n = RTAdjustLineBreaks_FixedLen(buffer.data(), text + i, cut);
@@ -369,6 +373,7 @@ std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
     total += n;
     i += cut;
     selection_ = TChRange{pos, pos};
+    continuingInsert_ = true;
   }
   return total;
 }
@@ -473,7 +478,7 @@ void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
   const TLineInfo info = InfoFromIndex(start);
   CharIndex ls = info.LineStart;
   for (TLine* line = info.Line; line != nullptr && ls <= end; ls += line->Length, line = line->Next)
-    if (line->Styles == nullptr && (line->Flags & lfReparse) != 0) {
+    if (line->Styles() == nullptr && (line->Flags & lfReparse) != 0) {
       ParseRequired(line);
       if (GetCurrentParser() == nullptr) break;
     }
@@ -531,10 +536,10 @@ void TCustomKiv::DoUndent(std::int32_t count) {
   CharIndex newEnd = sel.End;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     const TLine* line = it->Line;
-    if (line->Text[0] == kCR) continue;
+    if (line->Text()[0] == kCR) continue;
     std::int32_t i = 0;
     while (i < n && i < line->Length &&
-           (line->Text[i] == ' ' || line->Text[i] == kTAB || line->Text[i] == 160))
+           (line->Text()[i] == ' ' || line->Text()[i] == kTAB || line->Text()[i] == 160))
       ++i;
     if (i == 0) continue;
     if (!opened) {

@@ -89,6 +89,7 @@ void TCustomKiv::ImportBytes(const Byte* data, std::int64_t count) {
   std::vector<Byte> chunk;
   chunk.reserve(static_cast<std::size_t>(kImportChunk));
   std::int64_t pos = 0;
+  TScopeExit endChunks([this] { continuingInsert_ = false; });
   while (pos < count) {
     std::int64_t n = std::min(kImportChunk, count - pos);
     // A CR at the end of a full chunk waits for the next one, where its LF may be.
@@ -100,6 +101,7 @@ void TCustomKiv::ImportBytes(const Byte* data, std::int64_t count) {
       const auto stored = static_cast<std::int32_t>(chunk.size());
       ReplaceStoreRange(at, at, chunk.data(), stored, kLineSplitLength);
       selection_ = TChRange{at + stored, at + stored};
+      continuingInsert_ = true;
     }
     pos += n;
   }

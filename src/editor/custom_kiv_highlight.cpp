@@ -33,36 +33,36 @@ struct TRestartPoint {
 TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRunLines) {
   TLine* line = pending->Prev != nullptr ? pending->Prev : pending;
   std::int32_t counter = pending->Prev != nullptr ? -1 : 0;
-  if (line->Styles == nullptr) return {line, 0, counter, 0};
-  if (anchor.Has(0) && line->Styles[0] == 0) return {line, 0, counter, 0};
+  if (line->Styles() == nullptr) return {line, 0, counter, 0};
+  if (anchor.Has(0) && line->Styles()[0] == 0) return {line, 0, counter, 0};
 
   std::int32_t offset = line->Length - 1;
-  Byte c = line->Styles[offset];
+  Byte c = line->Styles()[offset];
   // The nearest anchor value (or the first character of the text).
   while (!anchor.Has(c)) {
     if (offset > 0) {
-      c = line->Styles[--offset];
+      c = line->Styles()[--offset];
       continue;
     }
     if (line->Prev == nullptr) break;
-    if (line->Prev->Styles == nullptr) return {line, 0, counter, c};
+    if (line->Prev->Styles() == nullptr) return {line, 0, counter, c};
     line = line->Prev;
     --counter;
     offset = line->Length - 1;
-    c = line->Styles[offset];
+    c = line->Styles()[offset];
   }
   // Back to the start of its run.
   int runLines = 0;
   for (;;) {
     if (offset > 0) {
-      if (line->Styles[offset - 1] != c) break;
+      if (line->Styles()[offset - 1] != c) break;
       --offset;
       continue;
     }
     const TLine* prev = line->Prev;
     if (prev == nullptr) break;
-    if (prev->Styles == nullptr) break;
-    if (prev->Styles[prev->Length - 1] != c) break;
+    if (prev->Styles() == nullptr) break;
+    if (prev->Styles()[prev->Length - 1] != c) break;
     if (++runLines > maxRunLines) break;
     line = line->Prev;
     --counter;
@@ -103,8 +103,8 @@ CharIndex StartIndexOf(const TTextStore& store, const TRefPoint& ref, const void
 
 // Fills `buffer` (at least `line->Length` bytes) with the line's style bytes, zeros without them.
 void CopyStyles(Byte* buffer, const TLine* line) {
-  if (line->Styles != nullptr)
-    std::memcpy(buffer, line->Styles, line->Length);
+  if (line->Styles() != nullptr)
+    std::memcpy(buffer, line->Styles(), line->Length);
   else
     std::memset(buffer, 0, line->Length);
 }
@@ -177,14 +177,14 @@ class THighlightPass {
     std::int32_t counter = -1;
     CharIndex before = 0;  // characters from the line's start to the pending line
     for (;;) {
-      if (line->Styles == nullptr || (line->Flags & lfInsideToken) == 0) return false;
+      if (line->Styles() == nullptr || (line->Flags & lfInsideToken) == 0) return false;
       before += line->Length;
       if (before >= kResumeMargin) break;
       line = line->Prev;
       --counter;
       if (line == nullptr) return false;
     }
-    const Byte value = line->Styles[0];
+    const Byte value = line->Styles()[0];
     const TResumableLoop* loop = resumer_.LoopOf(value);
     if (loop == nullptr) return false;
     // With states, the pass may stop only inside the very token it resumed (the states at its
@@ -201,7 +201,7 @@ class THighlightPass {
         if (back > 2 * kTokenIdEvery || prev == nullptr || !prev->EndsWithCR()) return false;
         line = prev;
         --counter;
-        if (line->Styles == nullptr || (line->Flags & lfInsideToken) == 0 || line->Styles[0] != value)
+        if (line->Styles() == nullptr || (line->Flags & lfInsideToken) == 0 || line->Styles()[0] != value)
           return false;
       }
     }
@@ -212,8 +212,8 @@ class THighlightPass {
     auto mayStopAfter = [&lineCounter, value, stateless, id](const TLine* l) {
       const std::int32_t c = lineCounter++;
       const TLine* next = l->Next;
-      return c > 0 && l->Styles != nullptr && (l->Flags & lfParsePending) == 0 && l->EndsWithCR() &&
-             next->Styles != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles[0] == value &&
+      return c > 0 && l->Styles() != nullptr && (l->Flags & lfParsePending) == 0 && l->EndsWithCR() &&
+             next->Styles() != nullptr && (next->Flags & lfInsideToken) != 0 && next->Styles()[0] == value &&
              (stateless || next->GetTokenId() == id);
     };
     TLine* stopAt = nullptr;
@@ -385,7 +385,7 @@ class THighlightPass {
     if (line_ == stopLine_) {
       // A resumed token reaches a line from which the stored values are known to hold.
       unflushed_ = false;
-      if (line_->Styles != nullptr && std::memcmp(new_, line_->Styles, line_->Length) == 0)
+      if (line_->Styles() != nullptr && std::memcmp(new_, line_->Styles(), line_->Length) == 0)
         Keep();
       else
         Commit();
@@ -393,10 +393,10 @@ class THighlightPass {
       return;
     }
     bool mayStop = false;
-    if (!InContainer() && line_->Styles != nullptr && new_ != nullptr) {
-      const bool unchanged = std::memcmp(new_, line_->Styles, line_->Length) == 0;
+    if (!InContainer() && line_->Styles() != nullptr && new_ != nullptr) {
+      const bool unchanged = std::memcmp(new_, line_->Styles(), line_->Length) == 0;
       mayStop = unchanged && counter_ > 0 && (line_->Flags & lfParsePending) == 0 &&
-                (line_->Next == nullptr || line_->Next->Styles != nullptr) && !InBoundState();
+                (line_->Next == nullptr || line_->Next->Styles() != nullptr) && !InBoundState();
     }
     unflushed_ = false;
     if (mayStop && !charsLeft) {

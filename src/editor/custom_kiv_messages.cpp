@@ -233,8 +233,8 @@ void TCustomKiv::KmGetStyles(TMessage& m) {
   std::size_t used = 0;
   for (; line != nullptr && lineNo <= last; line = line->Next, ++lineNo) {
     const std::size_t n = std::min<std::size_t>(buffer->Size - used, line->Length);
-    if (line->Styles != nullptr)
-      std::memcpy(buffer->Data + used, line->Styles, n);
+    if (line->Styles() != nullptr)
+      std::memcpy(buffer->Data + used, line->Styles(), n);
     else
       std::memset(buffer->Data + used, 0, n);
     used += n;

@@ -87,7 +87,8 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
       normaliser.Feed(buf.data(), static_cast<std::size_t>(n), text);
       if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw EKiv(kNotEnoughMemory);
     }
-    fresh.SetNormalisedText(text.data(), static_cast<std::int64_t>(text.size()));
+    fresh.SetNormalisedText(text.data(), static_cast<std::int64_t>(text.size()),
+                            GetCurrentParser() != nullptr);
   } catch (const std::bad_alloc&) {
     throw EKiv(kNotEnoughMemory);
   } catch (const EOutOfMemory&) {

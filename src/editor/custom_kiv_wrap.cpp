@@ -186,7 +186,7 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     bool hasTab = false;
     for (TLine* l = line;; l = l->Next) {
       total += l->Length;
-      allStyled = allStyled && l->Styles != nullptr;
+      allStyled = allStyled && l->Styles() != nullptr;
       hasTab = hasTab || l->HasTab();
       if (l == last) stop = true;
       end = l;
@@ -198,8 +198,8 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     text.reserve(total);
     if (allStyled) styles.reserve(total);
     for (TLine* l = line;; l = l->Next) {
-      text.insert(text.end(), l->Text, l->Text + l->Length);
-      if (allStyled) styles.insert(styles.end(), l->Styles, l->Styles + l->Length);
+      text.insert(text.end(), l->Text(), l->Text() + l->Length);
+      if (allStyled) styles.insert(styles.end(), l->Styles(), l->Styles() + l->Length);
       if (l == end) break;
     }
     const std::int32_t len = static_cast<std::int32_t>(std::min<std::size_t>(total, INT32_MAX));

@@ -75,7 +75,7 @@ std::string TKivStrings::Get(int index) const {
   for (const TLine* l = line; l != nullptr; l = l->Next) {
     if (l != line && !l->IsContinuation()) break;
     const std::int32_t n = l->EndsWithCR() ? l->Length - 1 : l->Length;
-    out.append(reinterpret_cast<const char*>(l->Text), static_cast<std::size_t>(n));
+    out.append(reinterpret_cast<const char*>(l->Text()), static_cast<std::size_t>(n));
     if (l->EndsWithCR()) break;
   }
   return out;

@@ -266,7 +266,7 @@ void AppendRtfEscaped(std::string& out, Byte c) { AppendEscaped(out, kRtfEscapes
 std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crlf) {
   TSink sink(stream);
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
-    sink.Put(l->Text + from, static_cast<std::size_t>(to - from));
+    sink.Put(l->Text() + from, static_cast<std::size_t>(to - from));
     if (crlf && whole && l->EndsWithCR()) sink.Put(static_cast<char>(kLF));
   });
   return sink.Finish();
@@ -276,10 +276,10 @@ std::int64_t WriteLfText(TStream& stream, const TExportRange& range) {
   TSink sink(stream);
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
     if (whole && l->EndsWithCR()) {
-      sink.Put(l->Text + from, static_cast<std::size_t>(to - 1 - from));
+      sink.Put(l->Text() + from, static_cast<std::size_t>(to - 1 - from));
       sink.Put(static_cast<char>(kLF));
     } else {
-      sink.Put(l->Text + from, static_cast<std::size_t>(to - from));
+      sink.Put(l->Text() + from, static_cast<std::size_t>(to - from));
     }
   });
   return sink.Finish();
@@ -306,11 +306,11 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
   TColor colour = ColorToRGB(plain.Foreground);
   TFontStyles style = 0;
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
-    if (l->Styles == nullptr) {
-      PutEscaped(sink, kHtmlEscapes, l->Text + from, static_cast<std::size_t>(to - from));
+    if (l->Styles() == nullptr) {
+      PutEscaped(sink, kHtmlEscapes, l->Text() + from, static_cast<std::size_t>(to - from));
     } else {
       for (std::int32_t i = from; i < to;) {
-        const TRunLook& look = looks[l->Styles[i]];
+        const TRunLook& look = looks[l->Styles()[i]];
         if (look.Foreground != colour || look.Style != style) {
           char* out = sink.Reserve(kRunStartRoom);
           auto put = [&out](std::string_view text) {
@@ -330,8 +330,8 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
           style = look.Style;
           sink.Commit(out);
         }
-        const std::int32_t end = RunEnd(l->Styles, i, to);
-        PutEscaped(sink, kHtmlEscapes, l->Text + i, static_cast<std::size_t>(end - i));
+        const std::int32_t end = RunEnd(l->Styles(), i, to);
+        PutEscaped(sink, kHtmlEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
         i = end;
       }
     }
@@ -379,11 +379,11 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
   // The longest run start: three style words and two colour words of up to three digits.
   constexpr std::size_t kRunStartRoom = 3 * 5 + 2 * 7;
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
-    if (l->Styles == nullptr) {
-      PutEscaped(sink, kRtfEscapes, l->Text + from, static_cast<std::size_t>(to - from));
+    if (l->Styles() == nullptr) {
+      PutEscaped(sink, kRtfEscapes, l->Text() + from, static_cast<std::size_t>(to - from));
     } else {
       for (std::int32_t i = from; i < to;) {
-        const TRunLook& look = looks[l->Styles[i]];
+        const TRunLook& look = looks[l->Styles()[i]];
         if (look.Style != style || look.Foreground != fg || look.Background != bg) {
           char* out = sink.Reserve(kRunStartRoom);
           auto put = [&out](std::string_view text) {
@@ -409,8 +409,8 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
           colourWord(look.Background, bg, "\\cb", 1);
           sink.Commit(out);
         }
-        const std::int32_t end = RunEnd(l->Styles, i, to);
-        PutEscaped(sink, kRtfEscapes, l->Text + i, static_cast<std::size_t>(end - i));
+        const std::int32_t end = RunEnd(l->Styles(), i, to);
+        PutEscaped(sink, kRtfEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
         i = end;
       }
     }

@@ -75,7 +75,7 @@ bool TREParser::SkipToStart() {
   TEdStream& s = *Stream;
   while (s.Line != nullptr) {
     TLine* line = s.Line;
-    const Byte* text = line->Text;
+    const Byte* text = line->Text();
     const std::int32_t length = line->Length;
     std::int32_t offset = s.LineOffset;
     if (startChar_ >= 0) {
@@ -243,7 +243,7 @@ int ScanRun(TEdStream& s, Take take) {
   int n = 0;
   while (s.Line != nullptr) {
     TLine* line = s.Line;
-    const Byte* text = line->Text;
+    const Byte* text = line->Text();
     const std::int32_t length = line->Length;
     const std::int32_t begin = s.LineOffset;
     std::int32_t offset = begin;

@@ -143,7 +143,7 @@ bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
       line = line->Prev;
       offset += line->Length;
     }
-    startsLine = offset < 0 || line->Text[offset] == kCR;
+    startsLine = offset < 0 || line->Text()[offset] == kCR;
   }
   if (!startsLine) return false;
   length += s.SkipWhile([](Byte b) { return b != kCR; });

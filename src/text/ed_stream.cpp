@@ -70,7 +70,7 @@ std::int32_t TEdStream::Read(void* buffer, std::int32_t count) {
     const std::int32_t c = LineOffset;
     if (c >= l) break;  // at the end of the last line
     if (l - c <= count) {
-      std::memcpy(out + total, Line->Text + c, static_cast<std::size_t>(l - c));
+      std::memcpy(out + total, Line->Text() + c, static_cast<std::size_t>(l - c));
       total += l - c;
       Position += l - c;
       count -= l - c;
@@ -81,7 +81,7 @@ std::int32_t TEdStream::Read(void* buffer, std::int32_t count) {
       Line = Line->Next;
       LineOffset = 0;
     } else {
-      std::memcpy(out + total, Line->Text + c, static_cast<std::size_t>(count));
+      std::memcpy(out + total, Line->Text() + c, static_cast<std::size_t>(count));
       total += count;
       Position += count;
       LineOffset += count;

@@ -48,7 +48,7 @@ class TEdStream final : public TCustomEdStream {
   bool IsCurrent() const { return Store == nullptr || Store->Generation == generation_; }
 
   Byte GetYYchar() override {
-    return (Line != nullptr && LineOffset < Line->Length) ? Line->Text[LineOffset] : 0;
+    return (Line != nullptr && LineOffset < Line->Length) ? Line->Text()[LineOffset] : 0;
   }
   CharIndex GetYYpos() override { return Position; }
   bool yyeof() override { return Position >= Size; }
@@ -96,7 +96,7 @@ class TEdStream final : public TCustomEdStream {
     return n > 0 ? n : 0;
   }
   // The cursor's character in the line's text; valid while RunInLine() is positive.
-  const Byte* RunStart() const { return Line->Text + LineOffset; }
+  const Byte* RunStart() const { return Line->Text() + LineOffset; }
   // Moves `n` (at most RunInLine()) characters on, as n calls of yyadvance would.
   void SkipInLine(std::int32_t n) {
     LineOffset += n;

@@ -13,12 +13,64 @@
 namespace kiv {
 namespace {
 
-// A text block of `count` characters and a NUL; the caller holds the pool lock.
-Byte* AllocText(const Byte* text, int count, std::uint8_t& cls) {
-  Byte* p = TLinePool::Instance().AllocBytes(static_cast<std::size_t>(count) + 1, cls);
-  if (count > 0) std::memcpy(p, text, static_cast<std::size_t>(count));
+// A line's bytes: its text and NUL, then its style bytes once highlighted, inline in the record
+// for the shortest lines and in one block otherwise. Blocks up to the largest slab class come from
+// the pool; longer ones from the heap, with their room written in front of them so that typing
+// into a long line need not move it every time. The caller holds the pool lock.
+constexpr std::size_t kHeapPrefix = 16;  // keeps the bytes as aligned as the heap's
+
+Byte* AllocBlock(std::size_t size, std::uint8_t& cls) {
+  if (size <= TLinePool::kMaxSlabBlock) return TLinePool::Instance().AllocBytes(size, cls);
+  auto* raw = static_cast<Byte*>(std::malloc(size + kHeapPrefix));
+  if (raw == nullptr) throw EOutOfMemory("Out of memory");
+  std::memcpy(raw, &size, sizeof size);
+  cls = 0;
+  return raw + kHeapPrefix;
+}
+
+void FreeBlock(Byte* p, std::uint8_t cls) {
+  if (p == nullptr) return;
+  if (cls == 0)
+    std::free(p - kHeapPrefix);
+  else
+    TLinePool::Instance().FreeBytes(p, cls);
+}
+
+std::size_t RoomOf(const TLine* line) {
+  if (line->InlineBytes) return sizeof line->Bytes.Inline;
+  if (line->Bytes.Block == nullptr) return 0;
+  if (line->BlockClass != 0) return TLinePool::ClassSize(line->BlockClass);
+  std::size_t size;
+  std::memcpy(&size, line->Bytes.Block - kHeapPrefix, sizeof size);
+  return size;
+}
+
+// Gives the line bytes of at least `size` (a block of exactly the class, or of `size` plus
+// `slack` from the heap), keeping its first `keep` bytes.
+void MoveBytes(TLine* line, std::size_t size, std::size_t keep, std::size_t slack) {
+  std::uint8_t cls = 0;
+  Byte* p = AllocBlock(size > TLinePool::kMaxSlabBlock ? size + slack : size, cls);
+  if (keep > 0) std::memcpy(p, line->Text(), keep);
+  if (!line->InlineBytes) FreeBlock(line->Bytes.Block, line->BlockClass);
+  line->InlineBytes = 0;
+  line->Bytes.Block = p;
+  line->BlockClass = cls;
+}
+
+// Sets the text of a line that has no bytes yet (a new record, or one whose bytes were freed).
+void PutText(TLine* line, const Byte* text, int count, bool roomForStyles = false) {
+  if (count <= kInlineLineLength) {
+    line->InlineBytes = 1;
+    if (count > 0) std::memcpy(line->Bytes.Inline, text, static_cast<std::size_t>(count));
+    line->Bytes.Inline[count] = 0;
+    return;
+  }
+  std::uint8_t cls = 0;
+  Byte* p = AllocBlock(static_cast<std::size_t>(roomForStyles ? 2 * count : count) + 1, cls);
+  std::memcpy(p, text, static_cast<std::size_t>(count));
   p[count] = 0;
-  return p;
+  line->Bytes.Block = p;
+  line->BlockClass = cls;
 }
 
 void CheckLength(int count) {
@@ -108,13 +160,13 @@ TLineTrack* TLine::TakeTrack() {
 
 TLine* NewLine(const Byte* text, int count) { return NewLine(text, count, ContainsTab(text, count)); }
 
-TLine* NewLine(const Byte* text, int count, bool hasTab) {
+TLine* NewLine(const Byte* text, int count, bool hasTab, bool roomForStyles) {
   CheckLength(count);
   TLinePoolLock lock;
   TLinePool& pool = TLinePool::Instance();
   TLine* line = pool.AllocRecord();
   try {
-    line->Text = AllocText(text, count, line->TextClass);
+    PutText(line, text, count, roomForStyles);
   } catch (...) {
     pool.FreeRecord(line);
     throw;
@@ -127,66 +179,51 @@ TLine* NewLine(const Byte* text, int count, bool hasTab) {
 void SetLineText(TLine* line, const Byte* text, int count) {
   CheckLength(count);
   TLinePoolLock lock;
-  TLinePool& pool = TLinePool::Instance();
-  std::uint8_t cls = 0;
-  Byte* p = AllocText(text, count, cls);
-  pool.FreeBytes(line->Text, line->TextClass);
-  line->Text = p;
-  line->TextClass = cls;
+  // The new bytes are made before the old go: `text` may lie in them.
+  const bool hasTab = ContainsTab(text, count);
+  TLine fresh;
+  PutText(&fresh, text, count);
+  if (!line->InlineBytes) FreeBlock(line->Bytes.Block, line->BlockClass);
+  line->InlineBytes = fresh.InlineBytes;
+  line->Bytes = fresh.Bytes;
+  line->BlockClass = fresh.BlockClass;
+  line->Styled = 0;
   line->Length = static_cast<std::uint16_t>(count);
-  FreeLineStyles(line);
-  line->Flags = static_cast<std::uint16_t>((line->Flags & ~lfHasTab) | lfReparse | lfRepaint |
-                                           (ContainsTab(text, count) ? lfHasTab : 0));
+  line->Flags =
+      static_cast<std::uint16_t>((line->Flags & ~lfHasTab) | lfReparse | lfRepaint | (hasTab ? lfHasTab : 0));
 }
 
 Byte* ReserveLineText(TLine* line, int length) {
   if (length < 1 || length > kMaxLineLength)
     throw EKiv(Format("A stored line must hold 1 to %d characters, not %d", kMaxLineLength, length));
+  line->Styled = 0;
   const std::size_t need = static_cast<std::size_t>(length) + 1;
-  if (line->Text != nullptr && TLinePool::ClassSize(line->TextClass) >= need) return line->Text;
+  if (RoomOf(line) >= need) return line->Text();
   TLinePoolLock lock;
-  TLinePool& pool = TLinePool::Instance();
-  if (line->Text != nullptr && line->TextClass == 0 && need > TLinePool::kMaxSlabBlock) {
-    auto* p = static_cast<Byte*>(std::realloc(line->Text, need));
-    if (p == nullptr) throw EOutOfMemory("Out of memory");
-    return line->Text = p;
-  }
-  std::uint8_t cls = 0;
-  Byte* p = pool.AllocBytes(need, cls);
-  if (line->Text != nullptr) std::memcpy(p, line->Text, static_cast<std::size_t>(line->Length) + 1);
-  pool.FreeBytes(line->Text, line->TextClass);
-  line->Text = p;
-  line->TextClass = cls;
-  return p;
+  // A long line typed into grows by an eighth at a time.
+  MoveBytes(line, need, line->Text() != nullptr ? static_cast<std::size_t>(line->Length) + 1 : 0, need / 8);
+  return line->Text();
 }
 
 Byte* AllocLineStyles(TLine* line) {
-  const std::size_t need = line->Length > 0 ? line->Length : 1;
-  if (line->Styles != nullptr && TLinePool::ClassSize(line->StylesClass) >= need) return line->Styles;
-  TLinePoolLock lock;
-  TLinePool& pool = TLinePool::Instance();
-  std::uint8_t cls = 0;
-  Byte* p = pool.AllocBytes(need, cls);
-  pool.FreeBytes(line->Styles, line->StylesClass);
-  line->Styles = p;
-  line->StylesClass = cls;
-  return p;
+  if (!line->Styled) {
+    const std::size_t need = 2 * static_cast<std::size_t>(line->Length) + 1;
+    if (RoomOf(line) < need) {
+      TLinePoolLock lock;
+      MoveBytes(line, need, static_cast<std::size_t>(line->Length) + 1, 0);
+    }
+    line->Styled = 1;
+  }
+  return line->Styles();
 }
 
-void FreeLineStyles(TLine* line) {
-  if (line->Styles == nullptr) return;
-  TLinePoolLock lock;
-  TLinePool::Instance().FreeBytes(line->Styles, line->StylesClass);
-  line->Styles = nullptr;
-  line->StylesClass = 0;
-}
+void FreeLineStyles(TLine* line) { line->Styled = 0; }
 
 void FreeLine(TLine* line) {
   if (line == nullptr) return;
   TLinePoolLock lock;
   TLinePool& pool = TLinePool::Instance();
-  pool.FreeBytes(line->Text, line->TextClass);
-  pool.FreeBytes(line->Styles, line->StylesClass);
+  if (!line->InlineBytes) FreeBlock(line->Bytes.Block, line->BlockClass);
   if (line->HasExtrasEntry) {
     // The track goes while its line is still there (its items may look at it), then the entry.
     delete line->TakeTrack();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/exceptions.hpp"
 #include "text/line.hpp"
@@ -36,7 +37,7 @@
 namespace kiv {
 namespace {
 
-constexpr std::size_t kHeaderSize = 64;  // the slab header, rounded so that blocks stay aligned
+constexpr std::size_t kHeaderSize = TLinePool::kSlabHeader;  // rounded so that blocks stay aligned
 
 // Byte classes: 8..64 in steps of 2 and 68..128 in steps of 4 (the text and style bytes of short
 // lines lose almost nothing to rounding; bytes need no alignment), 144..512 in steps of 16,
@@ -79,6 +80,7 @@ static_assert(ClassesFit());
 struct TArea;
 
 struct TSlab {
+  std::uint32_t Number = 0;  // a record slab's number (first, where TLineLink reads it); 0 otherwise
   TArea* Owner = nullptr;
   TSlab* Next = nullptr;  // in the class's list of slabs with room
   TSlab* Prev = nullptr;
@@ -128,6 +130,9 @@ struct TLinePool::TImpl {
   TArea* Areas = nullptr;  // areas with a free slab
   std::size_t AreaCount = 0;
   std::size_t Slabs = 0;
+  // Record slab numbers: the next never used, and those of slabs given back.
+  std::uint32_t NextNumber = 1;
+  std::vector<std::uint32_t> FreeNumbers;
 
   TImpl() {
     Records.BlockSize = sizeof(TLine);
@@ -203,11 +208,26 @@ struct TLinePool::TImpl {
   Byte* Alloc(TClass& k) {
     TSlab* s = k.Room;
     if (s == nullptr) {
+      std::uint32_t number = 0;
+      if (&k == &Records) {
+        if (FreeNumbers.empty() && NextNumber >= kMaxRecordSlabs) throw EOutOfMemory("Out of memory");
+        // Room for every number handed out, so that giving one back never allocates.
+        if (FreeNumbers.capacity() < NextNumber) FreeNumbers.reserve(2 * std::size_t{NextNumber});
+        number = FreeNumbers.empty() ? NextNumber : FreeNumbers.back();
+      }
       TArea* owner = nullptr;
       Byte* mem = TakeSlab(owner);
       KIV_UNPOISON(mem, kHeaderSize);
       s = new (mem) TSlab;
       s->Owner = owner;
+      if (number != 0) {
+        if (number == NextNumber)
+          ++NextNumber;
+        else
+          FreeNumbers.pop_back();
+        s->Number = number;
+        RecordSlabs[number] = mem + kHeaderSize;
+      }
       ++Slabs;
       Link(k, s);
     }
@@ -237,11 +257,17 @@ struct TLinePool::TImpl {
     // an area with a slab it does not use.
     if (s->Live == 0) {
       Unlink(k, s);
+      if (s->Number != 0) {
+        RecordSlabs[s->Number] = nullptr;
+        FreeNumbers.push_back(s->Number);
+      }
       GiveSlab(s);
       --Slabs;
     }
   }
 };
+
+Byte* TLinePool::RecordSlabs[TLinePool::kMaxRecordSlabs] = {};
 
 TLinePool::TLinePool() : impl_(new TImpl) {}
 

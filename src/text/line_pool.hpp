@@ -17,6 +17,15 @@ class TLinePool {
   // Byte blocks up to this size come from slabs; larger ones from the heap (class 0).
   static constexpr std::size_t kMaxSlabBlock = 2048;
   static constexpr std::size_t kSlabSize = 64 * 1024;
+  // Every slab starts with a header of this size; a record slab's number is its first 32 bits.
+  static constexpr std::size_t kSlabHeader = 64;
+  // Record slabs are numbered, so that a line can name another in 32 bits (TLineLink): the slab's
+  // number above kRecordSlotBits bits of the record's place in it, the top bit left to the link.
+  static constexpr int kRecordSlotBits = 12;
+  static constexpr std::uint32_t kMaxRecordSlabs = std::uint32_t{1} << (31 - kRecordSlotBits);
+  // The first record of each record slab by number; entry 0 stays null, so that number 0 is the
+  // null line. Entries are set while a slab is in use and never read for a slab that is not.
+  static Byte* RecordSlabs[kMaxRecordSlabs];
 
   // The one pool of the process. It is never destroyed, so that lines freed during static
   // destruction still find it.

@@ -36,7 +36,7 @@ std::int32_t CharOffsetToColumn(const TTabSettings& tabs, const TLine* line, std
   }
   const std::int32_t n = std::min<std::int32_t>(offset, line->Length);
   std::int32_t col = 0;
-  for (std::int32_t i = 0; i < n; ++i) col = line->Text[i] == kTAB ? NextTabStop(tabs, col) : col + 1;
+  for (std::int32_t i = 0; i < n; ++i) col = line->Text()[i] == kTAB ? NextTabStop(tabs, col) : col + 1;
   return col;
 }
 
@@ -50,7 +50,7 @@ std::int32_t ColumnToCharOffset(const TTabSettings& tabs, const TLine* line, std
   std::int32_t off = 0;
   std::int32_t col = 0;
   while (off < line->Length && col < column) {
-    col = line->Text[off] == kTAB ? NextTabStop(tabs, col) : col + 1;
+    col = line->Text()[off] == kTAB ? NextTabStop(tabs, col) : col + 1;
     ++off;
   }
   return off >= line->Length ? line->Length - 1 : off;

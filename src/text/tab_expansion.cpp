@@ -48,8 +48,8 @@ void TTabExpansion::ExpandTabs(const TLine* line, TChRange selection, CharIndex 
   }
   lineLength_ = line->Length;
   if (!line->HasTab()) {
-    text_ = line->Text;
-    styles_ = line->Styles;
+    text_ = line->Text();
+    styles_ = line->Styles();
     length_ = line->Length;
     identity_ = true;
   } else {
@@ -57,13 +57,13 @@ void TTabExpansion::ExpandTabs(const TLine* line, TChRange selection, CharIndex 
     std::int32_t col = 0;
     for (std::int32_t i = 0; i < line->Length; ++i) {
       colOfChar_[static_cast<std::size_t>(i)] = col;
-      const Byte c = line->Text[i];
+      const Byte c = line->Text()[i];
       const std::int32_t next = c == kTAB ? NextTabStop(tabs, col) : col + 1;
       // Grow before writing, however far this character reaches.
       Reserve(next);
       for (std::int32_t k = col; k < next; ++k) {
         expText_[static_cast<std::size_t>(k)] = c == kTAB ? Byte(' ') : c;
-        if (line->Styles != nullptr) expStyles_[static_cast<std::size_t>(k)] = line->Styles[i];
+        if (line->Styles() != nullptr) expStyles_[static_cast<std::size_t>(k)] = line->Styles()[i];
         charOfCol_[static_cast<std::size_t>(k)] = i;
       }
       col = next;
@@ -71,7 +71,7 @@ void TTabExpansion::ExpandTabs(const TLine* line, TChRange selection, CharIndex 
     colOfChar_[static_cast<std::size_t>(line->Length)] = col;
     expText_[static_cast<std::size_t>(col)] = 0;
     text_ = expText_.data();
-    styles_ = line->Styles != nullptr ? expStyles_.data() : nullptr;
+    styles_ = line->Styles() != nullptr ? expStyles_.data() : nullptr;
     length_ = col;
     identity_ = false;
   }

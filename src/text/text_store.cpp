@@ -83,7 +83,7 @@ void TTextStore::ExportTextToStream(TStream& stream) const {
   buf.reserve(kChunk + kMaxLineLength + 2);
   const bool crlf = SelLineStyle == lsCRLF;
   for (const TLine* l = Buffer; l != nullptr; l = l->Next) {
-    buf.insert(buf.end(), l->Text, l->Text + l->Length);
+    buf.insert(buf.end(), l->Text(), l->Text() + l->Length);
     if (crlf && l->EndsWithCR()) buf.push_back(kLF);
     if (buf.size() >= kChunk) {
       stream.WriteBuffer(buf.data(), static_cast<std::int32_t>(buf.size()));
@@ -108,7 +108,7 @@ TLine* TTextStore::LastLine() const {
   return l;
 }
 
-void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
+void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles) {
   ClearLines();
   TLine* head = nullptr;
   TLine* tail = nullptr;
@@ -125,7 +125,7 @@ void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count) {
       const TLineScan scan = ScanLine(start, static_cast<std::size_t>(limit));
       const bool cr = scan.EndsWithCR;
       const auto n = static_cast<std::int64_t>(scan.Length);
-      TLine* line = NewLine(start, static_cast<int>(n), scan.HasTab);
+      TLine* line = NewLine(start, static_cast<int>(n), scan.HasTab, roomForStyles);
       if (continues) line->Marks = lmContinuation;
       line->Prev = tail;
       if (tail != nullptr)
@@ -159,13 +159,13 @@ bool CheckLineInvariants(const TTextStore& store, const char** why) {
   for (const TLine* l = store.Buffer; l != nullptr; prev = l, l = l->Next) {
     if (l->Prev != prev) return reason = "Prev link broken", false;
     if (l->Length < 1) return reason = "empty stored line", false;
-    if (std::memchr(l->Text, kCR, l->Length - 1u) != nullptr) return reason = "CR inside a line", false;
-    if (l->Text[l->Length] != 0) return reason = "text not NUL-terminated", false;
+    if (std::memchr(l->Text(), kCR, l->Length - 1u) != nullptr) return reason = "CR inside a line", false;
+    if (l->Text()[l->Length] != 0) return reason = "text not NUL-terminated", false;
     if (!l->EndsWithCR() && l->Next != nullptr && !l->Next->IsContinuation())
       return reason = "line without CR not followed by a continuation", false;
     if (l->IsContinuation() && (prev == nullptr || prev->EndsWithCR()))
       return reason = "continuation line after a line end", false;
-    const bool hasTab = std::memchr(l->Text, kTAB, l->Length) != nullptr;
+    const bool hasTab = std::memchr(l->Text(), kTAB, l->Length) != nullptr;
     if (hasTab != l->HasTab()) return reason = "lfHasTab out of step", false;
     chars += l->Length;
     ++lines;

@@ -113,8 +113,9 @@ class TTextStore {
   // Replaces the whole text with `count` characters that are already normalised (CR is the only
   // line end). Text lines longer than kLineSplitLength are cut into continuation lines as a
   // multi-character insertion cuts them. Counts, MaxLength and TopLine are set; every line gets
-  // the reparse and repaint flags.
-  void SetNormalisedText(const Byte* text, std::int64_t count);
+  // the reparse and repaint flags; with `roomForStyles` (a highlighter will colour them) their
+  // blocks have room for the style bytes.
+  void SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles = false);
   // Frees every line: Buffer and TopLine null, counts and MaxLength 0.
   void ClearLines();
   // The last stored line (walks from TopLine when it is set); null for an empty text.

@@ -62,14 +62,14 @@ TEST_F(ColumnsFixture, ReferencePointIsTheTopLine) {
   EXPECT_EQ(editor->TopLineNo(), 2);
   EXPECT_EQ(editor->TopCharIndex(), 8);
   ASSERT_NE(editor->TopLine(), nullptr);
-  EXPECT_EQ(editor->TopLine()->Text[0], 't');
+  EXPECT_EQ(editor->TopLine()->Text()[0], 't');
   // An edit clears the store's TopLine; the next walk recomputes it from TopLineNo.
   editor->TextStore().SetTopLine(nullptr);
   const TLineInfo info = editor->InfoFromIndex(15);
   EXPECT_EQ(info.LineNo, 3);
   EXPECT_EQ(info.LineStart, 14);
   EXPECT_EQ(editor->TopCharIndex(), 8);
-  EXPECT_EQ(editor->TopLine()->Text[0], 't');
+  EXPECT_EQ(editor->TopLine()->Text()[0], 't');
 }
 
 TEST_F(ColumnsFixture, EditorsSharingAStoreKeepTheirOwnReferenceLines) {
@@ -453,7 +453,7 @@ TEST_F(ProportionalFixture, StyledRunsUseTheFontOfTheirStyle) {
   for (std::int32_t c = 0; c < 6; ++c) {
     const std::int32_t x = editor->ColumnToXCoord(c, line);
     EXPECT_EQ(editor->XCoordToColumn(x, line), c) << c;
-    const std::int32_t advance = (tokens[c] == 7 ? font1 : font0)->CharWidth(line->Text[c]);
+    const std::int32_t advance = (tokens[c] == 7 ? font1 : font0)->CharWidth(line->Text()[c]);
     EXPECT_EQ(editor->XCoordToColumn(x + advance / 2 + advance % 2, line), c + 1) << c;
     EXPECT_EQ(editor->XCoordToColumn(x + (advance - 1) / 2, line), c) << c;
   }

@@ -126,7 +126,7 @@ TEST_F(ExportFixture, HtmlAndRtfHighlightTheWholeTextFirst) {
   for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) FreeLineStyles(l);
   editor->SelectAll();
   Export(*editor, 4);
-  for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) EXPECT_NE(l->Styles, nullptr);
+  for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) EXPECT_NE(l->Styles(), nullptr);
   editor->SetParser1(nullptr);
 }
 

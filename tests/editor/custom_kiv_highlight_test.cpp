@@ -181,7 +181,7 @@ TEST_F(HighlightFixture, WithoutAHighlighterThePassOnlyClearsThePendingLineAndSi
   EXPECT_EQ(seen[0].Value, -2);
   EXPECT_EQ(seen[0].Start, -2);
   EXPECT_EQ(seen[0].End, -2);
-  EXPECT_EQ(LineAt(*editor, 1)->Styles, nullptr);
+  EXPECT_EQ(LineAt(*editor, 1)->Styles(), nullptr);
 }
 
 TEST_F(HighlightFixture, TokenSeenHearsTheStartOnceAndTheEndOnceForEachPass) {
@@ -498,6 +498,43 @@ TEST_F(HighlightFixture, ClosingAHugeCommentFromInsideRecoloursTheRestAsAFullHig
   editor->ParseRequired(p);
   EXPECT_EQ(AllStyles(*editor), Reference());
   EXPECT_NE(LineAt(*editor, 1500)->Flags & lfInsideToken, 0u);
+}
+
+// A long insertion goes in 8 KB chunk by chunk; comments cut by the chunk boundaries must not
+// re-colour the rest of the text as a comment between two chunks.
+TEST_F(HighlightFixture, LongPasteOrImportIsHighlightedOnceNotPerChunk) {
+  Use("c_like.kvs");
+  std::string pasted;
+  for (const int boundary : {8192, 16384, 24576}) {
+    while (pasted.size() + 4 < static_cast<std::size_t>(boundary)) pasted += "x;\r";
+    pasted += "/* c c */\r";  // runs across the boundary
+  }
+  pasted += "z;\r";
+  const std::string old = Repeat("int a;\r", 3000);
+  const auto pastedLength = static_cast<CharIndex>(pasted.size());
+  for (const bool import : {false, true}) {
+    SCOPED_TRACE(import ? "import" : "paste");
+    Load(old);
+    seen.clear();
+    RecordTokens();
+    editor->SetSelection(0, 0);
+    if (import) {
+      TMemoryStream stream;
+      stream.WriteBuffer(pasted.data(), static_cast<std::int32_t>(pasted.size()));
+      stream.Seek(0, soBeginning);
+      editor->DoImport(stream, false);
+    } else {
+      editor->DoReplaceSel(pasted);
+    }
+    editor->OnTokenSeen = nullptr;
+    EXPECT_EQ(AllText(*editor), pasted + old);
+    EXPECT_EQ(AllStyles(*editor), Reference());
+    // The pass read the pasted lines and stopped within a few lines after them (a pass between
+    // two chunks would have read the old text to its end as a comment).
+    CharIndex furthest = 0;
+    for (const TSeen& t : seen) furthest = std::max(furthest, t.End);
+    EXPECT_LE(furthest, pastedLength + 3 * 7);
+  }
 }
 
 TEST_F(HighlightFixture, ANulInsideAHugeCommentRefusesItAsAFullHighlightDoes) {

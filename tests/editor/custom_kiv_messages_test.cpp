@@ -154,9 +154,9 @@ TEST_F(EditorFixture, SetStylesCopiesWholeLinesThatFitTheBuffer) {
   TKivBuffer buffer{bytes, sizeof bytes};
   EXPECT_EQ(editor->Int_Perform(KM_SETSTYLES, 0, Ptr(&buffer)), 3);
   TLine* first = editor->TextStore().Buffer;
-  ASSERT_NE(first->Styles, nullptr);
-  EXPECT_EQ(std::vector<Byte>(first->Styles, first->Styles + 3), (std::vector<Byte>{1, 2, 3}));
-  EXPECT_EQ(second->Styles, nullptr);        // would not fit: untouched
+  ASSERT_NE(first->Styles(), nullptr);
+  EXPECT_EQ(std::vector<Byte>(first->Styles(), first->Styles() + 3), (std::vector<Byte>{1, 2, 3}));
+  EXPECT_EQ(second->Styles(), nullptr);      // would not fit: untouched
   EXPECT_EQ(editor->PendingLine(), second);  // did not reach the end
 
   Byte all[7] = {9, 8, 7, 6, 5, 4, 3};
@@ -166,7 +166,7 @@ TEST_F(EditorFixture, SetStylesCopiesWholeLinesThatFitTheBuffer) {
   EXPECT_EQ(editor->PendingLine(), nullptr);
   EXPECT_EQ(platform.Host.CallsText(), "invalidate\n");
   TLine* third = second->Next;
-  EXPECT_EQ(third->Styles[0], 3);
+  EXPECT_EQ(third->Styles()[0], 3);
   EXPECT_TRUE(third->Flags & lfReparse);
 }
 
@@ -176,7 +176,7 @@ TEST_F(EditorFixture, StylesMessagesTakeALineRange) {
   TKivBuffer inBuf{in, sizeof in};
   TKivLinePair pair{1, 1};
   EXPECT_EQ(editor->Int_Perform(KM_SETSTYLES, reinterpret_cast<std::uintptr_t>(&pair), Ptr(&inBuf)), 3);
-  EXPECT_EQ(editor->TextStore().Buffer->Styles, nullptr);
+  EXPECT_EQ(editor->TextStore().Buffer->Styles(), nullptr);
 
   Byte out[10];
   std::memset(out, 0xEE, sizeof out);

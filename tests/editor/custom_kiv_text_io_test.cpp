@@ -145,7 +145,7 @@ TEST_F(EditorFixture, LoadingResetsUndoSelectionAndHighlighting) {
   EXPECT_FALSE(editor->GetModified());
   EXPECT_EQ(editor->Selection(), (TChRange{0, 0}));
   for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) {
-    EXPECT_EQ(l->Styles, nullptr);
+    EXPECT_EQ(l->Styles(), nullptr);
     EXPECT_NE(l->Flags & lfReparse, 0u);
   }
   EXPECT_TRUE(CheckLineInvariants(editor->TextStore()));
@@ -158,7 +158,8 @@ TEST_F(EditorFixture, LoadingWithAHighlighterHighlightsTheNewText) {
   TTestParser parser("P");
   editor->SetParser1(&parser);
   Load(*editor, "alpha\nbeta");
-  for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) EXPECT_NE(l->Styles, nullptr);
+  for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
+    EXPECT_NE(l->Styles(), nullptr);
   EXPECT_EQ(editor->GetParser(1), &parser);
   editor->SetParser1(nullptr);
 }

@@ -147,9 +147,9 @@ TEST_F(WrapFixture, TurningWordWrapOffRejoinsTextLinesAndCarriesStylesWhenEveryP
   editor->SetWordWrap(false);
   ASSERT_EQ(Lengths(), (std::vector<int>{51, 50}));
   const TLine* first = Store().Buffer;
-  ASSERT_NE(first->Styles, nullptr);
-  for (int i = 0; i < first->Length; ++i) EXPECT_EQ(first->Styles[i], static_cast<Byte>(i + 1));
-  EXPECT_EQ(first->Next->Styles, nullptr);
+  ASSERT_NE(first->Styles(), nullptr);
+  for (int i = 0; i < first->Length; ++i) EXPECT_EQ(first->Styles()[i], static_cast<Byte>(i + 1));
+  EXPECT_EQ(first->Next->Styles(), nullptr);
   EXPECT_NE(first->Next->Flags & lfReparse, 0u);
   ExpectSound();
 }
@@ -339,7 +339,7 @@ TEST_F(WrapFixture, ProportionalFontsWrapAtThePixelWidth) {
   std::size_t off = 0;
   for (const TLine* l = Store().Buffer; l != nullptr; l = l->Next) {
     std::int32_t w = 0;
-    for (int i = 0; i < l->Length; ++i) w += plain->CharWidth(l->Text[i]);
+    for (int i = 0; i < l->Length; ++i) w += plain->CharWidth(l->Text()[i]);
     EXPECT_LE(w, limit);
     off += l->Length;
     // A piece could not take one more character, unless the next piece is the last (growing

@@ -14,14 +14,14 @@ namespace kiv::test {
 inline std::string StoreText(const TTextStore& store) {
   std::string s;
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
-    s.append(reinterpret_cast<const char*>(l->Text), l->Length);
+    s.append(reinterpret_cast<const char*>(l->Text()), l->Length);
   return s;
 }
 
 inline std::vector<std::string> StoreLines(const TTextStore& store) {
   std::vector<std::string> out;
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
-    out.emplace_back(reinterpret_cast<const char*>(l->Text), l->Length);
+    out.emplace_back(reinterpret_cast<const char*>(l->Text()), l->Length);
   return out;
 }
 

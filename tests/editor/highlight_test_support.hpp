@@ -54,15 +54,15 @@ inline TLine* LineAt(TCustomKiv& editor, int n) {
 }
 
 inline std::string LineText(const TLine* line) {
-  return std::string(reinterpret_cast<const char*>(line->Text), line->Length);
+  return std::string(reinterpret_cast<const char*>(line->Text()), line->Length);
 }
 
 // Every line's style bytes, "-" for a line without them.
 inline std::vector<std::string> AllStyles(TCustomKiv& editor) {
   std::vector<std::string> out;
   for (TLine* l = editor.TextStore().Buffer; l != nullptr; l = l->Next)
-    out.push_back(l->Styles != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles), l->Length)
-                                       : "-");
+    out.push_back(l->Styles() != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles()), l->Length)
+                                         : "-");
   return out;
 }
 

@@ -274,7 +274,7 @@ TEST_F(SharedStore, RandomEditsFromTwoEditorsKeepLinesAndHighlightingSound) {
       // Everything either editor changed is highlighted now; lines neither touched since the
       // last full pass keep their styles.
       for (TLine* l = a->TextStore().Buffer; l != nullptr; l = l->Next)
-        ASSERT_NE(l->Styles, nullptr) << "a line left without styles";
+        ASSERT_NE(l->Styles(), nullptr) << "a line left without styles";
       ASSERT_TRUE(SoundAndHighlighted());
     }
   }

@@ -131,7 +131,7 @@ std::string Normalised(const std::string& bytes) {
 std::string StoredText(const TTextStore& store) {
   std::string s;
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
-    s.append(reinterpret_cast<const char*>(l->Text), l->Length);
+    s.append(reinterpret_cast<const char*>(l->Text()), l->Length);
   return s;
 }
 
@@ -201,7 +201,7 @@ class TextFileFixture : public EditorFixture {
   TEditorState State() {
     bool styled = true;
     for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next)
-      styled &= l->Styles != nullptr;
+      styled &= l->Styles() != nullptr;
     return {StoredText(editor->TextStore()),
             editor->Selection(),
             editor->GetModified(),

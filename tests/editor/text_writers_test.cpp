@@ -359,15 +359,15 @@ std::string RefHtml(const TTextStore& store, const TKiv_Settings& settings, cons
   TFontStyles style = 0;
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) {
     for (int i = 0; i < l->Length; ++i) {
-      if (l->Styles != nullptr) {
-        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles[i]]);
+      if (l->Styles() != nullptr) {
+        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles()[i]]);
         if (ColorToRGB(e.Foreground) != colour) {
           colour = ColorToRGB(e.Foreground);
           out += "</FONT><FONT COLOR=\"#" + RefHex(colour) + "\">";
         }
         out += RefToggles(style, e.Style, kOn, kOff);
       }
-      out += RefHtmlByte(l->Text[i]);
+      out += RefHtmlByte(l->Text()[i]);
     }
     out += "\r\n";
   }
@@ -402,8 +402,8 @@ std::string RefRtf(const TTextStore& store, const TKiv_Settings& settings, const
   TFontStyles style = 0;
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next) {
     for (int i = 0; i < l->Length; ++i) {
-      if (l->Styles != nullptr) {
-        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles[i]]);
+      if (l->Styles() != nullptr) {
+        const TFormatEntry& e = settings.GetFormatEntry(settings.StyleMap()[l->Styles()[i]]);
         out += RefToggles(style, e.Style, kOn, kOff);
         if (ColorToRGB(e.Foreground) != fg) {
           const int at = std::max(indexOf(ColorToRGB(e.Foreground)), 0);
@@ -416,7 +416,7 @@ std::string RefRtf(const TTextStore& store, const TKiv_Settings& settings, const
           bg = table[static_cast<std::size_t>(at < 0 ? 1 : at)];
         }
       }
-      out += RefRtfByte(l->Text[i]);
+      out += RefRtfByte(l->Text()[i]);
     }
     out += "\r\n";
   }

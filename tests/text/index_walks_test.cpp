@@ -55,7 +55,8 @@ TEST(IndexWalks, EveryIndexFindsItsLineFromAnyReferencePoint) {
       const TLineInfo info = InfoFromIndex(s, ref, i);
       EXPECT_EQ(info.LineNo, no) << i;
       EXPECT_EQ(info.LineStart, start) << i;
-      EXPECT_EQ(info.Line->Text[i - start], i < static_cast<CharIndex>(text.size()) ? Byte(text[i]) : 0) << i;
+      EXPECT_EQ(info.Line->Text()[i - start], i < static_cast<CharIndex>(text.size()) ? Byte(text[i]) : 0)
+          << i;
       if (i < static_cast<CharIndex>(text.size()) && text[i] == '\r') {
         ++no;
         start = i + 1;

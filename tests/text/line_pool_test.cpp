@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +45,8 @@ TEST(LinePool, RecordsAreSmallAndFreshRecordsHaveTheDefaults) {
   EXPECT_LE(sizeof(TLine), 40u);
   TLine* l = NewLine(B("abc\r"), 4);
   EXPECT_EQ(l->Length, 4);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text), 5), std::string("abc\r\0", 5));
-  EXPECT_EQ(l->Styles, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text()), 5), std::string("abc\r\0", 5));
+  EXPECT_EQ(l->Styles(), nullptr);
   EXPECT_EQ(l->Next, nullptr);
   EXPECT_EQ(l->Prev, nullptr);
   EXPECT_EQ(l->Marks, 0);
@@ -57,14 +60,14 @@ TEST(LinePool, RecordsAreSmallAndFreshRecordsHaveTheDefaults) {
 
 TEST(LinePool, ReservedTextKeepsItsCharactersAndGrowsOnlyPastItsClass) {
   TLine* l = NewLine(B("hello"), 5);  // 6 bytes: the 8-byte class
-  const Byte* before = l->Text;
+  const Byte* before = l->Text();
   EXPECT_EQ(ReserveLineText(l, 7), before);  // still fits
   Byte* grown = ReserveLineText(l, 100);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
-  EXPECT_GE(TLinePool::ClassSize(l->TextClass), 101u);
+  EXPECT_GE(TLinePool::ClassSize(l->BlockClass), 101u);
   // Past the slab classes the text becomes a heap block and keeps growing there.
   grown = ReserveLineText(l, 5000);
-  EXPECT_EQ(l->TextClass, 0);
+  EXPECT_EQ(l->BlockClass, 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
   grown = ReserveLineText(l, 9000);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 6), std::string("hello\0", 6));
@@ -72,18 +75,139 @@ TEST(LinePool, ReservedTextKeepsItsCharactersAndGrowsOnlyPastItsClass) {
   FreeLine(l);
 }
 
-TEST(LinePool, StyleBlockIsReusedWhileItIsLargeEnough) {
+TEST(LinePool, StyleBytesFollowTheTextAndTheirRoomIsReused) {
   TLine* l = NewLine(B("abcdef"), 6);
   Byte* s = AllocLineStyles(l);
+  EXPECT_EQ(s, l->Text() + 7);  // after the text and its NUL
   EXPECT_EQ(AllocLineStyles(l), s);
-  SetLineText(l, B("a much longer line than before, past the class of the old style block"), 70);
-  EXPECT_EQ(l->Styles, nullptr);
-  Byte* t = AllocLineStyles(l);
-  EXPECT_GE(TLinePool::ClassSize(l->StylesClass), 70u);
-  t[69] = 5;  // the whole Length is writable
+  std::memset(s, 4, 6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), "abcdef");
   FreeLineStyles(l);
-  EXPECT_EQ(l->Styles, nullptr);
+  EXPECT_EQ(l->Styles(), nullptr);
+  EXPECT_EQ(AllocLineStyles(l), s);  // the room stayed with the line
+  SetLineText(l, B("a much longer line than before, past the class of the old style block"), 70);
+  EXPECT_EQ(l->Styles(), nullptr);
+  Byte* t = AllocLineStyles(l);
+  EXPECT_GE(TLinePool::ClassSize(l->BlockClass), 141u);
+  std::memset(t, 5, 70);  // the whole Length is writable
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text()), 6), "a much");
+  EXPECT_EQ(l->Text()[70], 0);
+  // Making room for more text drops the style bytes, which lie where the text grows.
+  ReserveLineText(l, 71);
+  EXPECT_EQ(l->Styles(), nullptr);
   FreeLine(l);
+}
+
+TEST(LinePool, StylesOfALongLineMoveItsTextToTheHeapIntact) {
+  std::string text(1500, 'q');
+  text[0] = 'a';
+  text[1499] = 'z';
+  TLine* l = NewLine(B(text.c_str()), 1500);
+  EXPECT_NE(l->BlockClass, 0);  // 1501 bytes: a slab class
+  Byte* s = AllocLineStyles(l);
+  EXPECT_EQ(l->BlockClass, 0);  // 3001 bytes: past the slab classes
+  std::memset(s, 9, 1500);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), text);
+  FreeLine(l);
+}
+
+TEST(LinePool, TheShortestLinesKeepTheirBytesInTheRecord) {
+  for (const char* text : {"\r", "ab", "ab\r"}) {
+    SCOPED_TRACE(text);
+    const int n = static_cast<int>(std::strlen(text));
+    TLine* l = NewLine(B(text), n);
+    const auto* record = reinterpret_cast<const Byte*>(l);
+    EXPECT_TRUE(l->Text() >= record && l->Text() < record + sizeof(TLine));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), text);
+    Byte* s = AllocLineStyles(l);
+    EXPECT_TRUE(s >= record && s + n <= record + sizeof(TLine));
+    std::memset(s, 7, static_cast<std::size_t>(n));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), text);
+    // Growing past the record moves the text into a block, NUL included.
+    Byte* grown = ReserveLineText(l, 40);
+    EXPECT_FALSE(grown >= record && grown < record + sizeof(TLine));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown)), text);
+    SetLineText(l, B("x\r"), 2);  // and back
+    EXPECT_TRUE(l->Text() >= record && l->Text() < record + sizeof(TLine));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), "x\r");
+    FreeLine(l);
+  }
+}
+
+TEST(LinePool, SetLineTextMayTakeTheLinesOwnBytes) {
+  TLine* l = NewLine(B("hello world\r"), 12);
+  SetLineText(l, l->Text() + 6, 6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), "world\r");
+  SetLineText(l, l->Text() + 5, 1);  // into the record, from its own block
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l->Text())), "\r");
+  FreeLine(l);
+}
+
+// A link to a record in its own slab is held as an offset in that slab: copied into a record of
+// another slab or into a local, it must still name the same line.
+TEST(LinePool, LinksCopiedBetweenSlabsAndIntoLocalsKeepTheirLine) {
+  std::vector<TLine*> lines;
+  for (int i = 0; i < 6000; ++i) lines.push_back(NewLine(B("x\r"), 2));  // more than two slabs
+  TLine* a = lines[0];
+  TLine* b = lines[1];
+  TLine* far = lines[5999];
+  ASSERT_NE(TLinePool::kSlabSize, 0u);
+  ASSERT_NE(reinterpret_cast<std::uintptr_t>(a) / TLinePool::kSlabSize,
+            reinterpret_cast<std::uintptr_t>(far) / TLinePool::kSlabSize);
+  a->Next = b;          // same slab
+  far->Next = a->Next;  // copied into another slab
+  EXPECT_EQ(static_cast<TLine*>(far->Next), b);
+  TLineLink local = a->Next;  // copied out of the pool
+  EXPECT_EQ(static_cast<TLine*>(local), b);
+  EXPECT_EQ(local->Text(), b->Text());
+  lines[5998]->Next = local;  // and back in
+  EXPECT_EQ(static_cast<TLine*>(lines[5998]->Next), b);
+  a->Prev = far;      // another slab
+  b->Prev = a->Prev;  // copied within the slab
+  EXPECT_EQ(static_cast<TLine*>(b->Prev), far);
+  far->Prev = far;  // a record naming itself
+  EXPECT_EQ(static_cast<TLine*>(far->Prev), far);
+  TLine* none = a->Next == nullptr ? a : nullptr;
+  EXPECT_EQ(none, nullptr);
+  a->Next = nullptr;
+  EXPECT_EQ(static_cast<TLine*>(a->Next), nullptr);
+  for (TLine* l : lines) FreeLine(l);
+}
+
+// Links name records by slab number and place: a list over many slabs, with slabs given back and
+// their numbers reused in between, reads back as it was linked.
+TEST(LinePool, LinksReadBackAsLinkedAcrossSlabsAndReusedSlabNumbers) {
+  std::mt19937 rng(2412);
+  std::vector<TLine*> lines;
+  auto link = [&lines] {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lines[i]->Prev = i > 0 ? lines[i - 1] : nullptr;
+      lines[i]->Next = i + 1 < lines.size() ? lines[i + 1] : nullptr;
+    }
+  };
+  auto check = [&lines] {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(static_cast<TLine*>(lines[i]->Prev), i > 0 ? lines[i - 1] : nullptr) << i;
+      ASSERT_EQ(static_cast<TLine*>(lines[i]->Next), i + 1 < lines.size() ? lines[i + 1] : nullptr) << i;
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 12000; ++i) lines.push_back(NewLine(B("x\r"), 2));
+    std::shuffle(lines.begin(), lines.end(), rng);
+    link();
+    check();
+    // Free most of them (whole slabs go back), keep the rest in order.
+    std::vector<TLine*> kept;
+    for (TLine* l : lines)
+      if (rng() % 8 == 0)
+        kept.push_back(l);
+      else
+        FreeLine(l);
+    lines = kept;
+    link();
+    check();
+  }
+  for (TLine* l : lines) FreeLine(l);
 }
 
 TEST(LinePool, FreeingLinesGivesTheirSlabsBack) {
@@ -93,7 +217,7 @@ TEST(LinePool, FreeingLinesGivesTheirSlabsBack) {
     lines.push_back(NewLine(B("some text of a line\r"), 20));
     AllocLineStyles(lines.back());
   }
-  EXPECT_GT(TLinePool::Instance().SlabBytes(), before + 20000 * 40);
+  EXPECT_GT(TLinePool::Instance().SlabBytes(), before + 20000 * sizeof(TLine));
   for (TLine* l : lines) FreeLine(l);
   EXPECT_LE(TLinePool::Instance().SlabBytes(), before);
 }
@@ -189,7 +313,7 @@ TEST(LinePool, LinesCanBeMadeAndFreedOnSeveralThreadsAtOnce) {
       }
     }
     bool ok = true;
-    for (TLine* l : mine) ok = ok && l->Text[0] == 'a' + seed && l->Text[l->Length] == 0;
+    for (TLine* l : mine) ok = ok && l->Text()[0] == 'a' + seed && l->Text()[l->Length] == 0;
     for (TLine* l : mine) FreeLine(l);
     return ok;
   };

@@ -42,7 +42,7 @@ TEST(TabExpansion, LinesWithoutTabsAreUsedInPlace) {
   LoadStore(s, "plain\r");
   TTabExpansion e;
   e.ExpandTabs(s.Buffer, {2, 4}, 0, TTabSettings{nullptr, 4});
-  EXPECT_EQ(e.ExpText(), s.Buffer->Text);
+  EXPECT_EQ(e.ExpText(), s.Buffer->Text());
   EXPECT_EQ(e.ExpLength(), 6);
   EXPECT_EQ(e.ExpStyles(), nullptr);
   EXPECT_EQ(e.ColOfChar(3), 3);

@@ -15,7 +15,7 @@ inline void LoadStore(kiv::TTextStore& store, const std::string& text) {
 
 inline std::string LineText(const kiv::TLine* line) {
   return line == nullptr ? std::string()
-                         : std::string(reinterpret_cast<const char*>(line->Text), line->Length);
+                         : std::string(reinterpret_cast<const char*>(line->Text()), line->Length);
 }
 
 }  // namespace kivtest

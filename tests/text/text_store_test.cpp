@@ -28,7 +28,7 @@ std::string Export(TTextStore& s, TSelLineStyle style) {
 }
 
 std::string LineText(const TLine* l) {
-  return std::string(reinterpret_cast<const char*>(l->Text), l->Length);
+  return std::string(reinterpret_cast<const char*>(l->Text()), l->Length);
 }
 
 TEST(TextStore, NewStoreIsEmpty) {
@@ -95,7 +95,7 @@ TEST(TextStore, LineLimitIsRefusedNotWrapped) {
   const std::string bigger(kMaxLineLength + 1, 'b');
   EXPECT_THROW(SetLineText(l, reinterpret_cast<const Byte*>(bigger.data()), kMaxLineLength + 1), EKiv);
   EXPECT_EQ(l->Length, kMaxLineLength);  // unchanged
-  EXPECT_EQ(l->Text[0], 'a');
+  EXPECT_EQ(l->Text()[0], 'a');
   EXPECT_THROW(NewLine(reinterpret_cast<const Byte*>(bigger.data()), 65535), EKiv);
   EXPECT_THROW(NewLine(reinterpret_cast<const Byte*>(""), 0), EKiv);
   FreeLine(l);
@@ -106,7 +106,7 @@ TEST(TextStore, SetLineTextDropsStylesAndTracksTabs) {
   l->Flags = 0;
   AllocLineStyles(l)[0] = 7;
   SetLineText(l, reinterpret_cast<const Byte*>("\tx"), 2);
-  EXPECT_EQ(l->Styles, nullptr);
+  EXPECT_EQ(l->Styles(), nullptr);
   EXPECT_TRUE(l->Flags & lfReparse);
   EXPECT_TRUE(l->HasTab());
   SetLineText(l, reinterpret_cast<const Byte*>("yz"), 2);
