@@ -230,8 +230,8 @@ TEST_F(ResplitFixture, AnEditOfAnotherTextLineLeavesTheOverLongLineAsItIs) {
     MakeText(400);
     const std::vector<const TLine*> before = Lines();
     const TLine* line = longLine;
-    ASSERT_NE(line->Styles, nullptr) << c.name;
-    const std::string styles(reinterpret_cast<const char*>(line->Styles), line->Length);
+    ASSERT_NE(line->Styles(), nullptr) << c.name;
+    const std::string styles(reinterpret_cast<const char*>(line->Styles()), line->Length);
     const std::uint16_t flags = line->Flags;
     c.edit(*editor, text);
     const std::vector<const TLine*> after = Lines();
@@ -245,8 +245,8 @@ TEST_F(ResplitFixture, AnEditOfAnotherTextLineLeavesTheOverLongLineAsItIs) {
       EXPECT_EQ(after[after.size() - i], before[before.size() - i]) << c.name << " line -" << i;
     // The over-long line among them, untouched.
     EXPECT_EQ(line->Length, 2052) << c.name;
-    ASSERT_NE(line->Styles, nullptr) << c.name;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line->Styles), line->Length), styles) << c.name;
+    ASSERT_NE(line->Styles(), nullptr) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line->Styles()), line->Length), styles) << c.name;
     EXPECT_EQ(line->Flags, flags) << c.name;
     EXPECT_EQ(Store().MaxLength, 2052) << c.name;
     EXPECT_EQ(StoreText(Store()), text) << c.name;
