@@ -1,8 +1,8 @@
 // The editor's text as a whole: loading and saving through streams and files, the text and the
 // selection as flat buffers and strings, the selection as start and length, and clearing.
-// Loading reads and normalises the whole stream before the text is touched, so that a stream
-// that fails midway leaves the editor as it was; saving to a file replaces the file only once the
-// whole text has been written.
+// Loading reads, normalises and builds the lines of the whole stream before the text is touched,
+// so that a stream that fails midway leaves the editor as it was; saving to a file replaces the file only
+// once the whole text has been written.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -67,28 +67,30 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   TScopeExit scrollBars([this] { UpdateScrollBars(); });
   TTextStore fresh;
   try {
-    // The whole text is read and normalised first (line ends to CR, control characters to a
-    // visible stand-in) and made into lines apart from the store: nothing of the editor changes
-    // until the new text is complete.
-    std::vector<Byte> text;
+    // The whole text is read, normalised (line ends to CR, control characters to a visible
+    // stand-in) and made into lines chunk by chunk apart from the store: nothing of the editor
+    // changes until the new text is complete, and no copy of the whole text is held meanwhile.
     std::int64_t expected = 0;
     try {
       expected = stream.Size() - stream.Position();
     } catch (const Exception&) {
       expected = 0;  // a stream without a size is read to its end all the same
     }
+    // A text holds at most 2 GiB characters: a stream known to be larger is refused at once.
     if (expected > INT32_MAX) throw EKiv(kNotEnoughMemory);
-    if (expected > 0) text.reserve(static_cast<std::size_t>(expected));
+    TTextStore::TBuilder builder(GetCurrentParser() != nullptr);
     TLineBreakNormaliser normaliser;
     std::vector<Byte> buf(static_cast<std::size_t>(kLoadChunk));
+    std::vector<Byte> normalised;
+    normalised.reserve(static_cast<std::size_t>(kLoadChunk));
     for (;;) {
       const std::int32_t n = stream.Read(buf.data(), kLoadChunk);
       if (n <= 0) break;
-      normaliser.Feed(buf.data(), static_cast<std::size_t>(n), text);
-      if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw EKiv(kNotEnoughMemory);
+      normalised.clear();
+      normaliser.Feed(buf.data(), static_cast<std::size_t>(n), normalised);
+      builder.Append(normalised.data(), normalised.size());
     }
-    fresh.SetNormalisedText(text.data(), static_cast<std::int64_t>(text.size()),
-                            GetCurrentParser() != nullptr);
+    builder.Finish(fresh);
   } catch (const std::bad_alloc&) {
     throw EKiv(kNotEnoughMemory);
   } catch (const EOutOfMemory&) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 
+#include "platform/exceptions.hpp"
 #include "text/line_pool.hpp"
 #include "text/object_list.hpp"
 #include "text/undo_stack.hpp"
@@ -109,44 +111,75 @@ TLine* TTextStore::LastLine() const {
 }
 
 void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles) {
-  ClearLines();
-  TLine* head = nullptr;
-  TLine* tail = nullptr;
-  std::int32_t lines = 0;
-  std::int32_t maxLen = 0;
-  bool continues = false;  // the next piece continues a text line cut without CR
-  std::int64_t pos = 0;
-  TLinePoolLock lock;  // once for the whole text rather than twice per line
-  try {
-    while (pos < count) {
-      const Byte* start = text + pos;
-      const std::int64_t left = count - pos;
-      const std::int64_t limit = std::min<std::int64_t>(left, kLineSplitLength);
-      const TLineScan scan = ScanLine(start, static_cast<std::size_t>(limit));
-      const bool cr = scan.EndsWithCR;
-      const auto n = static_cast<std::int64_t>(scan.Length);
-      TLine* line = NewLine(start, static_cast<int>(n), scan.HasTab, roomForStyles);
-      if (continues) line->Marks = lmContinuation;
-      line->Prev = tail;
-      if (tail != nullptr)
-        tail->Next = line;
-      else
-        head = line;
-      tail = line;
-      ++lines;
-      maxLen = std::max<std::int32_t>(maxLen, static_cast<std::int32_t>(n));
-      continues = !cr;
-      pos += n;
-    }
-  } catch (...) {
-    EraseFromLine(head);
-    throw;
+  TBuilder builder(roomForStyles);
+  builder.Append(text, static_cast<std::size_t>(count));
+  builder.Finish(*this);
+}
+
+TTextStore::TBuilder::~TBuilder() { EraseFromLine(head_); }
+
+void TTextStore::TBuilder::Emit(const Byte* text, std::size_t count, bool hasTab, bool endsWithCR) {
+  TLine* line = NewLine(text, static_cast<int>(count), hasTab, roomForStyles_);
+  if (continues_) line->Marks = lmContinuation;
+  line->Prev = tail_;
+  if (tail_ != nullptr)
+    tail_->Next = line;
+  else
+    head_ = line;
+  tail_ = line;
+  ++lines_;
+  maxLength_ = std::max<std::int32_t>(maxLength_, static_cast<std::int32_t>(count));
+  continues_ = !endsWithCR;
+}
+
+void TTextStore::TBuilder::Append(const Byte* text, std::size_t count) {
+  if (count == 0) return;
+  if (static_cast<std::int64_t>(count) > INT32_MAX - chars_) throw EKiv("Not enough memory for operation");
+  chars_ += static_cast<std::int64_t>(count);
+  TLinePoolLock lock;  // once for the whole piece rather than twice per line
+  std::size_t pos = 0;
+  if (!pending_.empty()) {
+    // The text line begun in the last piece goes on up to its CR or a whole stored line.
+    const std::size_t room = static_cast<std::size_t>(kLineSplitLength) - pending_.size();
+    const TLineScan scan = ScanLine(text, std::min(count, room));
+    pending_.insert(pending_.end(), text, text + scan.Length);
+    pendingTab_ = pendingTab_ || scan.HasTab;
+    pos = scan.Length;
+    if (!scan.EndsWithCR && pending_.size() < static_cast<std::size_t>(kLineSplitLength)) return;
+    Emit(pending_.data(), pending_.size(), pendingTab_, scan.EndsWithCR);
+    pending_.clear();
   }
-  Buffer = head;
-  NumLines = lines;
-  NumChars = static_cast<std::int32_t>(count);
-  MaxLength = maxLen;
-  TextChanged();
+  while (pos < count) {
+    const std::size_t left = count - pos;
+    const TLineScan scan = ScanLine(text + pos, std::min<std::size_t>(left, kLineSplitLength));
+    if (!scan.EndsWithCR && scan.Length == left && left < static_cast<std::size_t>(kLineSplitLength)) {
+      // The piece ends inside a text line: the next piece may continue it.
+      pending_.reserve(static_cast<std::size_t>(kLineSplitLength));
+      pending_.assign(text + pos, text + count);
+      pendingTab_ = scan.HasTab;
+      return;
+    }
+    Emit(text + pos, scan.Length, scan.HasTab, scan.EndsWithCR);
+    pos += scan.Length;
+  }
+}
+
+void TTextStore::TBuilder::Finish(TTextStore& store) {
+  if (!pending_.empty()) {
+    TLinePoolLock lock;
+    Emit(pending_.data(), pending_.size(), pendingTab_, false);
+    pending_.clear();
+  }
+  store.ClearLines();
+  store.Buffer = head_;
+  store.NumLines = lines_;
+  store.NumChars = static_cast<std::int32_t>(chars_);
+  store.MaxLength = maxLength_;
+  store.TextChanged();
+  head_ = tail_ = nullptr;
+  lines_ = maxLength_ = 0;
+  chars_ = 0;
+  continues_ = false;
 }
 
 bool CheckLineInvariants(const TTextStore& store, const char** why) {

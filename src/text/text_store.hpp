@@ -116,6 +116,32 @@ class TTextStore {
   // the reparse and repaint flags; with `roomForStyles` (a highlighter will colour them) their
   // blocks have room for the style bytes.
   void SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles = false);
+  // The same for a text that comes in pieces (a load, chunk by chunk): the lines are cut exactly
+  // as SetNormalisedText cuts the whole, and the store's text is replaced only by Finish.
+  class TBuilder {
+   public:
+    explicit TBuilder(bool roomForStyles = false) : roomForStyles_(roomForStyles) {}
+    ~TBuilder();
+    TBuilder(const TBuilder&) = delete;
+    TBuilder& operator=(const TBuilder&) = delete;
+    // EKiv "Not enough memory for operation" past the 2 GiB a text may hold; EOutOfMemory.
+    void Append(const Byte* text, std::size_t count);
+    // Replaces the store's text with the lines built (the builder is empty afterwards).
+    void Finish(TTextStore& store);
+
+   private:
+    void Emit(const Byte* text, std::size_t count, bool hasTab, bool endsWithCR);
+    bool roomForStyles_;
+    TLine* head_ = nullptr;
+    TLine* tail_ = nullptr;
+    std::int32_t lines_ = 0;
+    std::int32_t maxLength_ = 0;
+    std::int64_t chars_ = 0;
+    bool continues_ = false;  // the next line continues a text line cut without CR
+    // The start of a text line that the next piece continues (less than a stored line).
+    std::vector<Byte> pending_;
+    bool pendingTab_ = false;
+  };
   // Frees every line: Buffer and TopLine null, counts and MaxLength 0.
   void ClearLines();
   // The last stored line (walks from TopLine when it is set); null for an empty text.

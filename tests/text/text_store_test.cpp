@@ -208,5 +208,74 @@ TEST(TextStore, LoadedLinesMatchAPlainSplitOfTheText) {
   }
 }
 
+struct TStoredLine {
+  std::string Text;
+  std::uint16_t Marks;
+  bool HasTab;
+  bool operator==(const TStoredLine&) const = default;
+};
+
+std::vector<TStoredLine> StoredLines(const TTextStore& s) {
+  std::vector<TStoredLine> out;
+  for (const TLine* l = s.Buffer; l != nullptr; l = l->Next)
+    out.push_back({LineText(l), l->Marks, l->HasTab()});
+  return out;
+}
+
+TEST(TextStore, BuildingInPiecesGivesTheLinesOfTheWholeText) {
+  // Pieces of one byte, of a few, and of thousands: a piece may end inside a text line, right
+  // after its CR, or inside a run longer than a stored line.
+  const unsigned seed = 2212;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 200; ++round) {
+    std::string t;
+    const int lines = 1 + static_cast<int>(rng() % 20);
+    for (int i = 0; i < lines; ++i) {
+      const int kind = static_cast<int>(rng() % 10);
+      const std::size_t len = kind == 0 ? 2046 + rng() % 3 : kind == 1 ? 2000 + rng() % 5000 : rng() % 30;
+      for (std::size_t k = 0; k < len; ++k)
+        t.push_back(rng() % 11 == 0 ? '\t' : static_cast<char>('a' + rng() % 26));
+      if (rng() % 6 != 0) t.push_back('\r');
+    }
+    TTextStore whole;
+    whole.SetNormalisedText(reinterpret_cast<const Byte*>(t.data()), static_cast<std::int64_t>(t.size()));
+    TTextStore pieces;
+    Load(pieces, "old text\r");
+    {
+      TTextStore::TBuilder builder;
+      std::size_t pos = 0;
+      while (pos < t.size()) {
+        const std::size_t maxPiece = round % 3 == 0 ? 3 : round % 3 == 1 ? 100 : 5000;
+        const std::size_t n = std::min(t.size() - pos, 1 + rng() % maxPiece);
+        builder.Append(reinterpret_cast<const Byte*>(t.data()) + pos, n);
+        pos += n;
+      }
+      builder.Finish(pieces);
+    }
+    const char* why = nullptr;
+    ASSERT_TRUE(CheckLineInvariants(pieces, &why)) << why << " seed " << seed << " round " << round;
+    ASSERT_EQ(StoredLines(pieces), StoredLines(whole)) << "seed " << seed << " round " << round;
+    EXPECT_EQ(pieces.NumLines, whole.NumLines);
+    EXPECT_EQ(pieces.NumChars, whole.NumChars);
+    EXPECT_EQ(pieces.MaxLength, whole.MaxLength);
+  }
+}
+
+TEST(TextStore, ABuilderGivenNothingEmptiesTheStoreAndOneDroppedFreesItsLines) {
+  TTextStore s;
+  Load(s, "a\rb");
+  TTextStore::TBuilder().Finish(s);
+  EXPECT_EQ(s.Buffer, nullptr);
+  EXPECT_EQ(s.NumLines, 0);
+  EXPECT_EQ(s.NumChars, 0);
+  Load(s, "kept\r");
+  {
+    TTextStore::TBuilder dropped;  // a load that failed midway: its lines go, the store stays
+    const std::string t(10000, 'x');
+    dropped.Append(reinterpret_cast<const Byte*>(t.data()), t.size());
+  }
+  EXPECT_EQ(Export(s, lsCRLF), "kept\r\n");
+}
+
 }  // namespace
 }  // namespace kiv
