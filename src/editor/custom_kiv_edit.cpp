@@ -35,45 +35,14 @@ std::int32_t ChunkCut(const Byte* text, std::int32_t count, std::int32_t limit) 
   return i > limit ? limit - 1 : limit;
 }
 
-struct TNewLines {
-  TLine* First = nullptr;
-  TLine* Last = nullptr;
-  std::int32_t Count = 0;
-  std::int32_t MaxLength = 0;
-};
+using TNewLines = TTextStore::TBuilder::TLines;
 
 // Cuts `m` into stored lines: at most kLineSplitLength characters each, a CR ending a line. A
 // line whose predecessor has no CR is a continuation line. Nothing is linked into the store yet.
 TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR, bool roomForStyles) {
-  TNewLines out;
-  std::size_t pos = 0;
-  bool continues = !prevEndsWithCR;
-  try {
-    while (pos < count) {
-      const std::size_t left = count - pos;
-      const std::size_t limit = std::min<std::size_t>(left, kLineSplitLength);
-      const void* cr = std::memchr(m + pos, kCR, limit);
-      const std::size_t n =
-          cr != nullptr ? static_cast<std::size_t>(static_cast<const Byte*>(cr) - (m + pos)) + 1 : limit;
-      const bool hasTab = std::memchr(m + pos, kTAB, n) != nullptr;
-      TLine* line = NewLine(m + pos, static_cast<int>(n), hasTab, roomForStyles);
-      if (continues) line->Marks = lmContinuation;
-      line->Prev = out.Last;
-      if (out.Last != nullptr)
-        out.Last->Next = line;
-      else
-        out.First = line;
-      out.Last = line;
-      ++out.Count;
-      out.MaxLength = std::max<std::int32_t>(out.MaxLength, static_cast<std::int32_t>(n));
-      continues = cr == nullptr;
-      pos += n;
-    }
-  } catch (...) {
-    EraseFromLine(out.First);
-    throw;
-  }
-  return out;
+  TTextStore::TBuilder builder(roomForStyles, !prevEndsWithCR);
+  builder.Append(m, count, false);
+  return builder.Release();
 }
 
 void MarkChanged(TLine* line) {

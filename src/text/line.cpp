@@ -194,8 +194,7 @@ void SetLineText(TLine* line, const Byte* text, int count) {
 }
 
 Byte* ReserveLineText(TLine* line, int length) {
-  if (length < 1 || length > kMaxLineLength)
-    throw EKiv(Format("A stored line must hold 1 to %d characters, not %d", kMaxLineLength, length));
+  CheckLength(length);
   line->Styled = 0;
   const std::size_t need = static_cast<std::size_t>(length) + 1;
   if (RoomOf(line) >= need) return line->Text();

@@ -112,7 +112,7 @@ TLine* TTextStore::LastLine() const {
 
 void TTextStore::SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles) {
   TBuilder builder(roomForStyles);
-  builder.Append(text, static_cast<std::size_t>(count));
+  builder.Append(text, static_cast<std::size_t>(count), false);
   builder.Finish(*this);
 }
 
@@ -132,7 +132,7 @@ void TTextStore::TBuilder::Emit(const Byte* text, std::size_t count, bool hasTab
   continues_ = !endsWithCR;
 }
 
-void TTextStore::TBuilder::Append(const Byte* text, std::size_t count) {
+void TTextStore::TBuilder::Append(const Byte* text, std::size_t count, bool more) {
   if (count == 0) return;
   if (static_cast<std::int64_t>(count) > INT32_MAX - chars_) throw EKiv("Not enough memory for operation");
   chars_ += static_cast<std::int64_t>(count);
@@ -145,14 +145,14 @@ void TTextStore::TBuilder::Append(const Byte* text, std::size_t count) {
     pending_.insert(pending_.end(), text, text + scan.Length);
     pendingTab_ = pendingTab_ || scan.HasTab;
     pos = scan.Length;
-    if (!scan.EndsWithCR && pending_.size() < static_cast<std::size_t>(kLineSplitLength)) return;
+    if (!scan.EndsWithCR && pending_.size() < static_cast<std::size_t>(kLineSplitLength) && more) return;
     Emit(pending_.data(), pending_.size(), pendingTab_, scan.EndsWithCR);
     pending_.clear();
   }
   while (pos < count) {
     const std::size_t left = count - pos;
     const TLineScan scan = ScanLine(text + pos, std::min<std::size_t>(left, kLineSplitLength));
-    if (!scan.EndsWithCR && scan.Length == left && left < static_cast<std::size_t>(kLineSplitLength)) {
+    if (more && !scan.EndsWithCR && scan.Length == left && left < static_cast<std::size_t>(kLineSplitLength)) {
       // The piece ends inside a text line: the next piece may continue it.
       pending_.reserve(static_cast<std::size_t>(kLineSplitLength));
       pending_.assign(text + pos, text + count);
@@ -164,22 +164,29 @@ void TTextStore::TBuilder::Append(const Byte* text, std::size_t count) {
   }
 }
 
-void TTextStore::TBuilder::Finish(TTextStore& store) {
+TTextStore::TBuilder::TLines TTextStore::TBuilder::Release() {
   if (!pending_.empty()) {
     TLinePoolLock lock;
     Emit(pending_.data(), pending_.size(), pendingTab_, false);
     pending_.clear();
   }
-  store.ClearLines();
-  store.Buffer = head_;
-  store.NumLines = lines_;
-  store.NumChars = static_cast<std::int32_t>(chars_);
-  store.MaxLength = maxLength_;
-  store.TextChanged();
+  const TLines lines{head_, tail_, lines_, maxLength_};
   head_ = tail_ = nullptr;
   lines_ = maxLength_ = 0;
   chars_ = 0;
   continues_ = false;
+  return lines;
+}
+
+void TTextStore::TBuilder::Finish(TTextStore& store) {
+  const std::int64_t chars = chars_;
+  const TLines lines = Release();
+  store.ClearLines();
+  store.Buffer = lines.First;
+  store.NumLines = lines.Count;
+  store.NumChars = static_cast<std::int32_t>(chars);
+  store.MaxLength = lines.MaxLength;
+  store.TextChanged();
 }
 
 bool CheckLineInvariants(const TTextStore& store, const char** why) {

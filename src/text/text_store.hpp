@@ -117,15 +117,28 @@ class TTextStore {
   // blocks have room for the style bytes.
   void SetNormalisedText(const Byte* text, std::int64_t count, bool roomForStyles = false);
   // The same for a text that comes in pieces (a load, chunk by chunk): the lines are cut exactly
-  // as SetNormalisedText cuts the whole, and the store's text is replaced only by Finish.
+  // as SetNormalisedText cuts the whole, and the store's text is replaced only by Finish. An
+  // edit builds its new lines the same way and links them in itself (Release); with `continues`
+  // the first of them continues a text line (the line before it has no CR).
   class TBuilder {
    public:
-    explicit TBuilder(bool roomForStyles = false) : roomForStyles_(roomForStyles) {}
+    explicit TBuilder(bool roomForStyles = false, bool continues = false)
+        : roomForStyles_(roomForStyles), continues_(continues) {}
     ~TBuilder();
     TBuilder(const TBuilder&) = delete;
     TBuilder& operator=(const TBuilder&) = delete;
-    // EKiv "Not enough memory for operation" past the 2 GiB a text may hold; EOutOfMemory.
-    void Append(const Byte* text, std::size_t count);
+    // EKiv "Not enough memory for operation" past the 2 GiB a text may hold; EOutOfMemory. With
+    // `more` false this is the last piece: a text line it ends without CR is a line at once
+    // rather than kept for the next piece.
+    void Append(const Byte* text, std::size_t count, bool more = true);
+    // The lines built, linked to each other only (the builder is empty afterwards).
+    struct TLines {
+      TLine* First = nullptr;
+      TLine* Last = nullptr;
+      std::int32_t Count = 0;
+      std::int32_t MaxLength = 0;
+    };
+    TLines Release();
     // Replaces the store's text with the lines built (the builder is empty afterwards).
     void Finish(TTextStore& store);
 

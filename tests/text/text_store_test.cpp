@@ -277,5 +277,32 @@ TEST(TextStore, ABuilderGivenNothingEmptiesTheStoreAndOneDroppedFreesItsLines) {
   EXPECT_EQ(Export(s, lsCRLF), "kept\r\n");
 }
 
+// An edit's new lines: built apart from any store, the first continuing the line before them when
+// that has no CR, a last text line without CR made a line by the last piece or by Release.
+TEST(TextStore, ABuilderReleasesItsLinesLinkedOnlyToEachOther) {
+  const auto bytes = [](const char* t) { return reinterpret_cast<const Byte*>(t); };
+  for (const bool lastPiece : {true, false}) {
+    TTextStore::TBuilder builder(false, true);
+    builder.Append(bytes("ab\rc\tde"), 7, !lastPiece);
+    const TTextStore::TBuilder::TLines lines = builder.Release();
+    ASSERT_EQ(lines.Count, 2) << lastPiece;
+    ASSERT_NE(lines.First, nullptr);
+    EXPECT_EQ(lines.First->Prev, nullptr);
+    EXPECT_EQ(lines.First->Next, lines.Last);
+    EXPECT_EQ(lines.Last->Prev, lines.First);
+    EXPECT_EQ(lines.Last->Next, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lines.First->Text()), lines.First->Length), "ab\r");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lines.Last->Text()), lines.Last->Length), "c\tde");
+    EXPECT_TRUE(lines.First->IsContinuation());
+    EXPECT_FALSE(lines.Last->IsContinuation());
+    EXPECT_FALSE(lines.First->HasTab());
+    EXPECT_TRUE(lines.Last->HasTab());
+    EXPECT_EQ(lines.MaxLength, 4);
+    EraseFromLine(lines.First);
+    // Released, the builder holds nothing: another Release gives no lines.
+    EXPECT_EQ(builder.Release().First, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace kiv
