@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_memory.hpp"
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -35,24 +36,10 @@ class TBenchKiv : public TKiv {
   using TKiv::TKiv;
 };
 
-// ---- Memory figures of this process.
-
-std::int64_t StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + key.size());
-  return 0;
-}
-std::int64_t RssBytes() { return StatusKb("VmRSS") * 1024; }
-std::int64_t PeakRssBytes() { return StatusKb("VmHWM") * 1024; }
-// Starts the peak resident size again from the current one.
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-std::int64_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
-}
+using bench::HeapInUse;
+using bench::PeakRssBytes;
+using bench::ResetPeakRss;
+using bench::RssBytes;
 
 // ---- The inputs, written straight to disk so that building them takes no memory.
 

@@ -6,13 +6,13 @@
 // stored line 200 lines further on is 5,000 characters long (typing grew it in place, and it
 // grows by one more character before every Enter): the time per Enter.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "bench_memory.hpp"
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -93,7 +93,7 @@ void BM_TypeCharacters(benchmark::State& state) {
     editor.SetSelection(middle, middle);
     const std::int32_t memBefore = editor.GetUndoMemUsed();
     const std::size_t recordsBefore = store.UndoStack->RecordCount();
-    const struct mallinfo2 heapBefore = mallinfo2();
+    const std::int64_t heapBefore = bench::HeapInUse();
     state.ResumeTiming();
     for (int i = 0; i < kTyped; ++i) {
       const char c[2] = {typed[static_cast<std::size_t>(i) % typed.size()], 0};
@@ -109,14 +109,12 @@ void BM_TypeCharacters(benchmark::State& state) {
     state.PauseTiming();
     // The log's own accounting, its record count, and what the whole heap grew by (the log's
     // records, nodes and text copies with the allocator's headers, plus the typed text itself).
-    const struct mallinfo2 heapAfter = mallinfo2();
+    const std::int64_t heapAfter = bench::HeapInUse();
     state.counters["log_bytes_per_char"] =
         static_cast<double>(editor.GetUndoMemUsed() - memBefore) / static_cast<double>(kTyped);
     state.counters["log_records_per_char"] =
         static_cast<double>(store.UndoStack->RecordCount() - recordsBefore) / static_cast<double>(kTyped);
-    state.counters["heap_bytes_per_char"] = (static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) -
-                                             static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd)) /
-                                            static_cast<double>(kTyped);
+    state.counters["heap_bytes_per_char"] = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(kTyped);
     editor.InstallNewParser(1, nullptr);
     platform.Host.Attach(nullptr);
     state.ResumeTiming();

@@ -2,7 +2,6 @@
 // file, saving to a file and to a stream, and the heap the loaded text takes per stored line and
 // per character, without and with highlighting.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_memory.hpp"
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -61,7 +61,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 // A stream that only counts what it is given.
 class TNullStream final : public TStream {
@@ -85,7 +85,7 @@ struct Session {
   TKiv editor;
 };
 
-void MemoryCounters(benchmark::State& state, std::size_t before, const TTextStore& store) {
+void MemoryCounters(benchmark::State& state, std::int64_t before, const TTextStore& store) {
   const double used = static_cast<double>(HeapInUse() - before);
   state.counters["bytes_per_line"] = used / std::max(store.NumLines, 1);
   state.counters["bytes_per_char"] = used / std::max(store.NumChars, 1);
@@ -95,7 +95,7 @@ void MemoryCounters(benchmark::State& state, std::size_t before, const TTextStor
 void BM_LoadFromStream(benchmark::State& state) {
   const std::string& text = Text();
   Session s;
-  std::size_t before = 0;
+  std::int64_t before = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.editor.Clear();
@@ -128,7 +128,7 @@ void BM_LoadAndHighlight(benchmark::State& state) {
   TCustomMemoryStream scriptStream(script.data(), static_cast<std::int64_t>(script.size()));
   parser.CompileFromStream(scriptStream);
   s.editor.InstallNewParser(1, &parser);
-  std::size_t before = 0;
+  std::int64_t before = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.editor.Clear();

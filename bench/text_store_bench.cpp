@@ -2,12 +2,12 @@
 // MB/s), the memory the stored lines take per line and per character before and after a full pass
 // of the bundled C highlighter, and reading the whole text back through a character stream.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_memory.hpp"
 #include "editor/kiv.hpp"
 #include "language/kiv_parser.hpp"
 #include "library/bundled_parsers.hpp"
@@ -88,15 +88,11 @@ std::vector<Byte> Normalised(const std::string& text) {
   return norm;
 }
 
-// Heap bytes in use, the blocks glibc maps on their own included (large blocks, aligned slabs
-// may land there), so that a delta counts every allocation with its headers and rounding.
-std::int64_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
-}
+using bench::HeapInUse;
 
-// Loading as an editor loads a file: the bytes are normalised into one buffer, then the store is
-// built from it. The store of the previous iteration is freed outside the timing.
+// Normalising the whole text into one buffer, then building the store from it (the editor does
+// both a 64 KiB piece at a time: BM_LoadFromStream in kiv_text_io_bench). The store of the
+// previous iteration is freed outside the timing.
 void BM_LoadIntoStore(benchmark::State& state) {
   const std::string text = MakeText(static_cast<std::size_t>(state.range(0)) << 20);
   std::vector<Byte> norm;
