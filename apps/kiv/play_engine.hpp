@@ -6,6 +6,9 @@
 // parser reads. Blank lines and lines whose first non-blank character is '#' are skipped. Every
 // line is parsed before the first action runs, so a mistake anywhere stops the run before
 // anything (a save among the actions) has happened.
+//
+// Action files use only this header and the core (not the rest of the command line): the fuzz
+// target of the actions links them alone. Add cases for new actions under tests/play/.
 #pragma once
 
 #include <cstdint>
