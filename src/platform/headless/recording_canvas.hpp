@@ -15,6 +15,7 @@
 // the bitmap since its last copy, each line indented by two spaces, so that one listing shows
 // what reached the surface.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -92,3 +93,5 @@ class TRecordingCanvas : public TCanvas {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
