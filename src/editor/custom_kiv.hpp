@@ -7,8 +7,9 @@
 //   custom_kiv_messages.cpp  WndProc and the private control messages (KM_*)
 //   custom_kiv_columns.cpp   index walks, columns and tabs, pixels, words, metrics, tab and
 //                            wrap properties
+//   ../render/custom_kiv_paint.cpp, ../render/custom_kiv_scroll.cpp  painting and scrolling
 // Later concerns (highlight pipeline, editing, undo, commands, search, bookmarks, wrapping,
-// loading and saving, painting, scrolling) go into custom_kiv_<concern>.cpp files of their own.
+// loading and saving) go into custom_kiv_<concern>.cpp files of their own.
 // The private hooks near the end of the class are where those concerns plug into the frame.
 #pragma once
 #pragma GCC visibility push(default)

@@ -2,6 +2,7 @@
 // export writers cut a span of characters into runs of equal style bytes and look each run up
 // through the settings' style map in one way, so that what is exported is what is drawn.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -75,3 +76,5 @@ struct TShownLook {
 void ShownRunLooks(const TKiv_Settings& settings, std::array<TShownLook, kTokenValueCount>& looks);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

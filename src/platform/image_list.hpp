@@ -3,6 +3,7 @@
 // pixel names its transparent colour. Backends keep a native copy and refresh it when the
 // generation changes.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -46,3 +47,5 @@ class TImageList {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

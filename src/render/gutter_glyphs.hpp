@@ -2,6 +2,7 @@
 // a grey stop sign, a black arrow, a crossed-out grey stop sign) and the wrap glyph, each image
 // 15 x 16 pixels on the button-face colour, which is their transparent colour.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 
@@ -24,3 +25,5 @@ std::unique_ptr<TImageList> MakeGutterGlyphs(const char* name = "gutter glyphs")
 std::unique_ptr<TImageList> MakeWrapGlyph();
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

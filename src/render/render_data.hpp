@@ -2,6 +2,7 @@
 // the screen paint, printing and page previews hand to DoPaint, and the row data OnDrawLine gets.
 // The canvas stands for the device context throughout.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -52,3 +53,5 @@ struct TLineDrawData {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // library: characters come from built-in 5 x 7 pictures placed in each character's cell, and the
 // PNG is written with uncompressed (stored) deflate blocks.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -60,3 +61,5 @@ class TRasterCanvas : public TCanvas {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
