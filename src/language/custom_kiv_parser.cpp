@@ -61,6 +61,12 @@ void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
   settings_->Release(*editor);
 }
 
+TRegistryStore* TCustomKivParser::EditorsRegistryStore() const {
+  for (const TCustomKiv* editor : editors_)
+    if (editor->HostRegistry() != nullptr) return editor->HostRegistry();
+  return nullptr;
+}
+
 void TCustomKivParser::UpdateEditors() {
   if (editors_.empty() || reading_) return;
   editorsUpdated_ = true;

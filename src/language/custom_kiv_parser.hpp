@@ -15,6 +15,7 @@ namespace kiv {
 class TCustomKiv;
 class TEdStream;
 class TKiv_Settings;
+class TRegistryStore;
 
 class TCustomKivParser {
  public:
@@ -55,6 +56,8 @@ class TCustomKivParser {
   virtual void DetachEditor(TCustomKiv* editor);
   bool IsAttached(const TCustomKiv* editor) const;
   const std::vector<TCustomKiv*>& Editors() const { return editors_; }
+  // The registry store of the first attached editor whose host offers one, or null.
+  TRegistryStore* EditorsRegistryStore() const;
 
   // Tells every attached editor that the settings changed: each re-selects its active slot, so
   // that it takes the settings again and re-scans. Nothing while the component is being read.

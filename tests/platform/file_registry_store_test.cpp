@@ -1,6 +1,6 @@
 // The file-backed registry: contents outlive the store, every change is written atomically, and
 // a damaged file or a failed write is reported, never hidden.
-#include "platform/headless/file_registry_store.hpp"
+#include "platform/file_registry_store.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
