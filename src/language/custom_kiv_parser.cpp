@@ -62,8 +62,11 @@ void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
 }
 
 TRegistryStore* TCustomKivParser::EditorsRegistryStore() const {
-  for (const TCustomKiv* editor : editors_)
-    if (editor->HostRegistry() != nullptr) return editor->HostRegistry();
+  // The editors holding the highlighter in a slot count too: the editor whose options dialog is
+  // open is detached meanwhile.
+  for (const auto* list : {&editors_, &freeNotifies_})
+    for (const TCustomKiv* editor : *list)
+      if (editor->HostRegistry() != nullptr) return editor->HostRegistry();
   return nullptr;
 }
 

@@ -56,7 +56,8 @@ class TCustomKivParser {
   virtual void DetachEditor(TCustomKiv* editor);
   bool IsAttached(const TCustomKiv* editor) const;
   const std::vector<TCustomKiv*>& Editors() const { return editors_; }
-  // The registry store of the first attached editor whose host offers one, or null.
+  // The registry store of the first editor attached to this highlighter, or else holding it in a
+  // slot, whose host offers one; null when there is none.
   TRegistryStore* EditorsRegistryStore() const;
 
   // Tells every attached editor that the settings changed: each re-selects its active slot, so

@@ -283,8 +283,8 @@ class TKivParser : public TCustomKivParser {
   // Applies a theme to the settings by style name (see theme.hpp), remakes the fonts and
   // updates the editors.
   void ApplyTheme(const TTheme& theme);
-  // The registry store the highlighter uses: Registry when set, else that of the first
-  // attached editor's host that offers one; null when there is none.
+  // The registry store the highlighter uses: Registry when set, else that of its editors' host
+  // (EditorsRegistryStore); null when there is none.
   TRegistryStore* RegistryStore() const { return Registry != nullptr ? Registry : EditorsRegistryStore(); }
   TRegistryStore* Registry = nullptr;
   TPropertiesDialogFactory PropertiesDialog;
