@@ -7,6 +7,10 @@
 
 namespace kiv {
 
+// The registry key under which the `kiv` tools and the desktop editor keep the highlighters'
+// styles and key maps (their RegistryKey).
+inline constexpr const char* kKivRegistryKey = "Software\\Kiv\\Highlighters";
+
 // $XDG_CONFIG_HOME/kiv when that variable holds an absolute path, otherwise $HOME/.config/kiv
 // (the home folder taken from the password database when HOME is unset). Not created here.
 std::string KivConfigFolder();

@@ -67,6 +67,7 @@ int StandardStyleNumber(std::string_view name) {
 TTheme TTheme::FromText(const std::string& name, const std::string& text) {
   TTheme theme;
   theme.name_ = name;
+  theme.text_ = text;
   bool titled = false;
   std::size_t pos = 0;
   while (pos <= text.size()) {

@@ -32,13 +32,15 @@ class TTheme {
 
   const std::string& Name() const { return name_; }
   const std::string& Title() const { return title_; }
-  // The joined style string.
+  // The file's text as it was read, and the style string its lines make.
+  const std::string& Text() const { return text_; }
   const std::string& Styles() const { return styles_; }
   const TStylesString& Values() const { return values_; }
 
  private:
   std::string name_;
   std::string title_;
+  std::string text_;
   std::string styles_;
   TStylesString values_;
 };
