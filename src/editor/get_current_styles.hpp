@@ -1,6 +1,7 @@
 // GetCurrentStyles: an editor takes the styles and key map its current highlighter keeps in the
 // registry (the highlighter's own key), so that what the user chose last time shows again.
 #pragma once
+#pragma GCC visibility push(default)
 
 namespace kiv {
 
@@ -11,3 +12,5 @@ class TCustomKiv;
 void GetCurrentStyles(TCustomKiv& editor);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

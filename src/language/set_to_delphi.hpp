@@ -3,6 +3,7 @@
 // table below. Version 1's INI file lies in the Windows folder; its path is a parameter, so
 // that a host (and a test) can point elsewhere.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <string>
@@ -38,3 +39,5 @@ std::string DefaultDelphiIniFile();
 void SetToDelphi(TKivParser& parser, char version, const std::string& iniFile = DefaultDelphiIniFile());
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // the path of a theme file and apply it with ApplyTheme (settings/theme.hpp). Part of the
 // `kivlibrary` side of the tree, not of the core.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <span>
 #include <string>
@@ -49,3 +50,5 @@ TTheme LoadThemeFile(const std::string& path);
 TTheme LoadTheme(const std::string& nameOrFile, const std::string& userFolder);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // ($XDG_CONFIG_HOME/kiv, or ~/.config/kiv), which the `kiv` tools and the desktop editor share,
 // with the registry file and the folder of the user's own themes in it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -20,3 +21,5 @@ std::string UserRegistryFile();
 std::string UserThemesFolder();
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // Reads see the file as it is, re-reading it when another process has replaced it. A change that
 // cannot be written raises and is taken back.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -62,3 +63,5 @@ class TFileRegistryStore : public TRegistryStore {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The platform's string-to-integer conversion, as settings texts (styles strings, registry
 // values) are read: a decimal or hexadecimal 32-bit integer, or the conversion error.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -23,3 +24,5 @@ std::int32_t StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, std::int32_t& value);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -8,6 +8,7 @@
 // "COUNT,INDEX,FG,BG,LETTERS;..." with the letters X, Y (default background, foreground) and
 // B, I, U. Older forms (versions 1..4, read only): fields in a fixed order after "Tovrin1:".
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -94,3 +95,5 @@ class TStylesString {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

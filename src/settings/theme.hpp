@@ -5,6 +5,7 @@
 // its editable name. Theme files (".kvt") hold the string, split over lines as convenient, after
 // "//" comment lines of which the first is the theme's title.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <string_view>
@@ -59,3 +60,5 @@ void ApplyTheme(TKiv_Settings& settings, const TTheme& theme);
 std::string ThemeText(const TKiv_Settings& settings, const std::string& title);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
