@@ -302,12 +302,13 @@ TEST(StylesString, AStyleListIsReadOnlyInsideItsValue) {
   EXPECT_EQ(s.GetFormatEntry(3).Foreground, 0);
   EXPECT_EQ(s.GetFormatEntry(3).Background, 16777215);
   EXPECT_EQ(s.Gutter, 40);
-  // A list whose entry is cut short at its value's end does not take the next item's text.
-  ApplyString(s, "Tovrin6:" + Item("EFF", "1,4,255") + Item("GWD", "41") + "#END#");
+  // A list whose entry is cut short at its value's end does not take the next item's text (the
+  // "B" of "BDF" would read as bold).
+  ApplyString(s, "Tovrin6:" + Item("EFF", "1,4,255,") + Item("BDF", "1") + "#END#");
   EXPECT_EQ(s.GetFormatEntry(4).Foreground, 255);
   EXPECT_EQ(s.GetFormatEntry(4).Background, 16777215);
   EXPECT_EQ(s.GetFormatEntry(4).Style, 0);
-  EXPECT_EQ(s.Gutter, 41);
+  EXPECT_TRUE(s.SelTextBackDefault);
 }
 
 TEST(StylesString, AnEntryWithoutAnIndexIsEntry255) {
