@@ -142,9 +142,14 @@ void ReadListEntry(TCursor& c, std::array<std::optional<TStyleListEntry>, TStyle
 // than there are is refused.
 void ReadStyleList(TCursor& c, std::array<std::optional<TStyleListEntry>, TStylesString::kEntryCount>& entries) {
   const std::uint32_t count = c.Field(0);
+  // No writer counts more than the 256 entries there are.
+  if (count > static_cast<std::uint32_t>(TStylesString::kEntryCount)) Invalid();
   for (std::uint32_t i = 0; i < count; ++i) {
     if (c.AtEnd()) Invalid();
+    const std::size_t at = c.Position();
     ReadListEntry(c, entries);
+    // An entry of nothing at all is not one: the count names entries that are not there.
+    if (c.Position() == at) Invalid();
   }
   while (c.AtDigit()) ReadListEntry(c, entries);
 }
@@ -283,7 +288,7 @@ void ReadCurrentForm(const std::string& text, TStylesString& out) {
   TCursor c(text, kBodyStart, text.size());
   for (;;) {
     std::string key;
-    while (c.AtDigit() || (!c.AtEnd() && IsAlnum(c.Peek()))) {
+    while (!c.AtEnd() && IsAlnum(c.Peek())) {
       if (key.size() < 4) key += static_cast<char>(c.Peek());
       c.Step();
     }
