@@ -51,6 +51,8 @@ void TTokenResumer::Analyse() {
       stateless_ = false;
   for (const TByteSet& context : p->ContextStates)
     if (!context.Empty() && !(context == p->StartStates)) stateless_ = false;
+  // Conditions on the previous token and captured delimiters are state the lines do not show.
+  if (p->UsesExtensions()) stateless_ = false;
 
   // Every handler and every distinct rule (no more than 256 of each); kept on the stack, as the
   // analysis runs in a pass.
@@ -97,7 +99,7 @@ void TTokenResumer::Analyse() {
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
     bool refuses = false;
-    const bool oneGroupEnd = loop.End->IsHandler == 0 && loop.End->Count == 1;
+    const bool oneGroupEnd = loop.End->IsHandler == 0 && loop.End->Count == 1 && loop.End->DelimiterMask == 0;
     for (int c = 0; c < 256 && !refuses; ++c) {
       if (body.ContainsChar(static_cast<Byte>(c))) continue;
       refuses = !oneGroupEnd || !groups.GetCharSet(loop.End->GroupIds[0]).ContainsChar(static_cast<Byte>(c));
@@ -111,7 +113,7 @@ void TTokenResumer::Analyse() {
     const TLoopInfo& loop = loops[i];
     const Byte v = loop.Value;
     if (v == 0 || loop.Body == nullptr || loop.Body->IsHandler != 0) continue;
-    if (loop.End->IsHandler != 0 || loop.End->Count < 1) continue;
+    if (loop.End->IsHandler != 0 || loop.End->Count < 1 || loop.End->DelimiterMask != 0) continue;
     if (loop.FromHandler ? ruleCount[v] != 0 : (p->Handlers[v] != nullptr || rulesDiffer[v])) continue;
     if (refusing != nullptr && refusing != &loop) continue;
     // A container's text is read twice; a pass does not mark lines inside one.
