@@ -189,8 +189,8 @@ TEST(BundledLanguages, RescanFromEveryRestartPointAgreesWithFullScan) {
     int failures = 0;
     for (std::size_t line = 1; line < text.size() && failures < 3; ++line) {
       if (text[line - 1] != '\r') continue;
-      const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
-      const auto again = kiv::testing::Highlight(parser, text, start, value);
+      const auto [start, value, previous] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+      const auto again = kiv::testing::Highlight(parser, text, start, value, previous);
       for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
         if (again.Values[i] != full.Values[i]) {
           ADD_FAILURE() << "re-scan for the line at " << line << " from " << start << " (value " << value
@@ -456,8 +456,8 @@ std::string RescanMismatch(TKivParser& parser, const std::string& text) {
   const auto full = kiv::testing::Highlight(parser, text);
   for (std::size_t line = 1; line < text.size(); ++line) {
     if (text[line - 1] != '\r') continue;
-    const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
-    const auto again = kiv::testing::Highlight(parser, text, start, value);
+    const auto [start, value, previous] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+    const auto again = kiv::testing::Highlight(parser, text, start, value, previous);
     for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
       if (again.Values[i] != full.Values[i])
         return "re-scan for the line at " + std::to_string(line) + " from " + std::to_string(start) +
