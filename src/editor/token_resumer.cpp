@@ -9,9 +9,11 @@ namespace kiv {
 namespace {
 
 // A level of a trie and the levels below it (words are at most 255 characters: so deep at most).
+// A CR that ends every word through it puts no line start inside a word; one that more characters
+// follow does.
 bool LevelHoldsCR(const TKeywordNode* n) {
   for (; n != nullptr; n = n->NextSibling)
-    if (n->Ch == kCR || (n->Child != nullptr && LevelHoldsCR(n->Child))) return true;
+    if ((n->Ch == kCR && n->Child != nullptr) || (n->Child != nullptr && LevelHoldsCR(n->Child))) return true;
   return false;
 }
 
@@ -20,7 +22,8 @@ bool TrieHoldsCR(const TKeywords* trie) {
   for (int c = 0; c < 256; ++c) {
     const TKeywordNode* first = trie->GetFirstIndex(static_cast<Byte>(c));
     if (first == nullptr) continue;
-    if (c == kCR || (first->Child != nullptr && LevelHoldsCR(first->Child))) return true;
+    if ((c == kCR && first->Child != nullptr) || (first->Child != nullptr && LevelHoldsCR(first->Child)))
+      return true;
   }
   return false;
 }
