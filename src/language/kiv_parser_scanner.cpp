@@ -429,12 +429,23 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       // of a failed match (one character taken, no word) is set directly.
       std::int32_t count = 0;
       const TKeywordEnd* word = nullptr;
-      if (wordMayStart)
+      // A word whose value may not be read here (by its conditions) is forgotten, as if it were
+      // not there: the keyword tables, then the token rule are tried.
+      auto forget = [&] {
+        if (word != nullptr && !ConditionsHold(TokenStates[static_cast<Byte>(word->Value)].get(), state, start)) {
+          word = nullptr;
+          count = 0;
+        }
+      };
+      if (wordMayStart) {
         word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
+        forget();
+      }
       if (word == nullptr) {
         if (tableWordMayStart) {
           ReturnTo(stream, start);
           word = trie->MatchForward(stream, MatchCase, state.ActiveStates, count);
+          forget();
           fromTables = word != nullptr;
         }
       }
@@ -447,15 +458,6 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       if (word != nullptr) {
         value = word->Value;
         haveToken = true;
-        // A word whose value may not be read here is forgotten: the token rule is tried.
-        if (!ConditionsHold(TokenStates[static_cast<Byte>(value)].get(), state, start)) {
-          ReturnTo(stream, start);
-          length = 0;
-          Step(stream, length);
-          value = 0;
-          fromTables = false;
-          haveToken = false;
-        }
       }
       captureFrom = MarkOf(stream);
     }
