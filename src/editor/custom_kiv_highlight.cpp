@@ -453,7 +453,9 @@ class THighlightPass {
       const bool unchanged = std::memcmp(new_, line_->Styles(), line_->Length) == 0;
       mayStop = unchanged && counter_ > 0 && (line_->Flags & lfParsePending) == 0 &&
                 (line_->Next == nullptr || line_->Next->Styles() != nullptr) && !InBoundState() &&
-                (kp_ == nullptr || !state_.Nested()) &&
+                // Nothing held now, and nothing held by the earlier pass on the next line.
+                (kp_ == nullptr || (!state_.Nested() && (line_->Next == nullptr ||
+                                                         (line_->Next->Flags & lfNoRestart) == 0))) &&
                 (kp_ == nullptr || !kp_->UsesPreviousValue() ||
                  HoldsSignificantValue(new_, line_->Length, kp_->Transparent));
     }

@@ -26,7 +26,7 @@ TEST(TokenResumer, BundledLanguages) {
     std::set<int> Values;
   };
   // Block comments (also in the languages with states: C, C++, C#, Java, JavaScript, TypeScript,
-  // CSS), raw strings (C++, Go, C#, Rust), HTML and XML comments and CDATA, shell strings
+  // CSS), raw strings (Go, C#, Rust; C++'s end at their own delimiter), HTML and XML comments and CDATA, shell strings
   // (its here-documents end at their own word, which a line start does not show), Pascal's
   // comments and directives, YAML's quoted strings, JSON's multi-line
   // blank runs. Markdown's list numbers are words that begin with a line end, which rules resuming
@@ -34,7 +34,7 @@ TEST(TokenResumer, BundledLanguages) {
   // refuse their token at some byte, and more than one such loop rules each other out.
   const TCase cases[] = {
       {"c", {32}},
-      {"cpp", {32, 41}},
+      {"cpp", {32}},
       {"go", {32, 40}},
       {"sql", {32}},
       {"kiv", {32}},

@@ -309,7 +309,7 @@ const StyleCase kStyleCases[] = {
     {"csharp.kvs", "#region", 1, "Preprocessor"},
     {"csharp.kvs", "@\"C:\\no\\escapes\\here \"\"quoted\"\" and\ra second line of the verbatim string\"", 1,
      "String"},
-    {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String"},
+    {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String|Identifier|Plain|Number|Operator|Identifier|String"},
     {"csharp.kvs", "A raw string over lines with \"quotes\".", 1, "String"},
     {"csharp.kvs", "9.99m", 1, "Number"},
     {"csharp.kvs", "decimal", 1, "Type"},
