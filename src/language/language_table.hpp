@@ -2,6 +2,7 @@
 // it is shown with, and the file names and extensions that choose it. Every part that picks a
 // highlighter for a file (the command line, the tests, an application) asks this table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <span>
 #include <string>
@@ -47,3 +48,5 @@ TDetection DetectLanguage(std::string_view path, std::string_view head);
 const char* ShebangsOf(const TLanguageInfo& language);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
