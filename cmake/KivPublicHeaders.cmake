@@ -8,6 +8,9 @@ set(KIV_PRIVATE_HEADERS
   compress/lzrw1kh_coder.hpp
   editor/scope_guard.hpp
   render/kiv_painter.hpp
+  render/discard_canvas.hpp
+  render/kiv_print_layout.hpp
+  render/print_wrap.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp
   language/std_recognisers.hpp

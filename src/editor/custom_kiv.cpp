@@ -34,6 +34,7 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
   font_.PixelsPerInch = Host().PixelsPerInch();
   RecomputeMetrics();
   RecomputeVisibleArea();
+  printRect_ = DefaultPrintRect();
 }
 
 TCustomKiv::~TCustomKiv() {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -526,6 +527,28 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool Printing() const { return printing_; }
   TLineDrawEvent OnDrawLine;
 
+  // ---- Printing (render/custom_kiv_print.cpp, render/kiv_print_layout.*) ----------------------
+  // The part of the page that printing uses: at construction the printer's page, or 2550 x 3300
+  // (a letter page at 300 dpi) without a printer.
+  void SetPrintRect(const TRect& rect) { printRect_ = rect; }
+  const TRect& GetPrintRect() const { return printRect_; }
+  // Print jobs of their own, titled DocumentTitle: the whole text; the text lines that hold the
+  // selection (the caret's line when it is empty); the text lines first..last (from 1).
+  void Print();
+  void PrintSelection();
+  void PrintLines(std::int32_t first, std::int32_t last);
+  // The same into the job the application has open, from `y` on its current page (a negative y
+  // starts a new page first); `y` becomes the position below the last printed row. The
+  // selection's variant does nothing when the selection is empty.
+  void PrintInline(std::int32_t& y);
+  void PrintSelectionInLine(std::int32_t& y);
+  // Draws page `page` (from 1) of the printed layout into `rect` of `canvas` (a print preview);
+  // true when the text continues after that page.
+  bool RenderPage(TCanvas& canvas, const TRect& rect, std::int32_t page);
+  // The header's date item; a null source writes the local date and time now in their short
+  // forms, joined by " - ".
+  std::function<std::string()> PrintDateText;
+
   // ---- Scrolling and caret visibility (render/custom_kiv_scroll.cpp) --------------------------
   // Scrolls so that the caret at `index` is visible.
   void CaretInView(CharIndex index);
@@ -962,6 +985,28 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool hBarWasVisible_ = false;
   bool vBarWasVisible_ = false;
   bool autoScrolling_ = false;
+  // ---- Printing state (render/custom_kiv_print.cpp) -------------------------------------------
+  friend class TKivPrintLayout;
+  // A page render in progress: its canvas and the page's size (this control's own, so that a
+  // render changes no other control's metrics).
+  struct TPageRender {
+    TCanvas* Canvas = nullptr;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+  };
+  TPageRender pageRender_;
+  TRect printRect_;
+  TRect DefaultPrintRect() const;
+  // A print call: a job of its own (`job`) or into the open one from *y; text lines first..last
+  // with `lineRange`.
+  void PrintText(bool job, bool lineRange, std::int32_t first, std::int32_t last, std::int32_t* y);
+  // The text lines (from 1) that hold the selection, as a print range.
+  void SelectionLines(std::int32_t& first, std::int32_t& last);
+  // Metrics and style fonts for an output target of the given size whose text starts at `textStart`.
+  void OutputMetrics(std::int32_t width, std::int32_t height, std::int32_t textStart);
+  // After every print or render: screen metrics and fonts again, every line repainted; the first
+  // error of these steps is kept in `failure` unless it holds one already.
+  void RestoreScreenOutput(std::exception_ptr& failure);
   // The text line number cache of FirstTextLineNumber.
   const TLine* numberedTop_ = nullptr;
   LineNumber numberedTopNo_ = -1;

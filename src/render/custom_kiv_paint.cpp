@@ -180,7 +180,8 @@ void TCustomKiv::DrawFocusLine(TCanvas& dc) {
 }
 
 void TCustomKiv::DoSpellHighlight(TCanvas& dc, const TRect& rect) {
-  const std::int32_t clientWidth = Get_ClientWidth();
+  // A page is not cut at the window's width.
+  const std::int32_t clientWidth = printing_ ? std::max(rect.Right, rect.Left) : Get_ClientWidth();
   if (rect.Left < 0 || rect.Left > clientWidth) return;
   const std::int32_t right = std::min(rect.Right, clientWidth);
   const TPen old = dc.Pen();
