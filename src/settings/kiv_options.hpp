@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace kiv {
 
@@ -111,5 +112,10 @@ constexpr std::uint32_t kDefaultOptionFlags = 0x03FFDBF0;
 // The option word of a set, and the set of an option word (bits that carry nothing are ignored).
 std::uint32_t OptionsToFlags(TKivOptions options);
 TKivOptions FlagsToOptions(std::uint32_t flags);
+
+// The member's name as the published set writes it ("kivoAutoIndent"), and the member of a name
+// (compared without regard to case); false for a name that is none.
+const char* OptionName(TKivOption option);
+bool OptionFromName(const std::string& name, TKivOption& option);
 
 }  // namespace kiv
