@@ -901,7 +901,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void CmdBlockIndent(bool indent);
   void CmdDeleteLine();
   void CmdDeleteWord(bool next);
-  std::bitset<256> moveKeys_;
+  // Backspace and PageUp .. Down (8, 33 .. 40) until the settings-changed refresh reads the map.
+  std::bitset<256> moveKeys_{(1ULL << 8) | (0xFFULL << 33)};
   bool commandHandled_ = false;
   bool shiftHeld_ = false;
   bool caretStateSet_ = false;

@@ -20,6 +20,15 @@ bool StartsWithIgnoringCase(const std::string& s, const std::string& prefix) {
   return true;
 }
 
+// The seed's characters appear in the name in their order ("wh" in "while" and in "with"): the
+// user was typing towards that name.
+bool IsPartOf(const std::string& seed, const std::string& name) {
+  std::size_t at = 0;
+  for (const char c : name)
+    if (at < seed.size() && lower(static_cast<Byte>(c)) == lower(static_cast<Byte>(seed[at]))) ++at;
+  return at == seed.size();
+}
+
 }  // namespace
 
 TTemplatePopup::TTemplatePopup(TCustomKiv& editor, TMacroKeywords& list, TFontFactory* fonts)
@@ -187,7 +196,7 @@ void TTemplatePopup::FireFromPopUp(int index) {
   if (list_ != &editor_.GetTemplates() || !list_->OnFire) return;
   const TItem& item = items_[static_cast<std::size_t>(index)];
   std::string body = item.Body;
-  if (item.Name.find(seed_) == std::string::npos) {
+  if (!IsPartOf(seed_, item.Name)) {
     // The seed is no part of the name: it stays, and the body goes after it.
     const CharIndex end = editor_.Selection().End;
     editor_.SetSelection(end, end);

@@ -58,11 +58,21 @@ void PressStroke(THeadlessHost& host, TStroke stroke) {
   const bool alt = (stroke & scAlt) != 0;
   const bool system = alt && (stroke & scCtrl) == 0;
   const std::intptr_t context = alt ? kAltContext : 0;
+  // A handler that raises does not keep the modifiers held down.
+  struct TRelease {
+    THeadlessHost& Host;
+    TStroke Stroke;
+    ~TRelease() {
+      for (const TModifier& m : kModifiers)
+        if ((Stroke & m.Bit) != 0) Host.SetKeyDown(m.Vk, false);
+    }
+  } release{host, stroke};
   for (const TModifier& m : kModifiers) {
     if ((stroke & m.Bit) == 0) continue;
     host.SetKeyDown(m.Vk, true);
     const bool isAlt = m.Vk == VK_MENU;
-    SendKey(host, FocusTarget(host), isAlt ? WM_SYSKEYDOWN : WM_KEYDOWN, m.Vk, isAlt ? kAltContext : context);
+    SendKey(host, FocusTarget(host), isAlt ? WM_SYSKEYDOWN : WM_KEYDOWN, m.Vk,
+            host.IsKeyDown(VK_MENU) ? kAltContext : 0);
   }
   if (vk != 0) {
     const TKeyTarget target = FocusTarget(host);
@@ -71,7 +81,8 @@ void PressStroke(THeadlessHost& host, TStroke stroke) {
     if ((stroke & scShift) != 0) modifiers |= kcShift;
     if ((stroke & scCtrl) != 0) modifiers |= kcCtrl;
     if (alt) modifiers |= kcAlt;
-    const std::int16_t c = KeyToChar(vk, modifiers);
+    // The system character is the one the key types without Alt (Alt+X gives WM_SYSCHAR 'x').
+    const std::int16_t c = KeyToChar(vk, system ? static_cast<std::int16_t>(modifiers & ~kcAlt) : modifiers);
     if (c >= 0) SendChar(host, target, system ? WM_SYSCHAR : WM_CHAR, static_cast<Byte>(c), context);
     SendKey(host, FocusTarget(host), system ? WM_SYSKEYUP : WM_KEYUP, vk, context);
   }
@@ -79,7 +90,9 @@ void PressStroke(THeadlessHost& host, TStroke stroke) {
     if ((stroke & it->Bit) == 0) continue;
     host.SetKeyDown(it->Vk, false);
     const bool isAlt = it->Vk == VK_MENU;
-    SendKey(host, FocusTarget(host), isAlt ? WM_SYSKEYUP : WM_KEYUP, it->Vk, isAlt ? kAltContext : 0);
+    // Alt's own release carries the Alt context.
+    SendKey(host, FocusTarget(host), isAlt ? WM_SYSKEYUP : WM_KEYUP, it->Vk,
+            isAlt || host.IsKeyDown(VK_MENU) ? kAltContext : 0);
   }
 }
 
