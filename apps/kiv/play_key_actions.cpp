@@ -233,8 +233,6 @@ KIV_PLAY_PROPERTY("Visible", Kind::Flag, 0, 0, "the editor is shown (a hidden on
                   [](PlayContext& c, const PlayValue& v) { c.Editor().Visible = v.flag; });
 KIV_PLAY_PROPERTY("Enabled", Kind::Flag, 0, 0, "the editor takes input",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().SetEnabled(v.flag); });
-KIV_PLAY_PROPERTY("HideSelection", Kind::Flag, 0, 0, "the selection is hidden while the editor has no focus",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().HideSelection = v.flag; });
 KIV_PLAY_PROPERTY("Templates.ConsumeKey", Kind::Flag, 0, 0, "a fired template swallows its activation key",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().GetTemplates().ConsumeKey = v.flag; });
 KIV_PLAY_PROPERTY("Templates.ShowPopup", Kind::Flag, 0, 0, "the pop-up list opens when no template name matches",

@@ -27,9 +27,10 @@ std::string NormaliseLineBreaks(const std::string& text) {
 
 void TCustomKiv::BindTemplates() {
   TKiv_Settings& s = CurrentSettings();
-  // Another editor's pop-up of these templates closes before they fire into this one.
-  if (auto popup = s.Templates().PopupBox.lock(); popup != nullptr && popup != templatePopup_ && popup->Showing())
-    popup->EditorChanging();
+  // Another editor's pop-up of these lists closes before they fire into this one.
+  for (TMacroKeywords* list : {static_cast<TMacroKeywords*>(&s.Templates()), static_cast<TMacroKeywords*>(&s.AutoReplace())})
+    if (auto popup = list->PopupBox.lock(); popup != nullptr && popup != templatePopup_ && popup->Showing())
+      popup->EditorChanging();
   std::weak_ptr<TCustomKiv*> weak = self_;
   const TMacroKeywords::TFireEvent fire = [weak](TMacroKeywords& sender, const std::string& name,
                                                  std::string& text) {
@@ -119,9 +120,11 @@ void TCustomKiv::TemplateFire(TMacroKeywords& sender, const std::string& name, s
     if (OnTemplateEvent) OnTemplateEvent(*this, name, text);
   } else if (&sender == &GetAutoReplace()) {
     bool canReplace = true;
+    // What is replaced: the name before the caret, or (a fire from the pop-up) the selection.
     const auto nameLength = static_cast<CharIndex>(name.size());
-    const CharIndex nameStart = caret - nameLength;
-    if (!name.empty() && IsWordChar(static_cast<Byte>(name.back())) && IsWordChar(CharAtIndex(caret)))
+    const CharIndex nameStart = name.empty() ? selection_.Start : caret - nameLength;
+    const CharIndex nameEnd = name.empty() ? selection_.End : caret;
+    if (!name.empty() && IsWordChar(static_cast<Byte>(name.back())) && IsWordChar(CharAtIndex(nameEnd)))
       canReplace = false;
     if (nameStart > 0 && !text.empty() && IsWordStart(static_cast<Byte>(text[0])) &&
         IsWordChar(CharAtIndex(nameStart - 1)))

@@ -192,8 +192,8 @@ void TTemplatePopup::TemplateBoxSelect() {
 void TTemplatePopup::FireFromPopUp(int index) {
   if (!open_ || list_ == nullptr || index < 0 || index >= ItemCount()) return;
   // The list may have been given to another editor meanwhile; it fires into the editor showing it
-  // only while it is still that editor's templates.
-  if (list_ != &editor_.GetTemplates() || !list_->OnFire) return;
+  // only while it is still one of that editor's lists.
+  if ((list_ != &editor_.GetTemplates() && list_ != &editor_.GetAutoReplace()) || !list_->OnFire) return;
   const TItem& item = items_[static_cast<std::size_t>(index)];
   std::string body = item.Body;
   if (!IsPartOf(seed_, item.Name)) {

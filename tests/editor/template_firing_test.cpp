@@ -159,6 +159,19 @@ TEST_F(TemplateFixture, OnAutoReplaceSeesTheNameAndMayRefuse) {
   EXPECT_EQ(Text(), "a teh THE");
 }
 
+TEST_F(TemplateFixture, AnAutoReplaceListWithAPopUpFiresFromIt) {
+  editor->GetAutoReplace().ShowPopup = true;
+  Text("");
+  Type("te ");
+  ASSERT_NE(Box(), nullptr);
+  ASSERT_TRUE(editor->TemplatePopup()->Showing());
+  EXPECT_EQ(Box()->Item(0), "\tteh");
+  EXPECT_EQ(Text(), "te");  // the Space opened the list and was used up
+  Box()->DoubleClick();
+  EXPECT_EQ(Text(), "the");
+  EXPECT_TRUE(platform.Host.Focused());
+}
+
 TEST_F(TemplateFixture, AFireForAnotherListReplacesTheNameWithoutEvents) {
   bool event = false;
   editor->OnTemplateEvent = [&event](TCustomKiv&, const std::string&, std::string&) { event = true; };
