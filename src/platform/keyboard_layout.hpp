@@ -2,6 +2,7 @@
 // template triggers mean the same keys on every host: which key, with which modifiers, types a
 // character. The result holds the virtual key in bits 0..7 and the modifiers in bits 8..10.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -24,3 +25,5 @@ std::int16_t CharToKey(Byte c);
 std::int16_t KeyToChar(Byte vk, std::int16_t modifiers);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

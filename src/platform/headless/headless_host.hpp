@@ -9,6 +9,7 @@
 // Painting goes to a recording canvas that stands for the window's surface. The list boxes it
 // makes (headless_list_box.hpp) write their lines into the same log.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -163,3 +164,5 @@ class THeadlessHost : public TWindowHost {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
