@@ -4,6 +4,7 @@
 // characters, and fires the chosen template into its editor. The editor owns it; the shared
 // template list refers to it only weakly (TMacroKeywords::PopupBox).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -103,3 +104,5 @@ class TTemplatePopup final : public TMacroPopup, public TListBoxClient {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

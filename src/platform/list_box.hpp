@@ -2,6 +2,7 @@
 // The host owns the native window; what the items look like, and what keys and clicks do, is
 // decided by the list box's client through the handlers below, so a backend only translates.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -69,3 +70,5 @@ class TListBox {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // that has the focus when it is sent: the host's client or a list box of the host; a character
 // goes where its key-down went.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -23,3 +24,5 @@ void TypeCharacter(THeadlessHost& host, Byte c);
 TShiftState HeldShiftState(const THeadlessHost& host);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

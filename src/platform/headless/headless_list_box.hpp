@@ -6,6 +6,7 @@
 //   listbox add "Loop\x09while" / listbox index 2 / listbox bounds 10,20 121x97
 //   listbox front / listbox show / listbox hide / listbox focus / listbox free
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -74,3 +75,5 @@ class THeadlessListBox final : public TListBox {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
