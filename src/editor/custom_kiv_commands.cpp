@@ -177,8 +177,7 @@ void TCustomKiv::CmdLeft(bool extend) {
       }
     } else {
       // At the start of a line the caret stays: it does not wrap to the line above.
-      if (caretColumn_ < 1) return;
-      --caretColumn_;
+      if (ColumnOfIndex(caret) < 1) return;
       if (caret > 0) --caret;
     }
   } else if (caret > 0) {

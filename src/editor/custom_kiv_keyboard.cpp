@@ -61,8 +61,12 @@ void TCustomKiv::WmKeyUp(TMessage& m) {
 
 void TCustomKiv::KeyDown(std::uint16_t& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(*this, key, shift);
-  // A key the application took goes no further; fed to the key map, it would end a sequence.
-  if (key == 0) return;
+  // A key the application took goes no further (fed to the key map, it would end a sequence);
+  // its character, which the platform still delivers, is typed as usual.
+  if (key == 0) {
+    commandHandled_ = false;
+    return;
+  }
   AddChangeReason(kivrcUSEREDIT);
   // The lists are looked up again after each step: a fire handler may switch the settings.
   bool handled = false;

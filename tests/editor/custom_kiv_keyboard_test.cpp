@@ -60,6 +60,17 @@ TEST_F(KeyboardFixture, KeyEventsComeFirstAndMayTakeTheKey) {
   EXPECT_EQ(Text(), "\tQone\ntwo\n");  // kivoUseTAB: the indent is a TAB
 }
 
+TEST_F(KeyboardFixture, TheCharacterOfAKeyTheApplicationTookIsTypedAfterACommand) {
+  Text("ab");
+  Caret(2);
+  editor->OnKeyDown = [](TCustomKiv&, std::uint16_t& key, TShiftState) {
+    if (key == 'Q') key = 0;
+  };
+  Keys("Left");  // a command: no character follows it
+  Type("q");
+  EXPECT_EQ(Text(), "aqb");
+}
+
 TEST_F(KeyboardFixture, ADisabledOrHiddenEditorTakesNoKeys) {
   Text("ab");
   editor->SetEnabled(false);
