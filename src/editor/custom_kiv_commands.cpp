@@ -418,6 +418,11 @@ void TCustomKiv::CmdDeleteWord(bool next) {
   const CharIndex caret = selection_.End;
   const CharIndex to = next ? WordAfter() : WordBefore();
   if (to < 0 || to == caret) return;
+  if (ReadOnly) {
+    // The selection still moves; the delete would do nothing, so no undo step is begun for it.
+    ExecuteCommand(next ? caWORDRIGHT : caWORDLEFT, 0, true);
+    return;
+  }
   const std::int32_t trans = next ? kTransDeleteNextWord : kTransDeletePrevWord;
   UndoTransBegin(trans);
   TScopeExit closeTransaction([this, trans] { UndoTransEnd(trans); });

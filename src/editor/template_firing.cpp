@@ -165,6 +165,8 @@ void TCustomKiv::TemplateFire(TMacroKeywords& sender, const std::string& name, s
     marker = body.find('|');
     if (marker != std::string::npos) body.erase(marker, 1);
   }
+  // Nothing replaced by nothing is no step to undo.
+  if (body.empty() && selection_.Start == selection_.End) return;
   UndoTransBegin(kTransTemplate);
   TScopeExit closeTransaction([this] { UndoTransEnd(kTransTemplate); });
   if (marker == std::string::npos) {
