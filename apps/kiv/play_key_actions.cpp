@@ -231,8 +231,6 @@ KIV_PLAY_PROPERTY("TabStop", Kind::Flag, 0, 0, "typed characters reach the edito
                   [](PlayContext& c, const PlayValue& v) { c.Editor().TabStop = v.flag; });
 KIV_PLAY_PROPERTY("Visible", Kind::Flag, 0, 0, "the editor is shown (a hidden one takes no keys)",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().Visible = v.flag; });
-KIV_PLAY_PROPERTY("Enabled", Kind::Flag, 0, 0, "the editor takes input",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().SetEnabled(v.flag); });
 KIV_PLAY_PROPERTY("Templates.ConsumeKey", Kind::Flag, 0, 0, "a fired template swallows its activation key",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().GetTemplates().ConsumeKey = v.flag; });
 KIV_PLAY_PROPERTY("Templates.ShowPopup", Kind::Flag, 0, 0, "the pop-up list opens when no template name matches",
