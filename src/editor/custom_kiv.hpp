@@ -275,7 +275,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CommandHandled() const { return commandHandled_; }
   // Shift was down at the last key-down.
   bool ShiftHeld() const { return shiftHeld_; }
-  // Prints the selection: the printing entry point (it does nothing until printing is built).
+  // Prints the text lines of the selection (printing: render/custom_kiv_print.cpp).
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
@@ -579,10 +579,10 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // (a letter page at 300 dpi) without a printer.
   void SetPrintRect(const TRect& rect) { printRect_ = rect; }
   const TRect& GetPrintRect() const { return printRect_; }
-  // Print jobs of their own, titled DocumentTitle: the whole text; the text lines that hold the
-  // selection (the caret's line when it is empty); the text lines first..last (from 1).
+  // Print jobs of their own, titled DocumentTitle: the whole text; the text lines first..last
+  // (from 1). PrintSelection (with the commands above) prints the text lines that hold the
+  // selection (the caret's line when it is empty).
   void Print();
-  void PrintSelection();
   void PrintLines(std::int32_t first, std::int32_t last);
   // The same into the job the application has open, from `y` on its current page (a negative y
   // starts a new page first); `y` becomes the position below the last printed row. The
