@@ -28,7 +28,7 @@ constexpr std::int32_t kLineNumberCells = 10;
 TKivPrintLayout::TKivPrintLayout(TCustomKiv& editor, TKivPainter& painter, TRenderData& request)
     : ed_(editor), painter_(painter), request_(request), dc_(request.RenderCanvas) {}
 
-TKivPrintLayout::~TKivPrintLayout() { FreeRows(); }
+TKivPrintLayout::~TKivPrintLayout() = default;
 
 std::string TKivPrintLayout::CurrentDateText() {
   const std::time_t now = std::time(nullptr);
@@ -49,21 +49,14 @@ TPrinter* TKivPrintLayout::PagePrinter() const {
   return printer;
 }
 
-void TKivPrintLayout::FreeRows() {
-  for (TLine* piece : pieces_) FreeLine(piece);
-  pieces_.clear();
+void TKivPrintLayout::CutLine(const TLine* line) {
   rows_.clear();
-}
-
-void TKivPrintLayout::CutLine(TLine* line, CharIndex index) {
-  FreeRows();
   const std::int32_t length = line->Length;
   if (!wrap_ || length == 0) {
-    rows_.push_back(TPrintRow{line, index});
+    rows_.push_back(TPrintRow{0, length});
     return;
   }
   const Byte* text = line->Text();
-  const Byte* styles = line->Styles();
   const bool hasTab = std::memchr(text, kTAB, static_cast<std::size_t>(length)) != nullptr;
   const std::int32_t width = (right_ - x0_) / cell_ - 1;
   const TTabSettings tabs = ed_.TabSettings();
@@ -71,16 +64,25 @@ void TKivPrintLayout::CutLine(TLine* line, CharIndex index) {
   // A remainder that is only the line end is no row of its own (an empty line is one row).
   while (at < length && (at == 0 || text[at] != kCR)) {
     const std::int32_t n = PrintRowLength(text + at, length - at, width, hasTab, tabs);
-    if (at == 0 && n == length) {
-      rows_.push_back(TPrintRow{line, index});
-      return;
-    }
-    TLine* piece = NewLine(text + at, n);
-    pieces_.push_back(piece);
-    if (styles != nullptr) std::memcpy(AllocLineStyles(piece), styles + at, static_cast<std::size_t>(n));
-    rows_.push_back(TPrintRow{piece, index + at});
+    rows_.push_back(TPrintRow{at, n});
     at += n;
   }
+}
+
+void TKivPrintLayout::DrawRow(TLine* line, CharIndex index, const TPrintRow& row) {
+  if (row.Offset == 0 && row.Length == line->Length) {
+    painter_.PrintRow(line, index, x0_, y_, right_);
+    return;
+  }
+  // The row's own characters and style bytes, so that it expands and draws as a line.
+  TLine* piece = NewLine(line->Text() + row.Offset, row.Length);
+  struct TFree {
+    TLine* Line;
+    ~TFree() { FreeLine(Line); }
+  } free{piece};
+  if (const Byte* styles = line->Styles())
+    std::memcpy(AllocLineStyles(piece), styles + row.Offset, static_cast<std::size_t>(row.Length));
+  painter_.PrintRow(piece, index + row.Offset, x0_, y_, right_);
 }
 
 void TKivPrintLayout::BuiltInHeaderFooter(bool draw) {
@@ -239,16 +241,15 @@ void TKivPrintLayout::Run() {
     freshPage = false;
     // Cut at the width of the page the line starts on.
     if (next == rows_.size()) {
-      CutLine(line, index);
+      CutLine(line);
       next = 0;
     }
-    const TPrintRow row = rows_[next];
     const bool draw = Drawing();
     if (lineNumbers_ && next == 0 && (line->Prev == nullptr || line->Prev->EndsWithCR())) {
       if (draw) DrawLineNumber(counter);
       ++counter;
     }
-    if (draw) painter_.PrintRow(row.Line, row.Index, x0_, y_, right_);
+    if (draw) DrawRow(line, index, rows_[next]);
     lastRowY = y_;
     y_ += rowHeight_;
     if (++next < rows_.size()) continue;
@@ -256,11 +257,10 @@ void TKivPrintLayout::Run() {
     const bool endsTextLine = line->EndsWithCR() || line->Next == nullptr;
     index += line->Length;
     line = line->Next;
-    FreeRows();
+    rows_.clear();
     next = 0;
     if (r.LineRange && endsTextLine && ++linesDone > lastLines) break;
   }
-  FreeRows();
   if (!more) return;
   r.YPos = lastRowY >= 0 ? lastRowY + rowHeight_ : y_;
   if (pageRender_) r.PageNo = -1;

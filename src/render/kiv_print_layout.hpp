@@ -34,9 +34,10 @@ class TKivPrintLayout {
   static std::string CurrentDateText();
 
  private:
+  // A row: a piece of the stored line being printed (all of it when it is not cut).
   struct TPrintRow {
-    TLine* Line;  // the stored line itself, or a copy of a piece of it (owned)
-    CharIndex Index;
+    std::int32_t Offset;
+    std::int32_t Length;
   };
   // Output goes to the page being drawn (with SinglePage only the wanted one).
   bool Drawing() const;
@@ -48,8 +49,9 @@ class TKivPrintLayout {
   void DrawLineNumber(std::int32_t number);
   // Ends the page; false when output stops here (the one page of a page render is done).
   bool NextPage();
-  void CutLine(TLine* line, CharIndex index);
-  void FreeRows();
+  void CutLine(const TLine* line);
+  // Draws a row of `line` (at `index`); a piece is drawn from a line record of its own.
+  void DrawRow(TLine* line, CharIndex index, const TPrintRow& row);
   // The printer whose canvas the request draws on, while its job runs; null for a page render or
   // another canvas.
   TPrinter* PagePrinter() const;
@@ -72,7 +74,6 @@ class TKivPrintLayout {
   std::string dateText_;
   bool dateMade_ = false;
   std::vector<TPrintRow> rows_;
-  std::vector<TLine*> pieces_;
   std::unique_ptr<TDiscardCanvas> discard_;
 };
 

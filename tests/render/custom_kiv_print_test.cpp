@@ -401,6 +401,15 @@ TEST_F(PrintTest, TheSelectionPrintsTheTextLinesThatHoldSelectedText) {
   EXPECT_EQ(editor->Selection().Start, 15);  // the selection stays
 }
 
+TEST_F(PrintTest, ThePrintSelectionCommandPrintsTheSelectionsLines) {
+  PrintOptions(false, true, false, false, false);
+  SetText(*editor, Lines(6));
+  editor->SetSelection(9, 28);
+  editor->ExecuteCommand(caPRINTSEL, 0, false);
+  EXPECT_EQ(platform.Printer.JobsPrinted(), 1);
+  EXPECT_EQ(Numbers(Page(1)), Range(2, 4));
+}
+
 TEST_F(PrintTest, ASelectionWithLongLinesPrintsAllOfItsLines) {
   // Mended: the range counted printed rows, so that a line cut into several rows ended the print
   // early. Lines 1 and 2 are selected; line 2 takes three rows.
