@@ -137,8 +137,9 @@ void TKivPainter::Prepare(TRenderData& request) {
 
   selection_ = Normalise(e.selection_);
   selectionVisible_ = selection_.Start != selection_.End && (e.Host().Focused() || !e.HideSelection);
-  disabledColors_ = !e.enabled_ && e.disabledClrChange_ && !e.designing_;
-  readOnlyColors_ = e.ReadOnly && e.readOnlyClrChange_ && !e.designing_;
+  // How the control shows its state on the screen; a page shows the text's own colours.
+  disabledColors_ = screen_ && !e.enabled_ && e.disabledClrChange_ && !e.designing_;
+  readOnlyColors_ = screen_ && e.ReadOnly && e.readOnlyClrChange_ && !e.designing_;
 
   // The first mark that meets the visible text.
   drawMarks_ = false;

@@ -624,6 +624,21 @@ TEST_F(PrintTest, WithHighlightingOffEverythingIsBlackOnWhiteInThePlainFont) {
   EXPECT_TRUE(PaintFixture::Has(Page(1), "\"if\" Courier New 10 #000000 on #ffffff"));
 }
 
+TEST_F(PrintTest, ADisabledOrReadOnlyControlPrintsTheTextsOwnColours) {
+  // The screen's state colours (silver on a disabled control, silver text when read-only) are
+  // not the document's: printed, they made a page grey.
+  PrintOptions(false, false, false, false, false);
+  SetText(*editor, "text\r");
+  editor->SetEnabled(false);
+  editor->SetReadOnly(true);
+  editor->SetReadOnlyClrChange(true);
+  editor->Print();
+  EXPECT_TRUE(PaintFixture::Has(Page(1), "text 0,0 \"text\" Courier New 10 #000000 on #ffffff"));
+  EXPECT_FALSE(PaintFixture::Has(Page(1), "#c0c0c0"));
+  // The screen still shows them.
+  EXPECT_TRUE(PaintFixture::Has(PaintAll(), "#c0c0c0"));
+}
+
 TEST_F(PrintTest, ShowAllCharactersPrintsOnlyTheLineEndMark) {
   PrintOptions(false, false, false, false, false);
   SetOption(kivoShowAllChars, true);
