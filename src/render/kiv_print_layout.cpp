@@ -207,7 +207,7 @@ void TKivPrintLayout::Run() {
     if (ends) ++textLine;
   }
   std::int32_t counter = firstLine;
-  const std::int32_t lastLines = r.RangeEnd - firstLine;
+  const std::int64_t lastLines = static_cast<std::int64_t>(r.RangeEnd) - firstLine;
 
   painter_.drawMarks_ = false;
   painter_.firstMark_ = nullptr;
@@ -226,7 +226,7 @@ void TKivPrintLayout::Run() {
   if (freshPage) TopOfPage();
 
   std::size_t next = 0;  // the next row of the current line
-  std::int32_t linesDone = 0;
+  std::int64_t linesDone = 0;
   std::int32_t lastRowY = -1;
   bool more = true;
   while (line != nullptr) {
