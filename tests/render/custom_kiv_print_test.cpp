@@ -558,6 +558,26 @@ TEST_F(PrintTest, WhileAPageRendersMetricsAndFontsAreThePagesAndTheScreensAfter)
   EXPECT_EQ(cellDuring, 8);
 }
 
+TEST_F(PrintTest, ReWrappingWhileAPageRendersMeasuresForThePage) {
+  // Word wrap at the window's width: the wrap width is the visible columns less four, which a
+  // page render takes from the page and its fonts ((2550 - 36) / 25 = 100 columns).
+  editor->SetWordWrap(true);
+  SetText(*editor, std::string(300, 'x') + "\r");
+  editor->UpdateFormat(nullptr, nullptr);
+  EXPECT_EQ(editor->TextStore().Buffer->Length, (400 - 36) / 8 - 4);
+  std::int32_t pieceDuring = 0;
+  editor->OnPrintHeaderFooter = [&](TCustomKiv& sender, TCanvas&, TRect&, bool&) {
+    sender.UpdateFormat(nullptr, nullptr);
+    pieceDuring = sender.TextStore().Buffer->Length;
+  };
+  bool more = false;
+  Render(kLetter, 1, more);
+  EXPECT_EQ(pieceDuring, (2550 - 36) / kCell - 4);
+  editor->OnPrintHeaderFooter = nullptr;
+  editor->UpdateFormat(nullptr, nullptr);
+  EXPECT_EQ(editor->TextStore().Buffer->Length, (400 - 36) / 8 - 4);
+}
+
 TEST_F(PrintTest, APrintJobUsesPrinterFontsAndReturnsToTheScreen) {
   SetText(*editor, "a\r");
   bool settingsPrinting = false;
