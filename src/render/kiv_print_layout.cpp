@@ -49,32 +49,33 @@ TPrinter* TKivPrintLayout::PagePrinter() const {
   return printer;
 }
 
-void TKivPrintLayout::CutLine(const TLine* line) {
+void TKivPrintLayout::CutLine(const TLine* line, std::int32_t from) {
   rows_.clear();
   const std::int32_t length = line->Length;
   if (!wrap_ || length == 0) {
-    rows_.push_back(TPrintRow{0, length});
+    rows_.push_back(TPrintRow{from, length - from});
     return;
   }
   const Byte* text = line->Text();
   const bool hasTab = std::memchr(text, kTAB, static_cast<std::size_t>(length)) != nullptr;
   const std::int32_t width = (right_ - x0_) / cell_ - 1;
   const TTabSettings tabs = ed_.TabSettings();
-  std::int32_t at = 0;
+  std::int32_t at = from;
   // A remainder that is only the line end is no row of its own (an empty line is one row).
-  while (at < length && (at == 0 || text[at] != kCR)) {
+  while (at < length && (at == from || text[at] != kCR)) {
     const std::int32_t n = PrintRowLength(text + at, length - at, width, hasTab, tabs);
     rows_.push_back(TPrintRow{at, n});
     at += n;
   }
 }
 
-void TKivPrintLayout::DrawRow(TLine* line, CharIndex index, const TPrintRow& row) {
-  if (row.Offset == 0 && row.Length == line->Length) {
-    painter_.PrintRow(line, index, x0_, y_, right_);
+void TKivPrintLayout::DrawRow(const TLine* line, CharIndex index, const TPrintRow& row) {
+  if (row.Length <= 0) {
+    painter_.PrintRow(const_cast<TLine*>(line), index, x0_, y_, right_);
     return;
   }
-  // The row's own characters and style bytes, so that it expands and draws as a line.
+  // The row's own characters and style bytes, so that it expands and draws as a line, and so
+  // that a handler that changes the text while the row is drawn frees no line it is drawn from.
   TLine* piece = NewLine(line->Text() + row.Offset, row.Length);
   struct TFree {
     TLine* Line;
@@ -196,9 +197,18 @@ void TKivPrintLayout::Run() {
   rowHeight_ = std::max(e.lineHeight_, 1);
   plainFont_ = s.GetFormatEntry(0).FontHandle;
 
+  const TRect& rect = r.RenderRect;
+  x0_ = rect.Left + (lineNumbers_ ? kLineNumberCells * cell_ : 0);
+  right_ = rect.Right;
+  bottom_ = rect.Bottom;
+  y_ = std::max(r.YPos, 0);
+  bool freshPage = y_ == 0;
+  if (freshPage) TopOfPage();
+
   // The first printed line: the first stored line of text line RangeStart, or of the text.
-  TLine* line = e.store_->Buffer;
-  CharIndex index = 0;
+  TTextStore& store = *e.store_;
+  TLine* line = store.Buffer;
+  CharIndex index = 0;  // where `line` starts
   const std::int32_t firstLine = r.LineRange ? std::max(r.RangeStart, 1) : 1;
   for (std::int32_t textLine = 1; line != nullptr && textLine < firstLine;) {
     const bool ends = line->EndsWithCR();
@@ -209,21 +219,32 @@ void TKivPrintLayout::Run() {
   std::int32_t counter = firstLine;
   const std::int64_t lastLines = static_cast<std::int64_t>(r.RangeEnd) - firstLine;
 
-  painter_.drawMarks_ = false;
-  painter_.firstMark_ = nullptr;
-  TObjectList* marks = e.store_->RangeMarks.get();
-  if (line != nullptr && e.PrintMarks && marks != nullptr && marks->First != nullptr) {
-    painter_.firstMark_ = marks->FindFirst(TChRange{index, e.store_->NumChars});
+  const auto findMarks = [&](CharIndex from) {
+    painter_.drawMarks_ = false;
+    painter_.firstMark_ = nullptr;
+    TObjectList* marks = store.RangeMarks.get();
+    if (!e.PrintMarks || marks == nullptr || marks->First == nullptr) return;
+    painter_.firstMark_ = marks->FindFirst(TChRange{from, store.NumChars});
     painter_.drawMarks_ = painter_.firstMark_ != nullptr;
-  }
+  };
+  if (line != nullptr) findMarks(index);
 
-  const TRect& rect = r.RenderRect;
-  x0_ = rect.Left + (lineNumbers_ ? kLineNumberCells * cell_ : 0);
-  right_ = rect.Right;
-  bottom_ = rect.Bottom;
-  y_ = std::max(r.YPos, 0);
-  bool freshPage = y_ == 0;
-  if (freshPage) TopOfPage();
+  // Handlers (header and footer, rows, marks) may change the text; the walk then goes on from
+  // the first character not yet printed, in the lines as they are now.
+  std::uint32_t generation = store.Generation;
+  std::int32_t offset = 0;  // where the next row starts in `line`
+  const auto relocate = [&](CharIndex at) {
+    generation = store.Generation;
+    rows_.clear();
+    line = nullptr;
+    if (at < 0 || at >= store.NumChars) return;
+    CharIndex start = 0;
+    line = e.LineFromIndex(at, start);
+    if (line == nullptr) return;
+    index = start;
+    offset = at - start;
+    findMarks(at);
+  };
 
   std::size_t next = 0;  // the next row of the current line
   std::int64_t linesDone = 0;
@@ -237,28 +258,43 @@ void TKivPrintLayout::Run() {
         break;
       }
       TopOfPage();
+      if (store.Generation != generation) {
+        relocate(index + offset);
+        if (line == nullptr) break;
+      }
     }
     freshPage = false;
     // Cut at the width of the page the line starts on.
-    if (next == rows_.size()) {
-      CutLine(line);
+    if (rows_.empty()) {
+      CutLine(line, offset);
       next = 0;
     }
+    const TPrintRow row = rows_[next];
     const bool draw = Drawing();
-    if (lineNumbers_ && next == 0 && (line->Prev == nullptr || line->Prev->EndsWithCR())) {
+    if (lineNumbers_ && row.Offset == 0 && (line->Prev == nullptr || line->Prev->EndsWithCR())) {
       if (draw) DrawLineNumber(counter);
       ++counter;
     }
-    if (draw) DrawRow(line, index, rows_[next]);
+    if (draw) DrawRow(line, index, row);
     lastRowY = y_;
     y_ += rowHeight_;
-    if (++next < rows_.size()) continue;
-    // The stored line is done.
-    const bool endsTextLine = line->EndsWithCR() || line->Next == nullptr;
-    index += line->Length;
-    line = line->Next;
-    rows_.clear();
-    next = 0;
+    offset = row.Offset + row.Length;
+    bool endsTextLine = false;
+    if (store.Generation != generation) {
+      relocate(index + offset);
+      if (line == nullptr) break;
+      // Where a stored line begins, the one before it is done.
+      if (offset != 0) continue;
+      endsTextLine = line->Prev == nullptr || line->Prev->EndsWithCR();
+    } else {
+      if (++next < rows_.size()) continue;
+      // The stored line is done.
+      endsTextLine = line->EndsWithCR() || line->Next == nullptr;
+      index += line->Length;
+      line = line->Next;
+      offset = 0;
+      rows_.clear();
+    }
     if (r.LineRange && endsTextLine && ++linesDone > lastLines) break;
   }
   if (!more) return;

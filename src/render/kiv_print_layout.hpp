@@ -49,9 +49,10 @@ class TKivPrintLayout {
   void DrawLineNumber(std::int32_t number);
   // Ends the page; false when output stops here (the one page of a page render is done).
   bool NextPage();
-  void CutLine(const TLine* line);
-  // Draws a row of `line` (at `index`); a piece is drawn from a line record of its own.
-  void DrawRow(TLine* line, CharIndex index, const TPrintRow& row);
+  // The rows of `line` from offset `from` on.
+  void CutLine(const TLine* line, std::int32_t from);
+  // Draws a row of `line` (which starts at `index`) from a line record of its own.
+  void DrawRow(const TLine* line, CharIndex index, const TPrintRow& row);
   // The printer whose canvas the request draws on, while its job runs; null for a page render or
   // another canvas.
   TPrinter* PagePrinter() const;

@@ -578,6 +578,39 @@ TEST_F(PrintTest, ReWrappingWhileAPageRendersMeasuresForThePage) {
   EXPECT_EQ(editor->TextStore().Buffer->Length, (400 - 36) / 8 - 4);
 }
 
+TEST_F(PrintTest, AHandlerThatChangesTheTextGoesOnFromWhatIsNotYetPrinted) {
+  // The layout held the stored line across the handlers' calls; one that edited or re-wrapped
+  // the text freed it under the layout (found under AddressSanitizer).
+  PrintOptions(true, true, false, false, false);
+  SetText(*editor, Lines(5));  // seven characters a line
+  int rows = 0;
+  editor->OnDrawLine = [&](TCustomKiv& sender, TLineDrawData*) -> std::int32_t {
+    if (!sender.Printing() || ++rows != 2) return 0;
+    sender.SetSelection(14, 21);  // line 3, not yet printed
+    sender.DoReplaceSel(nullptr);
+    return 0;
+  };
+  editor->Print();
+  EXPECT_EQ(RowTexts(Page(1)), (std::vector<std::string>{"line 1", "line 2", "line 4", "line 5"}));
+  EXPECT_EQ(Numbers(Page(1)), Range(1, 4));
+
+  // Re-wrapping on every page's top and after every row.
+  editor->OnDrawLine = [&](TCustomKiv& sender, TLineDrawData*) -> std::int32_t {
+    if (sender.Printing()) sender.UpdateFormat(nullptr, nullptr);
+    return 0;
+  };
+  editor->OnPrintHeaderFooter = [&](TCustomKiv& sender, TCanvas&, TRect&, bool&) {
+    sender.UpdateFormat(nullptr, nullptr);
+  };
+  editor->SetWordWrap(true);
+  SetText(*editor, Lines(100) + std::string(300, 'x') + "\r");
+  editor->Print();
+  EXPECT_EQ(Numbers(Page(2)).back(), 101);
+  bool more = true;
+  Render(kLetter, 2, more);
+  EXPECT_FALSE(more);
+}
+
 TEST_F(PrintTest, APrintJobUsesPrinterFontsAndReturnsToTheScreen) {
   SetText(*editor, "a\r");
   bool settingsPrinting = false;
