@@ -26,6 +26,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/filer.hpp"
 #include "platform/stream.hpp"
+#include "platform/string_table.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
@@ -262,8 +263,10 @@ class TKivParser : public TCustomKivParser {
   void SkipComma();
   // `[ v, v ... ]` (the opening bracket optional, commas optional), each member 0..255.
   TByteSet ReadByteSet();
-  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic.
+  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic, nested at
+  // most kMaxExpressionDepth levels deep.
   std::int32_t Expression();
+  static constexpr int kMaxExpressionDepth = 256;
 
  private:
   // The sections. Each skips its own head wherever it meets it, reads entries while the token
@@ -320,6 +323,10 @@ class TKivParser : public TCustomKivParser {
   std::int32_t ReadKey();
   void FillEmptyContextStates();
 
+  // Levels of parentheses open in the expression being read, and the message for a value that
+  // cannot be read there.
+  int expressionDepth_ = 0;
+  int expressionError_ = SExpressionExpected;
   // Sections that replace a list clear it the first time they occur in a compilation.
   bool keysCleared_ = false;
   bool autoReplaceCleared_ = false;
