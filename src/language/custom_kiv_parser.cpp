@@ -85,4 +85,6 @@ void TCustomKivParser::Loaded() {
   UpdateEditors();
 }
 
+TCustomKivParser* GetActiveParserInstance(const TCustomKiv& editor) { return editor.GetCurrentParser(); }
+
 }  // namespace kiv
