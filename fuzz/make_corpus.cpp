@@ -168,6 +168,23 @@ void TextFileSeeds(const std::string& sampleDir, const std::string& dir) {
   write("empty.txt", 0, "");
 }
 
+// Actions files for the player's target: the reference cases of tests/play, which use every
+// kind of action the player knows.
+void PlayActionSeeds(const std::string& caseDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  if (!std::filesystem::is_directory(caseDir)) return;
+  std::vector<std::filesystem::path> cases;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(caseDir))
+    if (entry.is_regular_file() && entry.path().extension() == ".act") cases.push_back(entry.path());
+  std::sort(cases.begin(), cases.end());
+  for (const auto& path : cases) {
+    std::string name = std::filesystem::relative(path, caseDir).generic_string();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::filesystem::copy_file(path, dir + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +200,7 @@ int main(int argc, char** argv) {
     SettingsSeeds(root + "/settings_stream");
     ParserLoadSeeds(root + "/script_compile", root + "/parser_load");
     TextFileSeeds(root + "/../../tests/highlight", root + "/text_file");
+    PlayActionSeeds(root + "/../../tests/play", root + "/play_actions");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -27,6 +27,7 @@ class TextSession {
   // Failures raise kiv::Exception with a one-line message.
   void Open(const std::string& file, const HighlighterSource& source);
   kiv::TKiv& Editor() { return *editor_; }
+  kiv::THeadlessPlatform& Platform() { return platform_; }
 
  private:
   kiv::THeadlessPlatform platform_;

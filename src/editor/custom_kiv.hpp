@@ -11,6 +11,7 @@
 // loading and saving, painting, scrolling) go into custom_kiv_<concern>.cpp files of their own.
 // The private hooks near the end of the class are where those concerns plug into the frame.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -828,3 +829,5 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

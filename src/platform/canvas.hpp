@@ -3,6 +3,7 @@
 // pen, current point) and calls a handful of output operations; every size is in the device's
 // pixels and every colour may be a system colour, resolved through the fixed colour table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -112,3 +113,5 @@ class TCanvas {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // key state, scroll bars, a beep and the form designer's change notice. The editor is given its
 // host at construction and never learns what kind of host it is.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -123,3 +124,5 @@ class TWindowHost {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -99,7 +99,11 @@ TEST(KivPlay, ErrorsNameTheLineAndWriteNothing) {
   const Case cases[] = {
       {"sel 0 1\n\njump 3\n", ":3: unknown action 'jump'\n"},
       {"sel 0\n", ":1: 'sel' needs START END (character indexes)\n"},
-      {"sel a b\n", ":1: 'sel' needs START END (character indexes)\n"},
+      {"sel a b\n", ":1: 'sel': START must be a whole number from -1 to 2147483647, not 'a'\n"},
+      {"set Bogus 1\n", ":1: unknown property 'Bogus'\n"},
+      {"set InsMode maybe\n", ":1: 'set InsMode' takes true/false or on/off, not 'maybe'\n"},
+      {"set option kivoNoSuch on\n", ":1: unknown option 'kivoNoSuch'\n"},
+      {"set MemLimit -2\n", ":1: 'set': MemLimit must be a whole number from -1 to 2147483647, not '-2'\n"},
       {"undo now\n", ":1: 'undo' takes no argument\n"},
       {"type a\\qb\n", ":1: unknown escape '\\q'\n"},
       {"save\n", ":1: 'save' needs a FILE\n"},

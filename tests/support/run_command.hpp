@@ -15,12 +15,12 @@ struct CommandResult {
   std::string err;  // standard error
 };
 
-// Runs `kiv ARGS` (ARGS already shell-quoted by the caller) with standard error captured apart.
-inline CommandResult RunKiv(const std::string& args) {
+// Runs a shell command line with standard error captured apart.
+inline CommandResult RunShell(const std::string& commandLine) {
   static int counter = 0;
   const std::string errFile =
       std::string(P_tmpdir) + "/kiv_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  const std::string cmd = std::string("'") + KIV_CLI_PATH + "' " + args + " 2>'" + errFile + "'";
+  const std::string cmd = "{ " + commandLine + "; } 2>'" + errFile + "'";
   CommandResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -35,6 +35,16 @@ inline CommandResult RunKiv(const std::string& args) {
   }
   std::remove(errFile.c_str());
   return r;
+}
+
+// Runs `kiv ARGS` (ARGS already shell-quoted by the caller) with standard error captured apart.
+inline CommandResult RunKiv(const std::string& args) {
+  return RunShell(std::string("'") + KIV_CLI_PATH + "' " + args);
+}
+
+// The same, in the folder `dir` (not quoted by the caller).
+inline CommandResult RunKivIn(const std::string& dir, const std::string& args) {
+  return RunShell("cd '" + dir + "' && '" + std::string(KIV_CLI_PATH) + "' " + args);
 }
 
 }  // namespace kivtest

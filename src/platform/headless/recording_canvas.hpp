@@ -11,6 +11,7 @@
 // the same as a fill and is written as one. Advances are written only when they differ from the
 // font's own. Bytes outside printable ASCII, quotes and backslashes appear as \xHH in the text.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -80,3 +81,5 @@ class TRecordingCanvas : public TCanvas {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
