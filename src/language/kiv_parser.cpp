@@ -201,7 +201,7 @@ std::int32_t TKivParser::Primary() {
     Fetch();
     return v;
   }
-  if (Token != kivtkLPAREN) Error(expressionError_);
+  if (Token != kivtkLPAREN) ExpressionError();
   // Each level of parentheses costs a level of recursion: a bound keeps a crafted script from
   // exhausting the stack.
   if (expressionDepth_ >= kMaxExpressionDepth)
@@ -209,10 +209,12 @@ std::int32_t TKivParser::Primary() {
   const TRestoreOnExit<int> level(expressionDepth_, expressionDepth_ + 1);
   Fetch();
   const std::int32_t v = Expression();
-  Check(kivtkRPAREN, expressionError_);
+  if (Token != kivtkRPAREN) ExpressionError();
   Fetch();
   return v;
 }
+
+void TKivParser::ExpressionError() const { Error(expressionError_ != 0 ? expressionError_ : SExpressionExpected); }
 
 // Errors of the expression's own grammar (a token that starts no value, a missing ')') are
 // reported as "Expression expected" at the position reached; the reader's errors met while the

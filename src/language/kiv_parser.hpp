@@ -27,7 +27,6 @@
 #include "platform/dialogs.hpp"
 #include "platform/filer.hpp"
 #include "platform/stream.hpp"
-#include "platform/string_table.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_settings.hpp"
 #include "text/ed_stream.hpp"
@@ -325,9 +324,10 @@ class TKivParser : public TCustomKivParser {
   void FillEmptyContextStates();
 
   // Levels of parentheses open in the expression being read, and the message for a value that
-  // cannot be read there.
+  // cannot be read there (0: "Expression expected").
   int expressionDepth_ = 0;
-  int expressionError_ = SExpressionExpected;
+  int expressionError_ = 0;
+  [[noreturn]] void ExpressionError() const;
   // Sections that replace a list clear it the first time they occur in a compilation.
   bool keysCleared_ = false;
   bool autoReplaceCleared_ = false;
