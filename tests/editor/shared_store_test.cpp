@@ -193,12 +193,15 @@ TEST_F(SharedStore, ReferencePointOfOneEditorSurvivesTheOtherDeletingItsLine) {
   ASSERT_EQ(top, LineAt(*b, 60));
   Select(*a, StartOfLine(*a, 20), a->TextStore().NumChars);
   a->DoReplaceSel("int z;\r");
-  // B looks up positions, repaints its view and edits at its end.
+  // B looks up positions, is asked to repaint its view, and edits at its end.
   b->FixRefPoint();
   EXPECT_TRUE(b->TopLine() == nullptr || InStore(b->TextStore(), b->TopLine()));
   TPoint p;
   b->PosFromIndex(a->TextStore().NumChars, p);
   EXPECT_GE(b->IndexFromPos(TPoint{0, 0}), 0);
+  // Painting draws nothing yet (the painter comes with painting and scrolling): until it does,
+  // this call checks only that Paint can be called in this state, not what B shows. Once it
+  // draws, compare the canvas with B's view of the new text here.
   TRecordingCanvas canvas;
   b->Paint(canvas);
   Select(*b, b->TextStore().NumChars, b->TextStore().NumChars);
