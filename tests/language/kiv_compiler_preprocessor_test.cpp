@@ -378,7 +378,7 @@ TEST(KivCompilerPreprocessor, AnIncludedFileMayStartWithAByteOrderMarkAndHoldsNo
   ScratchDir dir;
   dir.Write("bom.inc", "\xEF\xBB\xBFname\n");
   EXPECT_EQ(Lex("#include <bom.inc>\ncase", dir.Path()), (V{"name", "case"}));
-  dir.Write("nul.inc", std::string("name\n 'a\0'", 12));
+  dir.Write("nul.inc", std::string("name\n 'a\0'", 10));
   EXPECT_EQ(ErrorOf("#include <nul.inc>", dir.Path()),
             At(1, 1, InFile(dir.Path() + "/nul.inc", 2, 4, "Unknown character in input stream: #$00")));
   // The end of an included file is no NUL in it.
