@@ -7,6 +7,7 @@ set(KIV_PRIVATE_HEADERS
   compress/lzhuf_coder.hpp
   compress/lzrw1kh_coder.hpp
   editor/scope_guard.hpp
+  render/kiv_painter.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp
   language/std_recognisers.hpp

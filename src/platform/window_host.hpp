@@ -28,7 +28,9 @@ class TWindowClient {
   virtual ~TWindowClient() = default;
   // Every message, including timers (WM_TIMER with the timer id in WParam) and input.
   virtual void WndProc(TMessage& message) = 0;
-  // Paints the invalid part of the window onto `canvas`.
+  // Paints onto `canvas` what changed since the last paint on it. A host whose surface lost what
+  // it showed (an exposure, a new backing store) sends WM_PAINT first, or WM_PAINT with the
+  // canvas in LParam, so that everything is drawn again.
   virtual void Paint(TCanvas& canvas) = 0;
 };
 
