@@ -1,6 +1,6 @@
 // A pattern and a small text from arbitrary bytes (the first NUL-free run up to a 0xFF byte is the
 // pattern, the rest the text): compiling and searching both ways ends with an answer or a clear
-// error, within the step budget, and a match lies inside the text with its pieces in order.
+// error in work bounded by pattern times text, and a match lies inside the text with its pieces in order.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TTextStore store;
   store.SetNormalisedText(text.data(), static_cast<std::int64_t>(text.size()));
   TREParser re;
-  re.StepLimit = 200000;  // keeps each input fast; the budget itself is what is under test
   try {
     if (!re.Compile(pattern)) return 0;
   } catch (const Exception&) {

@@ -4,6 +4,7 @@
 #include "language/re_parser.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "platform/exceptions.hpp"
@@ -68,6 +69,10 @@ bool TREParser::Compile(const std::string& pattern) {
     CodePos = 0;
     hasStartSet_ = false;
     startChar_ = -1;
+    leadingRepeat_ = 0;
+    choicePoint_.clear();
+    altFilter_.clear();
+    pointCounters_.clear();
     return false;
   }
 }
@@ -90,6 +95,7 @@ void TREParser::CompilePasses() {
   int flags = 0;
   Reg(false, flags);
   ComputeStartSet();
+  ComputeMatchPlan();
 }
 
 bool TREParser::SizingPass() {
@@ -657,6 +663,7 @@ void TREParser::OpTail(int p, int val) {
 void TREParser::ComputeStartSet() {
   hasStartSet_ = false;
   startChar_ = -1;
+  leadingRepeat_ = 0;
   startSet_.fill(false);
   const Byte* p = Program.data();
   int scan = 1;
@@ -673,6 +680,7 @@ void TREParser::ComputeStartSet() {
       break;
     }
   }
+  if (p[scan] == opStar || p[scan] == opPlus) leadingRepeat_ = scan;
   int node = scan;
   if (p[scan] == opPlus) node = scan + 3;
   switch (p[node]) {
@@ -696,6 +704,157 @@ void TREParser::ComputeStartSet() {
   const auto members = std::count(startSet_.begin(), startSet_.end(), true);
   if (members == 1)
     startChar_ = static_cast<int>(std::find(startSet_.begin(), startSet_.end(), true) - startSet_.begin());
+}
+
+namespace {
+
+// The size of the node at `at`: header, then its operand.
+int NodeSize(const std::vector<Byte>& program, int at, int end) {
+  const Byte op = program[static_cast<std::size_t>(at)];
+  if (op == opExactly) {
+    int n = at + 3;
+    while (n < end && program[static_cast<std::size_t>(n)] != 0) ++n;
+    return n + 1 - at;
+  }
+  if (op == opAnyOf || op == opAnyBut) return 3 + 256;
+  if (op >= opSetCount) return 6;
+  return 3;
+}
+
+}  // namespace
+
+// Numbers the choice points, and finds for each the loop counters that some path from it reads
+// before loading them again (those that steer what it can still match): a backward data flow over
+// the program's nodes.
+void TREParser::ComputeMatchPlan() {
+  const Byte* p = Program.data();
+  choicePoint_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
+  pointCounters_.clear();
+  std::vector<int> nodes;
+  for (int at = 1; at < CodePos; at += NodeSize(Program, at, CodePos)) nodes.push_back(at);
+  for (const int at : nodes) {
+    const Byte op = p[at];
+    const int next = NextOf(at);
+    if ((op == opBranch && next != 0 && p[next] == opBranch) || op == opStar || op == opPlus) {
+      choicePoint_[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(pointCounters_.size());
+      pointCounters_.emplace_back();
+    }
+  }
+  if (CounterCount > 0) {
+    std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
+    for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
+    auto successors = [&](int at, int out[2]) {
+      const Byte op = p[at];
+      const int next = NextOf(at);
+      int n = 0;
+      switch (op) {
+        case opEnd: break;
+        case opBranch:
+          out[n++] = at + 3;
+          if (next != 0 && p[next] == opBranch) out[n++] = next;
+          break;
+        case opTestCount:
+          out[n++] = at + 6;
+          out[n++] = at + 9;
+          break;
+        case opIfCount:
+        case opIfNoCount:
+          out[n++] = next;
+          out[n++] = next + 3;
+          break;
+        default:
+          if (next != 0) out[n++] = next;
+          break;
+      }
+      return n;
+    };
+    std::vector<std::bitset<256>> live(nodes.size());
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = nodes.size(); i-- > 0;) {
+        const int at = nodes[i];
+        const Byte op = p[at];
+        std::bitset<256> in;
+        int out[2];
+        const int n = successors(at, out);
+        for (int k = 0; k < n; ++k) {
+          if (out[k] > 0 && out[k] < CodePos && indexOf[static_cast<std::size_t>(out[k])] >= 0) {
+            in |= live[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
+          }
+        }
+        if (op == opSetCount) in.reset(p[at + 3]);
+        if (op == opDecCount || op == opTestCount || op == opIfCount || op == opIfNoCount) in.set(p[at + 3]);
+        if (in != live[i]) {
+          live[i] = in;
+          changed = true;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::int32_t point = choicePoint_[static_cast<std::size_t>(nodes[i])];
+      if (point < 0) continue;
+      for (int c = 0; c < 256; ++c) {
+        if (live[i].test(static_cast<std::size_t>(c))) pointCounters_[static_cast<std::size_t>(point)].push_back(static_cast<Byte>(c));
+      }
+    }
+  }
+  // Each alternative's first test, and what each repeat is followed by.
+  altFilter_.assign(static_cast<std::size_t>(CodePos) + 1, TAltFilter{});
+  for (const int at : nodes) {
+    const int next = NextOf(at);
+    if (p[at] == opStar || p[at] == opPlus) {
+      altFilter_[static_cast<std::size_t>(at)] = FirstTest(next);
+    } else if (p[at] == opBranch && next != 0 && p[next] == opBranch) {
+      for (int alt = at; alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) {
+        altFilter_[static_cast<std::size_t>(alt)] = FirstTest(alt + 3);
+      }
+    }
+  }
+  // The start positions skipped by the leading repeat's marks must be those of a plain point.
+  if (leadingRepeat_ != 0 &&
+      !pointCounters_[static_cast<std::size_t>(choicePoint_[static_cast<std::size_t>(leadingRepeat_)])].empty()) {
+    leadingRepeat_ = 0;
+  }
+}
+
+// Walks from `node` over what neither consumes nor can fail (group marks, single alternatives,
+// empty nodes, loops back) to the first test.
+TREParser::TAltFilter TREParser::FirstTest(int node) const {
+  const Byte* p = Program.data();
+  TAltFilter f;
+  int n = node;
+  for (int guard = 0; guard < 64 && n > 0 && n < CodePos; ++guard) {
+    const Byte op = p[n];
+    const int after = NextOf(n);
+    if (op == opNothing || op == opBack || (op > opOpen && op <= opOpen + kMaxGroups) ||
+        (op > opClose && op <= opClose + kMaxGroups)) {
+      n = after;
+      continue;
+    }
+    if (op == opBranch && (after == 0 || p[after] != opBranch)) {
+      n += 3;
+      continue;
+    }
+    if (op == opExactly && p[n + 3] != 0) {
+      f.Kind = TAltFilter::kChar;
+      f.Char = p[n + 3];
+    } else if (op == opLineStart || op == opLineEnd) {
+      f.Kind = TAltFilter::kChar;
+      f.Char = kCR;
+    } else if (op == opAny || op == opAnyOf || op == opAnyBut) {
+      f.Kind = TAltFilter::kNode;
+      f.Node = n;
+    } else if ((op == opStar || op == opPlus) &&
+               pointCounters_[static_cast<std::size_t>(choicePoint_[static_cast<std::size_t>(n)])].empty()) {
+      f.Kind = TAltFilter::kRepeat;
+      f.Node = n;
+    } else if (op == opBranch) {
+      f.Kind = TAltFilter::kBranch;
+      f.Node = n;
+    }
+    break;
+  }
+  return f;
 }
 
 }  // namespace kiv
