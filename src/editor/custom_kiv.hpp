@@ -393,6 +393,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // as one undo step; returns how many. `stream` is the one searched.
   std::int32_t DoReplaceAll(CharIndex start, CharIndex limit, TEdStream& stream, bool wholeWord, bool matchCase,
                             const std::string& replaceText, const std::string& findText);
+  // Replaces every match of `findText` (plain, or a regular expression with kSearchRegex, whose
+  // replacement may refer to its sections) from the selection's start to the end of the text, or
+  // with kSearchBackward from the start of the text to the selection's end, as one undo step;
+  // returns how many. Nothing found is reported (DoFindNotFound) for a regular expression only.
+  std::int32_t ReplaceAll(const std::string& findText, const std::string& replaceText, std::uint16_t flags);
   // Section boundaries of the last regular-expression match: 0 is its start, the count its end
   // (a larger n is taken as the count).
   std::int32_t GetFindRESectionCount() const;

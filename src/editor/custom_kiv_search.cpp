@@ -502,6 +502,25 @@ std::int32_t TCustomKiv::RegexReplaceAll(const std::string& pattern, const std::
   return ApplyReplacements(matches, before);
 }
 
+std::int32_t TCustomKiv::ReplaceAll(const std::string& findText, const std::string& replaceText,
+                                    std::uint16_t flags) {
+  const bool up = (flags & kSearchBackward) != 0;
+  const TChRange sel = Normalise(selection_);
+  if ((flags & kSearchRegex) != 0) {
+    if (!CompileSearchPattern(findText)) return 0;
+    LastFound = up ? sel.End : sel.Start;
+    return RegexReplaceAll(findText, replaceText, !up);
+  }
+  const bool wholeWord = (flags & kSearchWholeWord) != 0;
+  const bool matchCase = (flags & kSearchMatchCase) != 0;
+  if (up) {
+    if (sel.End == 0) return 0;
+    return DoReplaceAll(0, sel.End - 1, SearchStream(0), wholeWord, matchCase, replaceText, findText);
+  }
+  return DoReplaceAll(sel.Start, store_->NumChars - 1, SearchStream(sel.Start), wholeWord, matchCase, replaceText,
+                      findText);
+}
+
 TModalResult TCustomKiv::ConfirmReplace(const TFindDialog& dialog, const std::string& findText,
                                         const std::string& replacement) {
   if (services_.Dialogs == nullptr) return mrCancel;
@@ -573,16 +592,17 @@ void TCustomKiv::ReplaceSteps(TFindDialog& dialog, bool confirm) {
       SetSelection(match.Start, match.End);
       replacement = FormReplaceText(replacePattern);
     } else {
-      TEdStream& s = SearchStream(LastFound);
       if (!confirm) {
-        TScopeExit notify([this] { DoChange(); });
         if (up) {
-          if (LastFound > 0) DoReplaceAll(0, LastFound - 1, s, o.WholeWord, o.MatchCase, replacePattern, findText);
+          if (LastFound > 0)
+            DoReplaceAll(0, LastFound - 1, SearchStream(0), o.WholeWord, o.MatchCase, replacePattern, findText);
         } else {
-          DoReplaceAll(LastFound, length - 1, s, o.WholeWord, o.MatchCase, replacePattern, findText);
+          DoReplaceAll(LastFound, length - 1, SearchStream(LastFound), o.WholeWord, o.MatchCase, replacePattern,
+                       findText);
         }
         return;
       }
+      TEdStream& s = SearchStream(LastFound);
       const CharIndex found =
           BMSearchStream(s, length - 1, findText, o.WholeWord, o.MatchCase, up, LastFound, skipTable_, WordTests());
       if (found >= length) {
