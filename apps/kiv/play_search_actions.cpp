@@ -86,9 +86,13 @@ kiv::THeadlessFindDialog& ShownDialog(PlayContext& c, bool replace, std::uint16_
   return *headless;
 }
 
+// Printed once anything was searched for or a dialog shown, so that cases of other concerns keep
+// their state lines.
 KIV_PLAY_STATE(40, [](PlayContext& c, std::ostream& out) {
   kiv::TKiv& editor = c.Editor();
   const kiv::TChRange m = editor.LastMatch();
+  const auto& dialogs = c.Platform().Dialogs;
+  if (m.Start < 0 && editor.LastFound < 0 && dialogs.Calls().empty() && dialogs.PendingAnswers() == 0) return;
   out << "lastfound " << editor.LastFound << '\n';
   if (m.Start < 0) {
     out << "match none\n";
