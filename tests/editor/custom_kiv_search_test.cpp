@@ -187,16 +187,17 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoStepThatGivesTheTextBack) {
 
 TEST_F(SearchTest, ReplaceAllThatRaisesRestoresTheCursorAndClosesItsStep) {
   Text("a a a a a");
-  int changes = 0;
-  editor->OnTextChange = [&changes](TCustomKiv&, CharIndex, std::int32_t) {
-    if (++changes == 5) throw std::runtime_error("application handler failed");
+  // The end of the highlighting pass after the third replacement raises.
+  int passes = 0;
+  editor->OnTokenSeen = [&passes](TCustomKiv&, std::int32_t&, CharIndex, CharIndex) {
+    if (++passes == 3) throw std::runtime_error("application handler failed");
   };
   EXPECT_THROW(editor->ReplaceAll("a", "bb", 0), std::runtime_error);
+  editor->OnTokenSeen = nullptr;
   EXPECT_EQ(platform.Host.Cursor(), crDefault);
   ASSERT_NE(editor->GetUndoStack(), nullptr);
   EXPECT_FALSE(editor->GetUndoStack()->InTrans);
   // The next edit is a step of its own.
-  editor->OnTextChange = nullptr;
   editor->SetSelection(0, 0);
   editor->Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>("z"));
   EXPECT_EQ(editor->GetUndoStack()->TransId, 0);
