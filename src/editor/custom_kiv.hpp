@@ -881,13 +881,14 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TModalResult ConfirmReplace(const TFindDialog& dialog, const std::string& findText,
                               const std::string& replacement);
   std::int32_t RegexReplaceAll(const std::string& pattern, const std::string& replacePattern, bool forward);
-  // Applies (start, length, replacement) in ascending order as one undo step of kind 21.
+  // Applies (start, length, replacement) in ascending order as one undo step of kind 21, with
+  // `common` as every match's replacement when given.
   struct TReplacement {
     CharIndex Start;
     std::int32_t Length;
     std::string Text;
   };
-  std::int32_t ApplyReplacements(std::vector<TReplacement>& matches, TChRange before);
+  std::int32_t ApplyReplacements(std::vector<TReplacement>& matches, const std::string* common, TChRange before);
   TSkipTable skipTable_;
   std::unique_ptr<TEdStream> searchStream_;
   std::unique_ptr<TREParser> regex_;

@@ -415,9 +415,10 @@ std::string TCustomKiv::FormReplaceText(const std::string& pattern) {
   return out;
 }
 
-std::int32_t TCustomKiv::ApplyReplacements(std::vector<TReplacement>& matches, TChRange before) {
-  std::stable_sort(matches.begin(), matches.end(),
-                   [](const TReplacement& a, const TReplacement& b) { return a.Start < b.Start; });
+std::int32_t TCustomKiv::ApplyReplacements(std::vector<TReplacement>& matches, const std::string* common,
+                                           TChRange before) {
+  const auto byStart = [](const TReplacement& a, const TReplacement& b) { return a.Start < b.Start; };
+  if (!std::is_sorted(matches.begin(), matches.end(), byStart)) std::stable_sort(matches.begin(), matches.end(), byStart);
   // Matches collected searching backwards may overlap: the first of two overlapping ones stays.
   CharIndex keptEnd = -1;
   auto kept = std::remove_if(matches.begin(), matches.end(), [&keptEnd](const TReplacement& m) {
@@ -441,7 +442,7 @@ std::int32_t TCustomKiv::ApplyReplacements(std::vector<TReplacement>& matches, T
       selection_ = TChRange{start, start + m.Length};
       caretPastEOL_ = false;
       const CharIndex lengthBefore = store_->NumChars;
-      DoReplaceSel(m.Text);
+      DoReplaceSel(common != nullptr ? *common : m.Text);
       shift += store_->NumChars - lengthBefore;
       lastStart = start;
     }
@@ -460,10 +461,10 @@ std::int32_t TCustomKiv::DoReplaceAll(CharIndex start, CharIndex limit, TEdStrea
   for (CharIndex from = start;;) {
     const CharIndex m = BMSearchStream(stream, limit, findText, wholeWord, matchCase, false, from, skipTable_, WordTests());
     if (m > limit) break;
-    matches.push_back(TReplacement{m, n, replaceText});
+    matches.push_back(TReplacement{m, n, std::string()});
     from = m + n;
   }
-  return ApplyReplacements(matches, before);
+  return ApplyReplacements(matches, &replaceText, before);
 }
 
 std::int32_t TCustomKiv::RegexReplaceAll(const std::string& pattern, const std::string& replacePattern,
@@ -499,7 +500,7 @@ std::int32_t TCustomKiv::RegexReplaceAll(const std::string& pattern, const std::
     DoFindNotFound(pattern);
     return 0;
   }
-  return ApplyReplacements(matches, before);
+  return ApplyReplacements(matches, nullptr, before);
 }
 
 std::int32_t TCustomKiv::ReplaceAll(const std::string& findText, const std::string& replaceText,
