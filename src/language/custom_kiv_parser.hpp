@@ -3,6 +3,7 @@
 // options), owns the settings object its attached editors share, and keeps the editors attached
 // to it and those that hold it in a slot, so that its destruction leaves no editor pointing at it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -91,3 +92,5 @@ class TCustomKivParser {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

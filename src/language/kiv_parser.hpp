@@ -8,6 +8,7 @@
 // sections about presentation and editing (%%Effects, %%States, %%Containers, %%Keys,
 // %%AutoReplace, %%Templates).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -327,3 +328,5 @@ class TKivParser : public TCustomKivParser {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // it is shown with, and the file names and extensions that choose it. Every part that picks a
 // highlighter for a file (the command line, the tests, an application) asks this table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <span>
 #include <string>
@@ -27,3 +28,5 @@ const TLanguageInfo* FindLanguageByName(std::string_view name);
 const TLanguageInfo* FindLanguageForFile(std::string_view path);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // crash leaves either the old or the new contents, never a torn file, and a change that cannot
 // be written raises and is taken back.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -28,3 +29,5 @@ class TFileRegistryStore : public TMemoryRegistryStore {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // headless program) and hand Services() to the editor. Several can live side by side, and they
 // can share one clipboard or registry by pointing their services at the same object.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/headless/headless_drag_drop.hpp"
 #include "platform/headless/headless_font_factory.hpp"
@@ -34,3 +35,5 @@ class THeadlessPlatform {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -8,6 +8,7 @@
 // Texts are quoted with \\, \" and \xHH escapes; binary data is lower-case hex. Every value line
 // belongs to the key line above it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <map>
@@ -51,3 +52,5 @@ class TMemoryRegistryStore : public TRegistryStore {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
