@@ -27,7 +27,6 @@
 #include "editor/kiv_types.hpp"
 #include "editor/skip_table.hpp"
 #include "editor/text_writers.hpp"
-#include "language/re_parser.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
 #include "platform/image_list.hpp"
@@ -49,6 +48,7 @@
 namespace kiv {
 
 class TCustomKivParser;
+class TREParser;
 class TUndoStack;
 class TKivStrings;
 // ---- Painting types (render/render_data.hpp) ----
@@ -994,7 +994,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t ApplyReplacements(std::vector<TReplacement>& matches, const std::string* common, TChRange before);
   TSkipTable skipTable_;
   std::unique_ptr<TEdStream> searchStream_;
-  std::unique_ptr<TREParser> regex_;
+  // The regular-expression engine is the core's own; it is made and freed where it is known.
+  struct TREParserDelete {
+    void operator()(TREParser* parser) const;
+  };
+  std::unique_ptr<TREParser, TREParserDelete> regex_;
   std::unique_ptr<TFindDialog> findDialog_;
   std::unique_ptr<TFindDialog> replaceDialog_;
   TChRange lastMatch_{-1, -1};

@@ -7,6 +7,7 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
+#include "language/re_parser.hpp"
 #include "platform/char_case.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/format.hpp"
@@ -62,8 +63,10 @@ TEdStream& TCustomKiv::SearchStream(CharIndex index) {
   return s;
 }
 
+void TCustomKiv::TREParserDelete::operator()(TREParser* parser) const { delete parser; }
+
 TREParser& TCustomKiv::Regex() {
-  if (!regex_) regex_ = std::make_unique<TREParser>();
+  if (!regex_) regex_.reset(new TREParser());
   return *regex_;
 }
 

@@ -2,6 +2,7 @@
 // (kept between searches and rebuilt only when the pattern changes) and the search itself, run
 // straight over the text's character stream in either direction, optionally for whole words.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -41,3 +42,5 @@ CharIndex BMSearchStream(TEdStream& stream, CharIndex limit, const std::string& 
                          const TWordTests& words = {});
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
