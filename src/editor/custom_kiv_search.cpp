@@ -88,6 +88,7 @@ bool TCustomKiv::CompileSearchPattern(const std::string& pattern) {
 
 bool TCustomKiv::ExecuteSearchPattern(const std::string& pattern, bool forward, bool& failed) {
   TREParser& re = Regex();
+  TScopeExit release([&re] { re.ReleaseSearchMemory(); });
   failed = false;
   bool found = false;
   try {
@@ -474,6 +475,7 @@ std::int32_t TCustomKiv::RegexReplaceAll(const std::string& pattern, const std::
                                          bool forward) {
   THourglass hourglass(Host());
   TREParser& re = Regex();
+  TScopeExit release([&re] { re.ReleaseSearchMemory(); });
   const TChRange before = selection_;
   std::vector<TReplacement> matches;
   if (forward || LastFound > 0) {

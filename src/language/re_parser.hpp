@@ -61,6 +61,11 @@ class TREParser {
   bool Execute(TEdStream* stream, bool forward);
   // Entry `index` (0..255) of the piece log of the last match.
   std::int32_t PiecePos(std::int32_t index) const;
+  // Frees what the searches keep between calls (the explored states of a search over a long text
+  // take a bit a position for each choice point); the pieces of the last match stay.
+  void ReleaseSearchMemory();
+  // Bytes kept between searches now.
+  std::size_t SearchMemory() const { return visited_.MemoryUsed() + jobs_.capacity() * sizeof(TJob); }
 
   std::int32_t ParsePos = 0;
   std::int32_t PatternLen = 0;

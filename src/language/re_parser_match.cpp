@@ -21,6 +21,11 @@ std::int32_t TREParser::PiecePos(std::int32_t index) const {
   return Pieces[static_cast<std::size_t>(index)];
 }
 
+void TREParser::ReleaseSearchMemory() {
+  visited_.Release();
+  std::vector<TJob>().swap(jobs_);
+}
+
 int TREParser::NextOf(int p) const {
   const Byte* prog = Program.data();
   const int offset = (prog[p + 1] << 8) | prog[p + 2];

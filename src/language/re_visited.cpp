@@ -137,6 +137,15 @@ void TREVisited::GrowTable() {
   table_.swap(bigger);
 }
 
+void TREVisited::Release() {
+  bits_.clear();
+  bits_.shrink_to_fit();
+  maxPos_ = -1;
+  std::vector<std::int32_t>().swap(arena_);
+  std::vector<std::uint32_t>().swap(table_);
+  keyed_ = 0;
+}
+
 std::size_t TREVisited::MemoryUsed() const {
   std::size_t bytes = arena_.capacity() * sizeof(std::int32_t) + table_.capacity() * sizeof(std::uint32_t);
   for (const TBits& b : bits_) bytes += b.capacity * sizeof(std::uint64_t);

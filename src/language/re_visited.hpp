@@ -50,6 +50,10 @@ class TREVisited {
   // the position and the `count` values. False when that state was marked already.
   bool MarkKeyed(int point, CharIndex pos, const std::int32_t* values, int count);
 
+  // Frees the tables (a search over a long text leaves them large); the next search makes them
+  // again as it needs them.
+  void Release();
+
   // Bytes held now (the marks' tables), for the benchmarks.
   std::size_t MemoryUsed() const;
 

@@ -636,6 +636,19 @@ TEST(REParser, DeepBacktrackingNeedsNoMachineStack) {
   EXPECT_EQ(r.end, 120);
 }
 
+TEST(REParser, ExploredStatesAreFreedOnRequest) {
+  TREParser re;
+  const std::string text(1 << 20, 'a');
+  Found r = Search(re, "[^x]*x", text);
+  EXPECT_FALSE(r.found);
+  EXPECT_GE(re.SearchMemory(), text.size() / 8);  // a bit a position for the repeat
+  re.ReleaseSearchMemory();
+  EXPECT_LT(re.SearchMemory(), 1024u);
+  r = Search(re, "[^x]*a", text);
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.end, static_cast<int>(text.size()));
+}
+
 TEST(REParser, LongLineScanIsLinear) {
   TREParser re;
   const Found r = Search(re, ".*x", std::string(200000, 'a'));
