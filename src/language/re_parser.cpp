@@ -71,7 +71,11 @@ bool TREParser::Compile(const std::string& pattern) {
     startChar_ = -1;
     leadingRepeat_ = 0;
     choicePoint_.clear();
+    joinPoint_.clear();
     altFilter_.clear();
+    branchSet_.clear();
+    branchSets_.clear();
+    leadingAlternation_ = 0;
     pointCounters_.clear();
     return false;
   }
@@ -664,6 +668,7 @@ void TREParser::ComputeStartSet() {
   hasStartSet_ = false;
   startChar_ = -1;
   leadingRepeat_ = 0;
+  leadingAlternation_ = 0;
   startSet_.fill(false);
   const Byte* p = Program.data();
   int scan = 1;
@@ -671,7 +676,10 @@ void TREParser::ComputeStartSet() {
     const Byte op = p[scan];
     if (op == opBranch) {
       const int next = NextOf(scan);
-      if (next != 0 && p[next] == opBranch) return;  // alternatives
+      if (next != 0 && p[next] == opBranch) {
+        leadingAlternation_ = scan;  // its alternatives' first tests may give the set (match plan)
+        return;
+      }
       scan += 3;
     } else if (op > opOpen && op <= opOpen + kMaxGroups) {
       scan = NextOf(scan);
@@ -729,45 +737,63 @@ int NodeSize(const std::vector<Byte>& program, int at, int end) {
 void TREParser::ComputeMatchPlan() {
   const Byte* p = Program.data();
   choicePoint_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
+  joinPoint_.assign(static_cast<std::size_t>(CodePos) + 1, 0);
   pointCounters_.clear();
   std::vector<int> nodes;
   for (int at = 1; at < CodePos; at += NodeSize(Program, at, CodePos)) nodes.push_back(at);
-  for (const int at : nodes) {
+  std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
+  for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
+  // Where the run can go from a node (a repeat's operand is not run as a node of its own).
+  auto successors = [&](int at, int out[2]) {
     const Byte op = p[at];
     const int next = NextOf(at);
-    if ((op == opBranch && next != 0 && p[next] == opBranch) || op == opStar || op == opPlus) {
-      choicePoint_[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(pointCounters_.size());
-      pointCounters_.emplace_back();
+    int n = 0;
+    switch (op) {
+      case opEnd: break;
+      case opBranch:
+        out[n++] = at + 3;
+        if (next != 0 && p[next] == opBranch) out[n++] = next;
+        break;
+      case opTestCount:
+        out[n++] = at + 6;
+        out[n++] = at + 9;
+        break;
+      case opIfCount:
+      case opIfNoCount:
+        out[n++] = next;
+        out[n++] = next + 3;
+        break;
+      default:
+        if (next != 0) out[n++] = next;
+        break;
     }
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+      if (out[k] > 0 && out[k] < CodePos && indexOf[static_cast<std::size_t>(out[k])] >= 0) out[kept++] = out[k];
+    }
+    return kept;
+  };
+  std::vector<int> predecessors(nodes.size(), 0);
+  for (const int at : nodes) {
+    int out[2];
+    const int n = successors(at, out);
+    for (int k = 0; k < n; ++k) ++predecessors[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
+  }
+  // The choice points: alternations of more than one branch and one-character repeats; and the
+  // nodes where paths join (the end of an alternation, the head of a loop), so that what follows
+  // a join runs once a position however many ways lead there.
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const int at = nodes[i];
+    const Byte op = p[at];
+    const int next = NextOf(at);
+    const bool choice = (op == opBranch && next != 0 && p[next] == opBranch) || op == opStar || op == opPlus;
+    const bool join = !choice && op != opEnd && predecessors[i] >= 2;
+    if (!choice && !join) continue;
+    choicePoint_[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(pointCounters_.size());
+    joinPoint_[static_cast<std::size_t>(at)] = join ? 1 : 0;
+    pointCounters_.emplace_back();
   }
   if (CounterCount > 0) {
-    std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
-    for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
-    auto successors = [&](int at, int out[2]) {
-      const Byte op = p[at];
-      const int next = NextOf(at);
-      int n = 0;
-      switch (op) {
-        case opEnd: break;
-        case opBranch:
-          out[n++] = at + 3;
-          if (next != 0 && p[next] == opBranch) out[n++] = next;
-          break;
-        case opTestCount:
-          out[n++] = at + 6;
-          out[n++] = at + 9;
-          break;
-        case opIfCount:
-        case opIfNoCount:
-          out[n++] = next;
-          out[n++] = next + 3;
-          break;
-        default:
-          if (next != 0) out[n++] = next;
-          break;
-      }
-      return n;
-    };
     std::vector<std::bitset<256>> live(nodes.size());
     for (bool changed = true; changed;) {
       changed = false;
@@ -777,11 +803,7 @@ void TREParser::ComputeMatchPlan() {
         std::bitset<256> in;
         int out[2];
         const int n = successors(at, out);
-        for (int k = 0; k < n; ++k) {
-          if (out[k] > 0 && out[k] < CodePos && indexOf[static_cast<std::size_t>(out[k])] >= 0) {
-            in |= live[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
-          }
-        }
+        for (int k = 0; k < n; ++k) in |= live[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
         if (op == opSetCount) in.reset(p[at + 3]);
         if (op == opDecCount || op == opTestCount || op == opIfCount || op == opIfNoCount) in.set(p[at + 3]);
         if (in != live[i]) {
@@ -809,6 +831,42 @@ void TREParser::ComputeMatchPlan() {
         altFilter_[static_cast<std::size_t>(alt)] = FirstTest(alt + 3);
       }
     }
+  }
+  // For an alternation whose every alternative starts with a fixed test: the characters any of
+  // them can start with, so that a position where none can is passed over at once.
+  branchSet_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
+  branchSets_.clear();
+  for (const int at : nodes) {
+    const int next = NextOf(at);
+    if (p[at] != opBranch || next == 0 || p[next] != opBranch) continue;
+    if (branchSet_[static_cast<std::size_t>(at)] >= 0) continue;  // a later part of a chain seen before
+    std::array<bool, 256> set{};
+    bool fixed = true;
+    for (int alt = at; fixed && alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) {
+      const TAltFilter& f = altFilter_[static_cast<std::size_t>(alt)];
+      if (f.Kind == TAltFilter::kChar) {
+        set[f.Char] = true;
+      } else if (f.Kind == TAltFilter::kNode) {
+        const Byte op = p[f.Node];
+        for (int c = 0; c < 256; ++c) {
+          const bool member = op == opAny ? c != kCR : (p[f.Node + 3 + c] != 0) == (op == opAnyOf);
+          if (member) set[static_cast<std::size_t>(c)] = true;
+        }
+      } else {
+        fixed = false;
+      }
+    }
+    if (!fixed) continue;
+    const auto index = static_cast<std::int32_t>(branchSets_.size());
+    branchSets_.push_back(set);
+    for (int alt = at; alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) branchSet_[static_cast<std::size_t>(alt)] = index;
+  }
+  if (!hasStartSet_ && leadingAlternation_ != 0 && branchSet_[static_cast<std::size_t>(leadingAlternation_)] >= 0) {
+    const auto& set = branchSets_[static_cast<std::size_t>(branchSet_[static_cast<std::size_t>(leadingAlternation_)])];
+    std::copy(set.begin(), set.end(), startSet_.begin());
+    hasStartSet_ = true;
+    if (std::count(set.begin(), set.end(), true) == 1)
+      startChar_ = static_cast<int>(std::find(set.begin(), set.end(), true) - set.begin());
   }
   // The start positions skipped by the leading repeat's marks must be those of a plain point.
   if (leadingRepeat_ != 0 &&

@@ -192,9 +192,15 @@ class TREParser {
   bool rewritten_ = false;
   std::int32_t piecesHigh_ = 0;  // entries of Pieces written since the last reset
   std::vector<std::int32_t> choicePoint_;  // by program offset; -1 where there is none
+  std::vector<Byte> joinPoint_;            // by program offset: 1 where paths join (marked on entry)
   // By program offset: of each alternative's branch node, what the alternative meets first; of
   // each repeat node, what follows the repeat.
   std::vector<TAltFilter> altFilter_;
+  // By program offset of an alternation's branch nodes: the characters one of its alternatives
+  // can start with (an index into branchSets_), -1 when some alternative's first test is not fixed.
+  std::vector<std::int32_t> branchSet_;
+  std::vector<std::array<bool, 256>> branchSets_;
+  int leadingAlternation_ = 0;  // the alternation every match starts with, 0 when none
   std::vector<std::vector<Byte>> pointCounters_;  // by choice point: the counters it depends on
   std::vector<std::int32_t> keyBuffer_;
   int leadingRepeat_ = 0;  // a one-character repeat every match starts with, 0 when none

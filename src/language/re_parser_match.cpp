@@ -173,6 +173,10 @@ bool TREParser::RunChain(int scan) {
     ++Steps;
     const Byte op = p[scan];
     int next = NextOf(scan);
+    if (static_cast<std::size_t>(scan) < joinPoint_.size() && joinPoint_[static_cast<std::size_t>(scan)] != 0) {
+      const int point = choicePoint_[static_cast<std::size_t>(scan)];
+      if (!MarkState(point, !pointCounters_[static_cast<std::size_t>(point)].empty(), s.Position)) return false;
+    }
     switch (op) {
       case opEnd: {
         const auto at = static_cast<std::size_t>(PieceCount);
@@ -308,7 +312,7 @@ bool TREParser::Backtrack(int& scan) {
 
 // Whether what the filter describes can start at the stream's position: its first test (reached
 // without consuming anything) holds here, its leading repeat was not explored from here, or one
-// of its alternatives can start. Looks at most a few alternations deep.
+// of its alternatives can start (looked at one alternation deep).
 bool TREParser::CanStart(const TAltFilter& f, int depth) {
   TEdStream& s = *Stream;
   switch (f.Kind) {
@@ -321,7 +325,7 @@ bool TREParser::CanStart(const TAltFilter& f, int depth) {
       }
       return !visited_.Marked(point, s.Position);
     }
-    case TAltFilter::kBranch: return depth >= 2 || FirstLiveAlternative(f.Node, depth + 1) != 0;
+    case TAltFilter::kBranch: return depth >= 1 || FirstLiveAlternative(f.Node, depth + 1) != 0;
     default: return true;
   }
 }
@@ -330,8 +334,18 @@ bool TREParser::CanStart(const TAltFilter& f, int depth) {
 // stream's position (the others are passed over without being entered); 0 when none is left.
 int TREParser::FirstLiveAlternative(int branch, int depth) {
   const Byte* p = Program.data();
+  const std::int32_t set = branchSet_[static_cast<std::size_t>(branch)];
+  if (set >= 0) {
+    TEdStream& s = *Stream;
+    ++Steps;
+    if (s.yyeof() || !branchSets_[static_cast<std::size_t>(set)][s.GetYYchar()]) return 0;
+  }
+  // Below the first level only a few alternatives are looked at: the filter must stay cheap.
+  int budget = depth > 0 ? 16 : -1;
   for (int alt = branch; alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) {
     ++Steps;
+    if (budget == 0) return alt;
+    --budget;
     if (CanStart(altFilter_[static_cast<std::size_t>(alt)], depth)) return alt;
   }
   return 0;

@@ -566,6 +566,21 @@ TEST(REParser, HostilePatternsAreDecidedInBoundedWork) {
   }
 }
 
+TEST(REParser, WhatFollowsAJoinRunsOnceAPosition) {
+  // 200 alternatives that all match the same "a", then a long literal: once one alternative has
+  // run the literal from the end of the group, the others stop where the paths join.
+  std::string pattern = "(";
+  for (int i = 0; i < 200; ++i) pattern += i == 0 ? "a" : "|a";
+  pattern += ")\"" + std::string(300, 'b') + "d\"";
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "a" + std::string(300, 'b') + "c\r";
+  TREParser re;
+  const Found r = Search(re, pattern, text);
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.found);
+  EXPECT_LE(re.Steps, 4 * static_cast<std::int64_t>(text.size()));
+}
+
 TEST(REParser, FailingSearchOverOrdinaryTextIsNotFound) {
   // A 3.4 KB C file without an "@": each start position's run reaches the end of the text.
   std::ifstream in(std::string(KIV_SOURCE_DIR) + "/tests/highlight/c/real.c", std::ios::binary);
