@@ -99,6 +99,8 @@ void BM_StreamScan(benchmark::State& state) {
 void BM_Literal(benchmark::State& state) { SearchWholeText(state, Text(), "quux"); }
 // Starts with n, which begins many words of the text ("needs", "nested", "node", "next").
 void BM_LiteralPrefixed(benchmark::State& state) { SearchWholeText(state, Text(), "ne\\w+ing\\d"); }
+// Alternatives none of whose first characters begins a word of the text ("q", "z", "y").
+void BM_Alternation(benchmark::State& state) { SearchWholeText(state, Text(), "quux|zebra|yak"); }
 // Every digit run is a candidate; the % that must follow never comes.
 void BM_ClassLed(benchmark::State& state) { SearchWholeText(state, Text(), "[0-9]+%"); }
 // From every start the run reaches the end of the text: quadratic for a plain backtracker.
@@ -111,6 +113,7 @@ void BM_NestedRepeatLetters(benchmark::State& state) { SearchWholeText(state, Le
 BENCHMARK(BM_StreamScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Literal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralPrefixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Alternation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassLed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NegatedClassRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NegatedClassRunLetters)->Unit(benchmark::kMillisecond);
