@@ -139,6 +139,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TCustomKivParser* GetCurrentParser() const { return GetParser(activeParser_); }
   // The LanguageName of each non-empty slot's settings, slots 1 to 6; the list is the editor's.
   TStrings& GetLanguageNames();
+  // The registry store of the editor's host (null when it offers none): the highlighters
+  // attached to the editor keep their styles there.
+  TRegistryStore* HostRegistry() const { return services_.Registry; }
 
   // The settings object in use: the active highlighter's, or the editor's own.
   TKiv_Settings& CurrentSettings() const { return *currentSettings_; }

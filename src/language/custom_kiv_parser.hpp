@@ -16,6 +16,7 @@ namespace kiv {
 class TCustomKiv;
 class TEdStream;
 class TKiv_Settings;
+class TRegistryStore;
 
 class TCustomKivParser {
  public:
@@ -56,6 +57,9 @@ class TCustomKivParser {
   virtual void DetachEditor(TCustomKiv* editor);
   bool IsAttached(const TCustomKiv* editor) const;
   const std::vector<TCustomKiv*>& Editors() const { return editors_; }
+  // The registry store of the first editor attached to this highlighter, or else holding it in a
+  // slot, whose host offers one; null when there is none.
+  TRegistryStore* EditorsRegistryStore() const;
 
   // Tells every attached editor that the settings changed: each re-selects its active slot, so
   // that it takes the settings again and re-scans. Nothing while the component is being read.

@@ -8,7 +8,7 @@
 #include "platform/headless/headless_font_factory.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/memory_clipboard.hpp"
-#include "platform/headless/memory_registry_store.hpp"
+#include "platform/memory_registry_store.hpp"
 #include "platform/headless/recording_printer.hpp"
 #include "platform/headless/scripted_dialogs.hpp"
 #include "platform/platform_services.hpp"

@@ -1,5 +1,5 @@
-// The headless registry: keys and values in memory, with a readable text form so that a file can
-// hold it (TFileRegistryStore). The text form, one entry a line:
+// A registry held in memory: the headless hosts' registry, and the tree the file-backed registry
+// (TFileRegistryStore) reads its file into. Its readable text form, one entry a line:
 //   kiv registry 1
 //   key "Software\\tovrin\\Script"
 //   string "Width" "350"

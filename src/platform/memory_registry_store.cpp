@@ -1,5 +1,5 @@
 // The in-memory registry and its text form.
-#include "platform/headless/memory_registry_store.hpp"
+#include "platform/memory_registry_store.hpp"
 
 #include <algorithm>
 #include <cstdio>
