@@ -107,9 +107,9 @@ KIV_PLAY_STATE(40, [](PlayContext& c, std::ostream& out) {
 KIV_PLAY_VERB("find", "find FLAGS TEXT",
               "find TEXT from the selection (FindText) and select it; FLAGS from c w r b, or -",
               [](const PlayLine& line) -> PlayStep {
-                const auto [word, rest] = FirstWord(line, "FLAGS TEXT");
-                const std::uint16_t flags = SearchFlags(line, word);
-                const std::string text = line.Unescape(rest);
+                const auto words = FirstWord(line, "FLAGS TEXT");
+                const std::uint16_t flags = SearchFlags(line, words.first);
+                const std::string text = line.Unescape(words.second);
                 return [flags, text](PlayContext& c) {
                   Scripted(c, [&] {
                     kiv::CharIndex position = 0;
@@ -134,9 +134,11 @@ KIV_PLAY_VERB("findnext", "findnext", "repeat the last search (FindNext)", [](co
 KIV_PLAY_VERB("replace", "replace FLAGS /FIND/REPL/",
               "find the next FIND (FindReplace) and replace it with what belongs to it",
               [](const PlayLine& line) -> PlayStep {
-                const auto [word, rest] = FirstWord(line, "FLAGS /FIND/REPL/");
-                const std::uint16_t flags = SearchFlags(line, word);
-                const auto [find, replace] = FindAndReplacement(line, rest, "FLAGS /FIND/REPL/");
+                const auto words = FirstWord(line, "FLAGS /FIND/REPL/");
+                const std::uint16_t flags = SearchFlags(line, words.first);
+                const auto parts = FindAndReplacement(line, words.second, "FLAGS /FIND/REPL/");
+                const std::string find = parts.first;
+                const std::string replace = parts.second;
                 return [flags, find, replace](PlayContext& c) {
                   Scripted(c, [&] {
                     kiv::CharIndex position = 0;
@@ -150,9 +152,11 @@ KIV_PLAY_VERB("replace", "replace FLAGS /FIND/REPL/",
 KIV_PLAY_VERB("replaceall", "replaceall FLAGS /FIND/REPL/",
               "replace every FIND from the selection on (to it with b) as one undo step",
               [](const PlayLine& line) -> PlayStep {
-                const auto [word, rest] = FirstWord(line, "FLAGS /FIND/REPL/");
-                const std::uint16_t flags = SearchFlags(line, word);
-                const auto [find, replace] = FindAndReplacement(line, rest, "FLAGS /FIND/REPL/");
+                const auto words = FirstWord(line, "FLAGS /FIND/REPL/");
+                const std::uint16_t flags = SearchFlags(line, words.first);
+                const auto parts = FindAndReplacement(line, words.second, "FLAGS /FIND/REPL/");
+                const std::string find = parts.first;
+                const std::string replace = parts.second;
                 return [flags, find, replace](PlayContext& c) {
                   Scripted(c, [&] { c.Editor().ReplaceAll(find, replace, flags); });
                 };
@@ -161,9 +165,9 @@ KIV_PLAY_VERB("replaceall", "replaceall FLAGS /FIND/REPL/",
 KIV_PLAY_VERB("finddlg", "finddlg FLAGS TEXT",
               "press Find Next in the find dialog (opened first when it is not showing) with TEXT",
               [](const PlayLine& line) -> PlayStep {
-                const auto [word, rest] = FirstWord(line, "FLAGS TEXT");
-                const std::uint16_t flags = SearchFlags(line, word);
-                const std::string text = line.Unescape(rest);
+                const auto words = FirstWord(line, "FLAGS TEXT");
+                const std::uint16_t flags = SearchFlags(line, words.first);
+                const std::string text = line.Unescape(words.second);
                 return [flags, text](PlayContext& c) {
                   Scripted(c, [&] { ShownDialog(c, false, flags, text).PressFind(text, DialogOptions(flags)); });
                 };
@@ -173,13 +177,16 @@ KIV_PLAY_VERB("replacedlg", "replacedlg FLAGS next|one|all /FIND/REPL/",
               "press Find Next, Replace or Replace All in the replace dialog (opened first when needed)",
               [](const PlayLine& line) -> PlayStep {
                 const std::string usage = "FLAGS next|one|all /FIND/REPL/";
-                const auto [word, rest] = FirstWord(line, usage);
-                const std::uint16_t flags = SearchFlags(line, word);
+                const auto words = FirstWord(line, usage);
+                const std::uint16_t flags = SearchFlags(line, words.first);
+                const std::string& rest = words.second;
                 const std::size_t blank = rest.find(' ');
                 const std::string button = rest.substr(0, blank);
                 if (blank == std::string::npos || (button != "next" && button != "one" && button != "all"))
                   throw line.Error("'replacedlg' needs " + usage);
-                const auto [find, replace] = FindAndReplacement(line, rest.substr(blank + 1), usage);
+                const auto parts = FindAndReplacement(line, rest.substr(blank + 1), usage);
+                const std::string find = parts.first;
+                const std::string replace = parts.second;
                 kiv::TFindOptions options = DialogOptions(flags);
                 options.FindNext = button == "next";
                 options.Replace = button == "one";

@@ -979,7 +979,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CompileSearchPattern(const std::string& pattern);
   void ShowPatternError(const std::string& pattern, const std::string& message, std::int32_t errorPos);
   // Runs the regular expression from the search stream; on success the match is lastMatch_. An
-  // error shows the pattern error box and sets `failed`.
+  // error shows the pattern error box and sets `failed`. The search operations free the
+  // engine's explored states when they end, not after each run.
   bool ExecuteSearchPattern(const std::string& pattern, bool forward, bool& failed);
   void OpenSearchDialog(bool replace, const std::string& text);
   std::uint16_t DialogSearchFlags(const TFindDialog& dialog) const;

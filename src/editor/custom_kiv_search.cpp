@@ -88,7 +88,6 @@ bool TCustomKiv::CompileSearchPattern(const std::string& pattern) {
 
 bool TCustomKiv::ExecuteSearchPattern(const std::string& pattern, bool forward, bool& failed) {
   TREParser& re = Regex();
-  TScopeExit release([&re] { re.ReleaseSearchMemory(); });
   failed = false;
   bool found = false;
   try {
@@ -133,6 +132,7 @@ std::intptr_t TCustomKiv::DoFindText(std::uint16_t flags, const std::string& tex
   SearchText = text;
   if (RegexMode) {
     if (!CompileSearchPattern(text)) return -1;
+    TScopeExit release([this] { regex_->ReleaseSearchMemory(); });
     // Backwards a match starts before the selection, forwards at its end or later, so that the
     // selected match is not found again.
     SearchStream(backward ? sel.Start - 1 : sel.End);
@@ -210,6 +210,7 @@ void TCustomKiv::DoFindMessage(TFindDialog& dialog) {
       DoChange();
       return;
     }
+    TScopeExit release([this] { regex_->ReleaseSearchMemory(); });
     // A match that takes no characters selects nothing: the search goes on past it.
     CharIndex from = up ? start - 1 : end;
     bool found = false;
@@ -564,7 +565,10 @@ void TCustomKiv::DoReplaceMessage(TFindDialog& dialog) {
 // step searches from: after the match (or its replacement) downwards, at its start upwards.
 void TCustomKiv::ReplaceSteps(TFindDialog& dialog, bool confirm) {
   replacing_ = true;
-  TScopeExit done([this] { replacing_ = false; });
+  TScopeExit done([this] {
+    replacing_ = false;
+    if (regex_) regex_->ReleaseSearchMemory();
+  });
   const std::string findText = dialog.FindText();
   const std::string replacePattern = dialog.ReplaceText();
   const TFindOptions o = dialog.Options();
