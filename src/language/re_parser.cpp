@@ -714,22 +714,6 @@ void TREParser::ComputeStartSet() {
     startChar_ = static_cast<int>(std::find(startSet_.begin(), startSet_.end(), true) - startSet_.begin());
 }
 
-namespace {
-
-// The size of the node at `at`: header, then its operand.
-int NodeSize(const std::vector<Byte>& program, int at, int end) {
-  const Byte op = program[static_cast<std::size_t>(at)];
-  if (op == opExactly) {
-    int n = at + 3;
-    while (n < end && program[static_cast<std::size_t>(n)] != 0) ++n;
-    return n + 1 - at;
-  }
-  if (op == opAnyOf || op == opAnyBut) return 3 + 256;
-  if (op >= opSetCount) return 6;
-  return 3;
-}
-
-}  // namespace
 
 // Numbers the choice points, and finds for each the loop counters that some path from it reads
 // before loading them again (those that steer what it can still match): a backward data flow over
@@ -739,10 +723,6 @@ void TREParser::ComputeMatchPlan() {
   choicePoint_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
   joinPoint_.assign(static_cast<std::size_t>(CodePos) + 1, 0);
   pointCounters_.clear();
-  std::vector<int> nodes;
-  for (int at = 1; at < CodePos; at += NodeSize(Program, at, CodePos)) nodes.push_back(at);
-  std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
-  for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
   // Where the run can go from a node (a repeat's operand is not run as a node of its own).
   auto successors = [&](int at, int out[2]) {
     const Byte op = p[at];
@@ -769,10 +749,33 @@ void TREParser::ComputeMatchPlan() {
     }
     int kept = 0;
     for (int k = 0; k < n; ++k) {
-      if (out[k] > 0 && out[k] < CodePos && indexOf[static_cast<std::size_t>(out[k])] >= 0) out[kept++] = out[k];
+      if (out[k] > 0 && out[k] < CodePos) out[kept++] = out[k];
     }
     return kept;
   };
+  // The nodes the run can reach, found by following the links: the layout alone does not tell
+  // where every node starts (a literal NUL character takes two bytes).
+  std::vector<int> nodes;
+  {
+    std::vector<char> seen(static_cast<std::size_t>(CodePos) + 1, 0);
+    std::vector<int> todo{1};
+    seen[1] = 1;
+    while (!todo.empty()) {
+      const int at = todo.back();
+      todo.pop_back();
+      nodes.push_back(at);
+      int out[2];
+      const int n = successors(at, out);
+      for (int k = 0; k < n; ++k) {
+        if (seen[static_cast<std::size_t>(out[k])] != 0) continue;
+        seen[static_cast<std::size_t>(out[k])] = 1;
+        todo.push_back(out[k]);
+      }
+    }
+    std::sort(nodes.begin(), nodes.end());
+  }
+  std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
+  for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
   std::vector<int> predecessors(nodes.size(), 0);
   for (const int at : nodes) {
     int out[2];

@@ -462,6 +462,12 @@ TEST(REParser, NulInAPatternNeverMatches) {
   Found r = Search("b\\0*", "ab");
   ASSERT_TRUE(r.found);
   EXPECT_EQ(r.end, 2);
+  // A NUL written into the pattern itself takes two bytes of the program; what follows it is run
+  // as compiled (an alternation after it once raised "Internal error").
+  Found after = Search(std::string("x\0|b(c|d)", 9), "bc");
+  EXPECT_EQ(after.error, "");
+  ASSERT_TRUE(after.found);
+  EXPECT_EQ(after.end, 2);
   // A class may hold NUL: it matches a NUL character of the text, never the end.
   r = Search("b[\\x00]", "ab" + nul + "c");
   ASSERT_TRUE(r.found);
