@@ -479,6 +479,20 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TFindDialog* FindDialog() const { return findDialog_.get(); }
   TFindDialog* ReplaceDialog() const { return replaceDialog_.get(); }
   // ---- end of search and replace -----------------------------------------------------------------
+  // ---- Text streams and token gathering (custom_kiv_text_streams.cpp) -------------------------
+  // A new stream over the text, owned by the caller, placed at `index`: -1 is the caret (the end
+  // of the selection), other negative values 0, values past the end the end (on the last stored
+  // line, LineOffset = its Length).
+  std::unique_ptr<TEdStream> GetTextStream(CharIndex index);
+  // Token gathering: while it is on and OnTokenSeen is assigned, each highlighting pass copies
+  // every token's text before it reports the token, and GetGatheredTokenText gives the text of
+  // the most recent one (otherwise the empty string). Off at first.
+  bool GetTokenGathering() const { return tokenGathering_; }
+  void SetTokenGathering(bool on) { tokenGathering_ = on; }
+  std::string GetGatheredTokenText() const;
+  // The buffer the pass copies token text into (custom_kiv_highlight.cpp).
+  std::string& GatheredTokenBuffer() { return gatheredTokenText_; }
+  // ---- end of text streams and token gathering ------------------------------------------------
 
   // ---- Metrics --------------------------------------------------------------------------------
   std::int32_t CellWidth() const { return cellWidth_; }
@@ -1067,6 +1081,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TChRange lastMatch_{-1, -1};
   bool replacing_ = false;  // a replace request is being carried out (a confirmation box is up)
   // ---- end of search and replace -----------------------------------------------------------------
+  // ---- Token gathering (custom_kiv_text_streams.cpp) ----
+  bool tokenGathering_ = false;
+  std::string gatheredTokenText_;
+  // ---- end of token gathering ----
+
   // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
   // The modifiers the host holds down now.
   TShiftState KeyShiftState() const;
