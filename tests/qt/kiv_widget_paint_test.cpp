@@ -1,0 +1,115 @@
+// The widget's picture: the text in the style colours at the places the editor computes, the
+// image kept between paints with only flagged rows drawn again, and a screenshot to look at.
+#include <QDir>
+
+#include "editor/style_runs.hpp"
+#include "qt_test_support.hpp"
+
+namespace kiv::test {
+namespace {
+
+constexpr const char* kSample =
+    "/* A comment */\r\n"
+    "int main(void) {\r\n"
+    "  return 42; // done\r\n"
+    "}\r\n";
+
+class QtPaintTest : public QtWidgetTest {
+ protected:
+  // The shown look of the token value at character `index`.
+  TShownLook LookAt(CharIndex index) {
+    CharIndex start = 0;
+    const TLine* line = Editor().LineFromIndex(index, start);
+    std::array<TShownLook, kTokenValueCount> looks{};
+    ShownRunLooks(Editor().CurrentSettings(), looks);
+    const Byte token = line->Styles() != nullptr ? line->Styles()[index - start] : 0;
+    return looks[token];
+  }
+  // The cells of characters [from, to) of one row, from the editor's own positions.
+  QRect Cells(CharIndex from, CharIndex to) {
+    const TPoint a = PosOf(from);
+    const TPoint b = PosOf(to);
+    return QRect(a.X, a.Y, b.X - a.X, Editor().LineHeight());
+  }
+};
+
+TEST_F(QtPaintTest, TextShowsInTheStyleColoursWhereTheEditorPutsIt) {
+  UseLanguage("c");
+  SetText(kSample);
+  const QImage image = Widget().ViewportImage();
+  ASSERT_FALSE(image.isNull());
+  // Character indexes count a line end as one character.
+  std::string stored;
+  for (const char c : Editor().GetText())
+    if (c != '\n') stored += c;
+  for (const char* word : {"A comment", "int", "main", "return", "42", "// done"}) {
+    SCOPED_TRACE(word);
+    const auto at = static_cast<CharIndex>(stored.find(word));
+    ASSERT_NE(at, static_cast<CharIndex>(std::string::npos));
+    const CharIndex end = at + static_cast<CharIndex>(std::string(word).size());
+    const TShownLook look = LookAt(at);
+    const QRect cells = Cells(at, end);
+    ASSERT_GT(cells.width(), 0);
+    // Every character that has ink shows it in the foreground colour inside its own cell.
+    for (CharIndex i = at; i < end; ++i) {
+      if (stored[static_cast<std::size_t>(i)] == ' ') continue;
+      EXPECT_GE(CountNear(image, Cells(i, i + 1), ColorToRGB(look.Foreground)), 2) << "character " << i;
+    }
+    // The cells are filled with the background.
+    EXPECT_GT(CountColour(image, cells, ColorToRGB(look.Background)), cells.width() * cells.height() / 3);
+    // Nothing of this word's ink lies in the empty cells after the line's end.
+    const TPoint eol = PosOf(at);
+    const QRect pastEnd(Widget().viewport()->width() - 40, eol.Y, 30, Editor().LineHeight());
+    if (ColorToRGB(look.Foreground) != ColorToRGB(Editor().CurrentSettings().GetFormatEntry(0).Background)) {
+      EXPECT_EQ(CountColour(image, pastEnd, ColorToRGB(look.Foreground)), 0);
+    }
+  }
+  // Different tokens are drawn in different colours: the comment and the keyword differ.
+  EXPECT_NE(ColorToRGB(LookAt(3).Foreground), ColorToRGB(LookAt(17).Foreground));
+}
+
+TEST_F(QtPaintTest, TheWidgetShowsTheImageAndTheCaret) {
+  UseLanguage("c");
+  SetText(kSample);
+  Editor().SetSelection(17, 17);
+  Settle();
+  ASSERT_TRUE(Widget().CaretShown());
+  const QRect caret = Widget().CaretRect();
+  const TPoint p = PosOf(17);
+  EXPECT_EQ(caret.topLeft(), QPoint(p.X, p.Y));
+  EXPECT_EQ(caret.height(), Editor().LineHeight());
+  // What the widget shows is the image, with the caret inverted over it (when the blink shows it).
+  const QImage shown = Widget().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = Widget().ViewportImage();
+  const QRect away(caret.right() + 20, 0, 100, 40);
+  for (int y = away.top(); y <= away.bottom(); ++y)
+    for (int x = away.left(); x <= away.right(); ++x) ASSERT_EQ(shown.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(QtPaintTest, AnEditRepaintsItsRowsOnly) {
+  UseLanguage("c");
+  SetText(kSample);
+  Editor().SetSelection(17, 17);
+  Settle();
+  const QImage before = Widget().ViewportImage();
+  Widget().Send(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>("x"));
+  Settle();
+  const QImage after = Widget().ViewportImage();
+  const int row = Editor().LineHeight();
+  const TPoint p = PosOf(17);
+  // The edited row changed; the first row did not (it kept its pixels without being drawn).
+  EXPECT_NE(before.copy(0, p.Y, before.width(), row), after.copy(0, p.Y, after.width(), row));
+  EXPECT_EQ(before.copy(0, 0, before.width(), row), after.copy(0, 0, after.width(), row));
+}
+
+TEST_F(QtPaintTest, ScreenshotOfTheBundledCSample) {
+  UseLanguage("c");
+  Editor().LoadFromFile(KIV_TEST_DATA_DIR "/highlight/c/sample.c");
+  Editor().SetSelection(0, 0);
+  Settle();
+  const QString out = QStringLiteral(KIV_BUILD_DIR "/qt_widget_c_sample.png");
+  ASSERT_TRUE(Widget().grab().save(out));
+}
+
+}  // namespace
+}  // namespace kiv::test
