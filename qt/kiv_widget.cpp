@@ -77,11 +77,14 @@ const QElapsedTimer& ProcessClock() {
 
 TKivWidget::TKivWidget(QWidget* parent) : TKivWidget(TQtPlatform::Default(), parent) {}
 
-TKivWidget::TKivWidget(TQtPlatform& platform, QWidget* parent) : QAbstractScrollArea(parent), dragDrop_(*this) {
-  Init(platform);
+TKivWidget::TKivWidget(TQtPlatform& platform, QWidget* parent) : TKivWidget(platform, TEditorFactory(), parent) {}
+
+TKivWidget::TKivWidget(TQtPlatform& platform, const TEditorFactory& factory, QWidget* parent)
+    : QAbstractScrollArea(parent), dragDrop_(*this) {
+  Init(platform, factory);
 }
 
-void TKivWidget::Init(TQtPlatform& platform) {
+void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
   ProcessClock();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -105,7 +108,7 @@ void TKivWidget::Init(TQtPlatform& platform) {
   services.DragDrop = &dragDrop_;
   if (platform.Dialogs.OnError == nullptr) platform.Dialogs.SetParent(window());
   Call([&] {
-    editor_ = std::make_unique<TKiv>(services);
+    editor_ = factory ? factory(services) : std::make_unique<TKiv>(services);
     dragDrop_.SetClient(editor_.get());
     editor_->SetVisible(isVisible());
   });
@@ -386,13 +389,17 @@ void TKivWidget::SetScrollBarsShown(bool horizontal, bool vertical) {
 void TKivWidget::SetScrollInfo(TScrollBarKind kind, const TScrollInfo& info, bool) {
   Bar(kind).Info = info;
   QScrollBar* bar = kind == TScrollBarKind::sbHorizontal ? horizontalScrollBar() : verticalScrollBar();
-  const QSignalBlocker block(bar);
   // The editor's range counts the page in (the last position is Max - Page + 1); Qt's does not.
   const int page = std::max(info.Page, 0);
   const int maximum = std::max(page > 0 ? info.Max - page + 1 : info.Max, info.Min);
+  {
+    // The area hears of the range (it shows or hides the bar) but not of the value: the editor
+    // set it, nothing is to be scrolled in answer.
+    const QSignalBlocker block(bar);
+    bar->setPageStep(std::max(page, 1));
+    bar->setSingleStep(1);
+  }
   bar->setRange(info.Min, maximum);
-  bar->setPageStep(std::max(page, 1));
-  bar->setSingleStep(1);
   bar->setValue(std::clamp(info.Pos, info.Min, maximum));
 }
 
@@ -437,7 +444,7 @@ bool TKivWidget::WantsKey(const QKeyEvent& event) {
   const bool dialogKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
   if (!tab && !dialogKey) return true;
   const auto code = static_cast<std::uint32_t>(Send(WM_GETDLGCODE));
-  return tab ? (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 : (code & DLGC_WANTALLKEYS) != 0;
+  return (code & (tab ? DLGC_WANTTAB : DLGC_WANTALLKEYS)) != 0;
 }
 
 bool TKivWidget::event(QEvent* event) {
@@ -496,6 +503,10 @@ void TKivWidget::keyPressEvent(QKeyEvent* event) {
 void TKivWidget::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats as key-downs only.
   if (event->isAutoRepeat()) return;
+  if (!WantsKey(*event)) {
+    event->ignore();
+    return;
+  }
   TrackInput(WithModifierKey(event->modifiers(), event->key(), false), buttons_);
   const TKeyTranslation t = TranslateKey(*event);
   if (t.VirtualKey == 0) return;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTimer>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,11 +28,16 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
   Q_OBJECT
 
  public:
+  // Makes the editor the widget hosts (a descendant of TKiv, such as a data-aware editor) from
+  // the services the widget assembled.
+  using TEditorFactory = std::function<std::unique_ptr<TKiv>(const TPlatformServices& services)>;
+
   // With the application's shared services (TQtPlatform::Default()).
   explicit TKivWidget(QWidget* parent = nullptr);
   // With the fonts, clipboard, registry, dialogs and printer of `platform`, which must outlive
   // the widget.
   explicit TKivWidget(TQtPlatform& platform, QWidget* parent = nullptr);
+  TKivWidget(TQtPlatform& platform, const TEditorFactory& factory, QWidget* parent = nullptr);
   ~TKivWidget() override;
 
   TKiv& Editor() { return *editor_; }
@@ -123,7 +129,7 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
     bool Shown = false;
     TScrollInfo Info;
   };
-  void Init(TQtPlatform& platform);
+  void Init(TQtPlatform& platform, const TEditorFactory& factory);
   void Report(const char* message);
   // What had to wait until the outermost call into the core returned (a resize met in a paint).
   void RunDeferred();

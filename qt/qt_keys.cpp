@@ -73,7 +73,8 @@ TKeyTranslation TranslateKey(const QKeyEvent& event) {
   TKeyTranslation t;
   const Qt::KeyboardModifiers mods = event.modifiers();
   const bool ctrl = (mods & Qt::ControlModifier) != 0;
-  const bool alt = (mods & Qt::AltModifier) != 0;
+  // Alt's own key is a system key going down and coming up.
+  const bool alt = (mods & Qt::AltModifier) != 0 || event.key() == Qt::Key_Alt;
   t.VirtualKey = VirtualKeyOf(event.key(), mods);
   t.System = alt && !ctrl;
   if (alt) t.LParam |= std::intptr_t{1} << 29;

@@ -24,7 +24,7 @@ class QtWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform_ = std::make_unique<TQtPlatform>(registry_);
-    widget_ = std::make_unique<TKivWidget>(*platform_);
+    widget_ = std::make_unique<TKivWidget>(*platform_, Factory());
     QObject::connect(widget_.get(), &TKivWidget::coreError, [this](const QString& m) { errors_ << m; });
     widget_->resize(480, 320);
     widget_->show();
@@ -39,6 +39,9 @@ class QtWidgetTest : public ::testing::Test {
     platform_.reset();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QStringLiteral("; ")).toStdString();
   }
+
+  // The editor the widget makes; the default one unless a test asks for another.
+  virtual TKivWidget::TEditorFactory Factory() { return {}; }
 
   TKiv& Editor() { return widget_->Editor(); }
   TKivWidget& Widget() { return *widget_; }
