@@ -25,6 +25,7 @@ void TQtCanvas::Begin(QPainter& painter, std::int32_t pixelsPerInch) {
   pixelsPerInch_ = pixelsPerInch > 0 ? pixelsPerInch : kScreenPixelsPerInch;
   const QPaintEngine* engine = painter.paintEngine();
   nativeXor_ = engine != nullptr && engine->type() == QPaintEngine::Raster;
+  fills_.clear();
   clipped_ = false;
   painter.setClipping(false);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -48,7 +49,9 @@ const TQtFont& TQtCanvas::QtFont(const TPlatformFont& font) {
 void TQtCanvas::FillRect(const TRect& rect, TColor color) {
   if (rect.IsEmpty()) return;
   const QRect r = ToQRect(rect);
-  P().fillRect(r, ToQColor(color));
+  const QColor c = ToQColor(color);
+  P().fillRect(r, c);
+  RecordFill(r, c);
   Touch(r);
 }
 
@@ -85,7 +88,10 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, const 
   }
   const TTextMetrics& m = font.Metrics();
   const QRect cells(x, y, cx - x, m.Height);
-  if ((options & etoOpaque) != 0 && rect == nullptr) p.fillRect(cells, ToQColor(BkColor()));
+  if ((options & etoOpaque) != 0 && rect == nullptr) {
+    p.fillRect(cells, ToQColor(BkColor()));
+    RecordFill(cells, ToQColor(BkColor()));
+  }
   const qreal baseline = y + m.Ascent;
   p.setPen(ToQColor(TextColor()));
   if (count > 0) {
@@ -118,18 +124,72 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, const 
   Touch(drawn);
 }
 
-void TQtCanvas::BeginExclusiveOr() {
-  P().setCompositionMode(nativeXor_ ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_Difference);
+void TQtCanvas::RecordFill(const QRect& r, const QColor& c) {
+  if (nativeXor_ || r.isEmpty()) return;
+  // A fill hides the fills it covers whole; the record stays bounded either way.
+  std::erase_if(fills_, [&](const TFill& f) { return r.contains(f.Rect); });
+  constexpr std::size_t kMaxFills = 4096;
+  if (fills_.size() >= kMaxFills) fills_.erase(fills_.begin());
+  fills_.push_back(TFill{r, c});
 }
 
-void TQtCanvas::EndExclusiveOr() { P().setCompositionMode(QPainter::CompositionMode_SourceOver); }
+QColor TQtCanvas::SurfaceAt(const QPoint& p) const {
+  for (auto it = fills_.rbegin(); it != fills_.rend(); ++it)
+    if (it->Rect.contains(p)) return it->Color;
+  return Qt::white;
+}
+
+void TQtCanvas::EmulatedInvert(const QRect& r) {
+  QRegion left(r);
+  std::vector<TFill> pieces;
+  for (auto it = fills_.rbegin(); it != fills_.rend() && !left.isEmpty(); ++it) {
+    const QRegion under = left.intersected(it->Rect);
+    if (under.isEmpty()) continue;
+    const QColor inverse(255 - it->Color.red(), 255 - it->Color.green(), 255 - it->Color.blue());
+    for (const QRect& piece : under) pieces.push_back(TFill{piece, inverse});
+    left -= under;
+  }
+  for (const QRect& piece : left) pieces.push_back(TFill{piece, Qt::black});
+  for (const TFill& f : pieces) {
+    P().fillRect(f.Rect, f.Color);
+    RecordFill(f.Rect, f.Color);
+  }
+}
+
+void TQtCanvas::ExclusiveOrImage(const QPoint& to, const QImage& image, const QRect& from) {
+  QPainter& p = P();
+  if (nativeXor_) {
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.drawImage(to, image, from);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return;
+  }
+  QImage result(from.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < from.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < from.width(); ++x) {
+      const QRgb s = image.pixel(from.x() + x, from.y() + y) & 0xFFFFFF;
+      if (s == 0) {
+        line[x] = 0;  // black leaves the surface as it is
+        continue;
+      }
+      const QRgb d = SurfaceAt(to + QPoint(x, y)).rgb() & 0xFFFFFF;
+      line[x] = 0xFF000000u | (s ^ d);
+    }
+  }
+  p.drawImage(to, result);
+}
 
 void TQtCanvas::InvertRect(const TRect& rect) {
   if (rect.IsEmpty()) return;
   const QRect r = ToQRect(rect);
-  BeginExclusiveOr();
-  P().fillRect(r, Qt::white);
-  EndExclusiveOr();
+  if (nativeXor_) {
+    P().setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    P().fillRect(r, Qt::white);
+    P().setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    EmulatedInvert(r);
+  }
   Touch(r);
 }
 
@@ -143,11 +203,7 @@ void TQtCanvas::DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, cons
   QPainter& p = P();
   switch (op) {
     case TRasterOp::ropCopy: p.drawImage(to, source, from); break;
-    case TRasterOp::ropInvert:
-      BeginExclusiveOr();
-      p.drawImage(to, source, from);
-      EndExclusiveOr();
-      break;
+    case TRasterOp::ropInvert: ExclusiveOrImage(to, source, from); break;
     case TRasterOp::ropTransparent: {
       // The source's bottom-left pixel names the colour left out.
       const QRgb key = source.pixel(sourceRect.Left, sourceRect.Bottom - 1) | 0xFF000000u;
@@ -181,10 +237,10 @@ void TQtCanvas::DrawImage(std::int32_t x, std::int32_t y, const TImageList& imag
                       : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     }
   }
-  QPainter& p = P();
-  if (op == TRasterOp::ropInvert) BeginExclusiveOr();
-  p.drawImage(QPoint(x, y), imageBuffer_);
-  if (op == TRasterOp::ropInvert) EndExclusiveOr();
+  if (op == TRasterOp::ropInvert)
+    ExclusiveOrImage(QPoint(x, y), imageBuffer_, imageBuffer_.rect());
+  else
+    P().drawImage(QPoint(x, y), imageBuffer_);
   Touch(QRect(x, y, w, h));
 }
 

@@ -1,8 +1,8 @@
 // TCanvas over QPainter, on any paint device Qt draws to: the widget's image of its viewport, an
 // off-screen bitmap, a PDF or printer page, a preview page. Text is drawn glyph by glyph at the
 // advances the editor measured (one glyph run per call); the exclusive-or operations use Qt's
-// raster operations where the paint engine has them and the difference blend (the same result
-// for black and white, exact for inversion) where it does not, as the PDF engine.
+// raster operations where the paint engine has them, and are emulated from the canvas's record of
+// its fills where it does not (the PDF engine).
 #pragma once
 
 #include <QImage>
@@ -52,6 +52,8 @@ class TQtCanvas : public TCanvas {
   void ResetDamage() { damage_ = QRect(); }
   // True when the paint engine combines by exclusive-or itself (the raster engine).
   bool NativeExclusiveOr() const { return nativeXor_; }
+  // The surface was cleared (a new printer page): what the fills left on it is forgotten.
+  void ForgetSurface() { fills_.clear(); }
 
  protected:
   void DrawLine(TPoint from, TPoint to) override;
@@ -60,9 +62,19 @@ class TQtCanvas : public TCanvas {
   QPainter& P() const;
   const TQtFont& QtFont(const TPlatformFont& font);
   void Touch(const QRect& r) { damage_ |= r; }
-  // Sets the composition of an exclusive-or with the source; false when nothing can be drawn.
-  void BeginExclusiveOr();
-  void EndExclusiveOr();
+  // Engines without raster operations (PDF) cannot read what they drew; there the canvas keeps
+  // the rectangles it filled, and an exclusive-or combines with the colour the latest fill left
+  // at a point (the paper's white where none did). Glyph ink under an inversion stays as it is.
+  void RecordFill(const QRect& r, const QColor& c);
+  QColor SurfaceAt(const QPoint& p) const;
+  void EmulatedInvert(const QRect& r);
+  // Draws `image` at `to` combined by exclusive-or with the surface.
+  void ExclusiveOrImage(const QPoint& to, const QImage& image, const QRect& from);
+
+  struct TFill {
+    QRect Rect;
+    QColor Color;
+  };
 
   QPainter* painter_ = nullptr;
   std::int32_t pixelsPerInch_ = kScreenPixelsPerInch;
@@ -73,6 +85,7 @@ class TQtCanvas : public TCanvas {
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
   QImage imageBuffer_;
+  std::vector<TFill> fills_;
   // Fonts made by another factory are drawn through a Qt font of the same description.
   std::map<const TPlatformFont*, std::unique_ptr<TQtFont>> foreignFonts_;
 };

@@ -64,6 +64,7 @@ void TQtPrinter::EndDoc() {
 void TQtPrinter::NewPage() {
   if (!printing_) throw Exception("Printer is not currently printing");
   if (!printer_->newPage()) throw Exception("Cannot start a new page");
+  canvas_.ForgetSurface();
   ++page_;
 }
 
