@@ -211,8 +211,9 @@ void TKivWidget::PaintImage(bool show) {
   });
   canvas_.End();
   painter.end();
+  const QRegion damage = lost ? QRegion(viewport()->rect()) : canvas_.Damage().intersected(viewport()->rect());
+  lastPainted_ = damage;
   if (!show) return;
-  const QRect damage = lost ? viewport()->rect() : canvas_.Damage().intersected(viewport()->rect());
   if (!damage.isEmpty()) viewport()->update(damage);
 }
 
@@ -220,10 +221,11 @@ void TKivWidget::paintEvent(QPaintEvent* event) {
   // The core is not entered while it is at work (a modal loop it opened): the last image shows.
   if (invalid_ && depth_ == 0) PaintImage(false);
   QPainter p(viewport());
-  const QRect r = event->rect();
   const qreal dpr = image_.devicePixelRatio();
-  p.drawImage(QRectF(r), image_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
-  if (CaretShown() && caretBlinkOn_ && CaretRect().intersects(r)) {
+  // Only the parts asked for: the rows the editor drew, not the rectangle around them.
+  for (const QRect& r : event->region())
+    p.drawImage(QRectF(r), image_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+  if (CaretShown() && caretBlinkOn_ && event->region().intersects(CaretRect())) {
     // The caret inverts what it covers, as the desktop's caret does.
     p.setCompositionMode(QPainter::CompositionMode_Difference);
     p.fillRect(CaretRect(), Qt::white);

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <bitset>
 #include <functional>
@@ -52,6 +53,8 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
   const QImage& ViewportImage() const { return image_; }
   // Paints what the editor has to paint now, as a paint event would.
   void PaintPending();
+  // The part of the image the last paint drew (the whole viewport after the image was lost).
+  const QRegion& LastPaintedArea() const { return lastPainted_; }
   // The caret as the editor placed it (client coordinates) and whether it is shown; the blink
   // phase is left out.
   QRect CaretRect() const { return QRect(caretPos_.X, caretPos_.Y, caretSize_.cx, caretSize_.cy); }
@@ -151,6 +154,7 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
   QImage image_;
   TQtCanvas canvas_;
   bool invalid_ = true;
+  QRegion lastPainted_;
   bool imageLost_ = true;
   bool paintScheduled_ = false;
   int depth_ = 0;

@@ -20,6 +20,12 @@ QColor ToQColor(TColor color) {
 
 TQtCanvas::~TQtCanvas() = default;
 
+QRegion TQtCanvas::Damage() const {
+  QRegion region;
+  for (const QRect& r : damage_) region += r;
+  return region;
+}
+
 void TQtCanvas::Begin(QPainter& painter, std::int32_t pixelsPerInch) {
   painter_ = &painter;
   pixelsPerInch_ = pixelsPerInch > 0 ? pixelsPerInch : kScreenPixelsPerInch;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,8 +49,8 @@ class TQtCanvas : public TCanvas {
   std::unique_ptr<TBitmap> CreateBitmap(std::int32_t width, std::int32_t height) override;
 
   // The part of the device drawn on since the last ResetDamage (for showing only what changed).
-  QRect Damage() const { return damage_; }
-  void ResetDamage() { damage_ = QRect(); }
+  QRegion Damage() const;
+  void ResetDamage() { damage_.clear(); }
   // True when the paint engine combines by exclusive-or itself (the raster engine).
   bool NativeExclusiveOr() const { return nativeXor_; }
   // The surface was cleared (a new printer page): what the fills left on it is forgotten.
@@ -61,7 +62,13 @@ class TQtCanvas : public TCanvas {
  private:
   QPainter& P() const;
   const TQtFont& QtFont(const TPlatformFont& font);
-  void Touch(const QRect& r) { damage_ |= r; }
+  // Rows are drawn top to bottom: what one row draws is kept as one band.
+  void Touch(const QRect& r) {
+    if (!damage_.empty() && damage_.back().top() == r.top() && damage_.back().bottom() == r.bottom())
+      damage_.back() |= r;
+    else if (!r.isEmpty())
+      damage_.push_back(r);
+  }
   // Engines without raster operations (PDF) cannot read what they drew; there the canvas keeps
   // the rectangles it filled, and an exclusive-or combines with the colour the latest fill left
   // at a point (the paper's white where none did). Glyph ink under an inversion stays as it is.
@@ -81,7 +88,7 @@ class TQtCanvas : public TCanvas {
   bool nativeXor_ = true;
   bool clipped_ = false;
   QRect clip_;
-  QRect damage_;
+  std::vector<QRect> damage_;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
   QImage imageBuffer_;

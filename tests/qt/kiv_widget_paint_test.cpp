@@ -87,19 +87,28 @@ TEST_F(QtPaintTest, TheWidgetShowsTheImageAndTheCaret) {
 }
 
 TEST_F(QtPaintTest, AnEditRepaintsItsRowsOnly) {
-  UseLanguage("c");
-  SetText(kSample);
-  Editor().SetSelection(17, 17);
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "row number " + std::to_string(i) + "\r\n";
+  SetText(text);
+  CharIndex start = 0;
+  std::int32_t count = 0;
+  Editor().LineFromLineIndex(8, start, count);
+  Editor().SetSelection(start + 3, start + 3);
   Settle();
   const QImage before = Widget().ViewportImage();
   Widget().Send(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>("x"));
   Settle();
   const QImage after = Widget().ViewportImage();
   const int row = Editor().LineHeight();
-  const TPoint p = PosOf(17);
-  // The edited row changed; the first row did not (it kept its pixels without being drawn).
-  EXPECT_NE(before.copy(0, p.Y, before.width(), row), after.copy(0, p.Y, after.width(), row));
-  EXPECT_EQ(before.copy(0, 0, before.width(), row), after.copy(0, 0, after.width(), row));
+  const TPoint p = PosOf(start);
+  const int textLeft = Editor().LeftRefPoint();
+  // The edited row was drawn again and shows the change; the rows above it were not drawn (the
+  // editor draws the thin margin strip of every row, and the rows past the text's end).
+  const QRegion painted = Widget().LastPaintedArea();
+  EXPECT_TRUE(painted.intersects(QRect(textLeft, p.Y, 50, row)));
+  EXPECT_NE(before.copy(textLeft, p.Y, 200, row), after.copy(textLeft, p.Y, 200, row));
+  for (int r = 0; r < 8; ++r) EXPECT_FALSE(painted.intersects(QRect(textLeft, r * row, 50, row))) << "row " << r;
+  EXPECT_EQ(before.copy(0, 0, before.width(), 8 * row), after.copy(0, 0, after.width(), 8 * row));
 }
 
 TEST_F(QtPaintTest, ScreenshotOfTheBundledCSample) {
