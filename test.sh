@@ -21,8 +21,8 @@ echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF \
   -DKIV_REQUIRE_QT=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-# The Qt tests run here too; the leak checker is told to ignore what Qt's and fontconfig's own
-# caches keep for the life of the process (scripts/lsan-qt.supp), and nothing of ours.
+# The Qt tests run here too; the leak checker is told to ignore what the font libraries' own
+# caches keep for the life of the process (scripts/lsan-qt.supp: fontconfig and FreeType only).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-qt.supp:print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
