@@ -1,4 +1,5 @@
 // The shared --script / --parser / --lang option and the loading of the highlighter it names.
+#include <fstream>
 #include "highlighter_option.hpp"
 
 #include <optional>
@@ -120,7 +121,15 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
 }
 
 bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
-  const kiv::TLanguageInfo* language = kiv::FindLanguageForFile(path);
+  // The start of the file, for a shebang, a modeline or a header's C++.
+  std::string head(16384, '\0');
+  if (std::ifstream in(path, std::ios::binary); in) {
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    head.clear();
+  }
+  const kiv::TLanguageInfo* language = kiv::DetectLanguage(path, head).Language;
   if (language == nullptr) return false;
   source.kind = HighlighterSource::Kind::Language;
   source.path = language->Name;
