@@ -17,6 +17,7 @@
 #include "platform/virtual_keys.hpp"
 #include "qt/qt_code_page.hpp"
 #include "qt/qt_keys.hpp"
+#include "qt/qt_list_box.hpp"
 #include "qt/qt_platform.hpp"
 
 namespace kiv {
@@ -378,6 +379,10 @@ std::uint32_t TKivWidget::DoubleClickTime() const {
 }
 
 void TKivWidget::Beep() { QApplication::beep(); }
+
+std::unique_ptr<TListBox> TKivWidget::CreateListBox(TListBoxClient& client, const TListBoxStyle& style) {
+  return std::make_unique<TQtListBox>(*this, client, style);
+}
 
 // ---- Scroll bars ----------------------------------------------------------------------------------
 

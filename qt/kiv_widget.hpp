@@ -98,6 +98,8 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
   std::int32_t FlatScrollBarSize(TScrollBarKind) const override { return 0; }
   void Beep() override;
   void DesignerModified() override {}
+  // The code templates' pop-up list: a Qt list box on the viewport.
+  std::unique_ptr<TListBox> CreateListBox(TListBoxClient& client, const TListBoxStyle& style) override;
 
  signals:
   // The core raised while handling a Qt event; nothing was let through to Qt. Without a
