@@ -107,7 +107,8 @@ void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
   TPlatformServices services = platform.Services();
   services.Host = this;
   services.DragDrop = &dragDrop_;
-  if (platform.Dialogs.OnError == nullptr) platform.Dialogs.SetParent(window());
+  // Modal dialogs belong to the window of the first editor made, unless the application chose one.
+  if (platform.Dialogs.Parent() == nullptr) platform.Dialogs.SetParent(window());
   Call([&] {
     editor_ = factory ? factory(services) : std::make_unique<TKiv>(services);
     dragDrop_.SetClient(editor_.get());

@@ -66,6 +66,7 @@ class TQtDialogs : public TDialogs {
   // `parent` (may be null) is the window the modal dialogs belong to.
   explicit TQtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
+  QWidget* Parent() const { return parent_; }
 
   TModalResult MessageBox(const TMessageBoxRequest& request) override;
   std::optional<std::string> OpenFile(const TFileDialogRequest& request) override;
