@@ -111,6 +111,54 @@ TEST_F(QtPaintTest, AnEditRepaintsItsRowsOnly) {
   EXPECT_EQ(before.copy(0, 0, before.width(), 8 * row), after.copy(0, 0, after.width(), 8 * row));
 }
 
+TEST_F(QtPaintTest, TheOverwriteCaretIsABlock) {
+  SetText("overwrite\r\n");
+  Editor().SetSelection(2, 2);
+  Settle();
+  EXPECT_EQ(Widget().CaretRect().width(), 2);
+  Editor().SetOptions(Editor().GetOptions() | TKivOptions{kivoBlockOverwriteCursor});
+  QTest::keyClick(&Widget(), Qt::Key_Insert);
+  Settle();
+  ASSERT_FALSE(Editor().InsMode());
+  const TPoint a = PosOf(2);
+  const TPoint b = PosOf(3);
+  EXPECT_EQ(Widget().CaretRect(), QRect(a.X, a.Y, b.X - a.X, Editor().LineHeight()));
+  // The widget shows it inverted over the character.
+  const QImage shown = Widget().viewport()->grab().toImage();
+  const QImage image = Widget().ViewportImage();
+  ASSERT_TRUE(Widget().CaretShown());
+  const QPoint inside(a.X + 1, a.Y + 1);
+  EXPECT_EQ(shown.pixel(inside) & 0xFFFFFF, ~image.pixel(inside) & 0xFFFFFF);
+}
+
+TEST_F(QtPaintTest, ADisabledWidgetPaintsTheDisabledColours) {
+  SetText("disabled\r\n");
+  Widget().setEnabled(false);
+  Settle();
+  EXPECT_FALSE(Editor().GetEnabled());
+  const TPoint p = PosOf(0);
+  // The default disabled background is silver.
+  EXPECT_GT(CountColour(Widget().ViewportImage(), QRect(p.X, p.Y, 60, Editor().LineHeight()), clSilver), 100);
+  Widget().setEnabled(true);
+  Settle();
+  EXPECT_TRUE(Editor().GetEnabled());
+  EXPECT_EQ(CountColour(Widget().ViewportImage(), QRect(p.X, p.Y, 60, Editor().LineHeight()), clSilver), 0);
+}
+
+TEST_F(QtPaintTest, CursorShapesAndCaptureReachTheViewport) {
+  Widget().SetCursor(crIBeam);
+  EXPECT_EQ(Viewport().cursor().shape(), Qt::IBeamCursor);
+  Widget().SetCursor(crHandPoint);
+  EXPECT_EQ(Viewport().cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Widget().Cursor(), crHandPoint);
+  Widget().SetCapture();
+  EXPECT_TRUE(Widget().HasCapture());
+  EXPECT_EQ(QWidget::mouseGrabber(), &Viewport());
+  Widget().ReleaseCapture();
+  EXPECT_FALSE(Widget().HasCapture());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 TEST_F(QtPaintTest, ScreenshotOfTheBundledCSample) {
   UseLanguage("c");
   Editor().LoadFromFile(KIV_TEST_DATA_DIR "/highlight/c/sample.c");

@@ -1,9 +1,10 @@
 // The Qt tests' main: the offscreen platform, a private runtime folder and a private config
 // folder (so that no test reads or writes the user's own registry file), then one QApplication
-// for every test.
+// for every test, its caret kept from blinking.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyleHints>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     QApplication app(argc, argv);
+    // A caret that does not blink, so that what a grab shows does not depend on the time.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
   }
