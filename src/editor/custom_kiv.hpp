@@ -320,6 +320,12 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void UpdateFormat(TLine* first, TLine* last);
   // The wrap width in characters.
   std::int32_t WrapWidth() const;
+  // While a canvas is set, re-wrapping measures with the fonts made for that canvas's resolution
+  // (the plain-text font and the cell width it gives) instead of the screen's, so that lines are
+  // cut as they come out on it: a page render sets its page canvas here for the time it renders
+  // and null afterwards. The canvas is used, not owned.
+  void SetWrapMeasureCanvas(TCanvas* canvas) { wrapMeasureCanvas_ = canvas; }
+  TCanvas* WrapMeasureCanvas() const { return wrapMeasureCanvas_; }
 
   // ---- Export and import (custom_kiv_export.cpp) -----------------------------------------------
   // Export flags: 1 plain text with CR LF, 2 RTF, 4 HTML, 8 LF line ends; 2 wins over 4, 4 over 8.
@@ -980,6 +986,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
+  TCanvas* wrapMeasureCanvas_ = nullptr;
 
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
