@@ -299,10 +299,14 @@ void TCustomKiv::MouseMove(TShiftState shift, std::int32_t x, std::int32_t y) {
 
   if (mouseSelecting_ || dragging_ || markerDragging_) {
     MouseAutoScroll(x, y);
-    // Outside the text the nearest visible place counts: left of it the text's start, beyond the
-    // window the last row or column shown (the timer scrolls on from there).
-    const TPoint at{std::clamp(x, LeftRefPoint(), std::max(Get_ClientWidth() - 1, LeftRefPoint())),
-                    std::clamp(y, 0, std::max(Get_ClientHeight() - 1, 0))};
+    // Outside the text the nearest place shown whole counts: left of it the text's start, above
+    // the window the first row, beyond it the last whole row or column (the timer scrolls on from
+    // there; a place in a part-shown row or column would scroll the view once more).
+    const std::int32_t ref = LeftRefPoint();
+    const std::int32_t rowHeight = std::max(lineHeight_, 1);
+    TPoint at{std::max(x, ref), std::max(y, 0)};
+    if (at.X >= Get_ClientWidth()) at.X = ref + std::max(visibleColumns_ - 1, 0) * std::max(cellWidth_, 1);
+    if (at.Y >= Get_ClientHeight()) at.Y = std::max(Get_ClientHeight() / rowHeight - 1, 0) * rowHeight;
     NoteClickCell(at.X, at.Y);
     if (dragging_) {
       Repaint();  // the drop position follows
@@ -509,9 +513,9 @@ void TCustomKiv::UpdateMouseCursor(std::int32_t x, std::int32_t y) {
     SetMouseCursor(crHSplit);
     return;
   }
-  // Over a selection that can be dragged, the arrow.
-  const bool overSelection = s.HasOption(kivoOLEDragSource) && selection_.Start != selection_.End &&
-                             InSelection(IndexFromPos(TPoint{x, y}));
+  // Over a selection that can be dragged, the arrow (not over the one being made).
+  const bool overSelection = !mouseSelecting_ && s.HasOption(kivoOLEDragSource) &&
+                             selection_.Start != selection_.End && InSelection(IndexFromPos(TPoint{x, y}));
   SetMouseCursor(overSelection ? crDefault : crIBeam);
 }
 
