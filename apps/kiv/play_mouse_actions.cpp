@@ -213,8 +213,6 @@ KIV_PLAY_PROPERTY("DoubleClickTime", Kind::Number, 0, 60000,
                     c.Platform().Host.SetDoubleClickTime(static_cast<std::uint32_t>(v.number));
                     c.Editor().SetDoubleClickTime(static_cast<std::uint32_t>(v.number));
                   });
-KIV_PLAY_PROPERTY("TabStop", Kind::Flag, 0, 0, "the control takes the focus and the mouse",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().TabStop = v.flag; });
 KIV_PLAY_PROPERTY("HyperCursor", Kind::Number, -32768, 32767, "the mouse cursor over hyperlinks (-21 the hand)",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().HyperCursor = static_cast<kiv::TCursor>(v.number); });
 

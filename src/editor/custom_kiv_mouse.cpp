@@ -25,6 +25,11 @@ std::int32_t TextLength(const TLine* line) { return line->EndsWithCR() ? line->L
 
 // ---- Messages -----------------------------------------------------------------------------------
 
+bool TCustomKiv::TakesMouse() const {
+  // Shown (both the painting's and the keyboard's flag), enabled and a tab stop, as for keys.
+  return enabled_ && visible_ && Visible && TabStop;
+}
+
 TShiftState TCustomKiv::MouseShiftState(std::uintptr_t keys) const {
   TShiftState shift = 0;
   if ((keys & MK_SHIFT) != 0) shift |= ssShift;
@@ -61,7 +66,7 @@ void TCustomKiv::WmMouse(TMessage& m) {
 
 void TCustomKiv::WmLButtonDblClk(TShiftState shift, std::int32_t x, std::int32_t y) {
   MouseDown(TMouseButton::mbLeft, shift, x, y);
-  if (!enabled_ || !visible_ || !TabStop || markerDragging_) return;
+  if (!TakesMouse() || markerDragging_) return;
   if (x <= LeftRefPoint() || !CurrentSettings().HasOption(kivoWordSelect)) return;
   lastClickTime_ = Host().TickCount();
   // The press of a triple click has done its work, and a fourth click acts as a single one (a
@@ -77,7 +82,7 @@ void TCustomKiv::WmLButtonDblClk(TShiftState shift, std::int32_t x, std::int32_t
 
 void TCustomKiv::MouseDown(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y) {
   if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
-  if (!enabled_ || !visible_ || !TabStop) return;
+  if (!TakesMouse()) return;
   TWindowHost& host = Host();
   SetUI();
   if (!host.Focused()) host.SetFocus();
@@ -137,7 +142,6 @@ void TCustomKiv::MouseDown(TMouseButton button, TShiftState shift, std::int32_t 
   }
 
   const CharIndex index = IndexFromPos(TPoint{x, y});
-  PlaceCaretColumn(x, index);
   NoteClickCell(x, y);
   const LineNumber line = InfoFromIndex(index).LineNo;
   if ((shift & ssShift) != 0) {
@@ -145,6 +149,7 @@ void TCustomKiv::MouseDown(TMouseButton button, TShiftState shift, std::int32_t 
     // goes where the click was.
     const TChRange sel = Normalise(selection_);
     TKivSelPair pair{index < sel.Start ? sel.End : sel.Start, index};
+    PlaceCaretColumn(x, index);
     Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
     StartMouseSelection(TSelectUnit::Char);
     return;
@@ -155,6 +160,7 @@ void TCustomKiv::MouseDown(TMouseButton button, TShiftState shift, std::int32_t 
       // that the platform did not take for a double click selects by dragging as a first one.
       lastClickLine_ = line;
       TKivSelPair pair{index, index};
+      PlaceCaretColumn(x, index);
       Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
       StartMouseSelection(TSelectUnit::Char);
       return;
@@ -200,6 +206,7 @@ void TCustomKiv::SelectAtPos(std::int32_t x, std::int32_t y, CharIndex index) {
   const bool link = CurrentSettings().HasActiveSites() && HyperlinkUnder(TPoint{x, y}, line, lineStart, offset);
   overHyperlink_ = link;
   TKivSelPair pair{index, index};
+  PlaceCaretColumn(x, index);
   Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
   StartMouseSelection(TSelectUnit::Char);
   if (!link || !OnHyperlinkClick) return;
@@ -208,6 +215,8 @@ void TCustomKiv::SelectAtPos(std::int32_t x, std::int32_t y, CharIndex index) {
 }
 
 void TCustomKiv::PlaceCaretColumn(std::int32_t x, CharIndex index) {
+  // The selection change that follows keeps the column decided here.
+  CaretStateSet();
   const TLineInfo info = InfoFromIndex(index);
   const bool virtualLine = info.Line == nullptr ||
                            (info.Line->EndsWithCR() && index >= info.LineStart + info.Line->Length);
@@ -239,7 +248,6 @@ void TCustomKiv::SelectTextLine(TLine* line, CharIndex lineStart) {
     l = l->Next;
     end += l->Length;
   }
-  SetCaretPastEOL(false, 0);
   TKivSelPair pair{lineStart, end};
   Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
 }
@@ -273,8 +281,8 @@ void TCustomKiv::DoSelectWord() {
   }
   std::int32_t end = start;
   while (isWord(end)) ++end;
+  // The selection change gives the caret the word end's column, not past the line's end.
   line->Flags |= lfRepaint;
-  SetCaretPastEOL(false, CharOffsetToColumn(end, line));
   TKivSelPair pair{info.LineStart + start, info.LineStart + end};
   Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
 }
@@ -284,7 +292,7 @@ void TCustomKiv::DoSelectWord() {
 void TCustomKiv::MouseMove(TShiftState shift, std::int32_t x, std::int32_t y) {
   lastMouse_ = TPoint{x, y};
   if (OnMouseMove) OnMouseMove(*this, shift, x, y);
-  if (!enabled_ || !visible_ || !TabStop) return;
+  if (!TakesMouse()) return;
   // The button came up where this window did not hear it (another window had the mouse).
   if ((mouseSelecting_ || markerDragging_ || dragPending_) && (shift & ssLeft) == 0) EndMouseOperations();
 
@@ -320,6 +328,7 @@ void TCustomKiv::MouseMove(TShiftState shift, std::int32_t x, std::int32_t y) {
         Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
       else if (caretPastEOL_ != pastEOL || caretColumn_ != column)
         Repaint();  // the caret moved beyond the line's end
+      caretStateSet_ = false;  // no selection change took the column
     }
   }
   UpdateMouseCursor(x, y);
@@ -452,14 +461,12 @@ void TCustomKiv::FinishMarkerDrag(bool apply) {
 void TCustomKiv::MouseUp(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y) {
   if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
   if (button != TMouseButton::mbLeft) return;
-  if (enabled_ && TabStop) {
+  if (TakesMouse()) {
     lastMouse_ = TPoint{x, y};
     if (dragPending_) {
       // Pressed inside the selection and released without moving: a click there.
       dragPending_ = false;
-      const CharIndex index = IndexFromPos(TPoint{x, y});
-      PlaceCaretColumn(x, index);
-      SelectAtPos(x, y, index);
+      SelectAtPos(x, y, IndexFromPos(TPoint{x, y}));
     }
     mouseSelecting_ = false;
     dragging_ = false;
