@@ -129,7 +129,7 @@ KIV_PLAY_VERB("wheel", "wheel N", "turn the mouse wheel N notches (positive: awa
 KIV_PLAY_VERB("wait", "wait MS", "let MS milliseconds pass on the host's clock (due timers fire)",
               [](const PlayLine& line) -> PlayStep {
                 const auto w = line.Words(1, "MS (milliseconds)");
-                const auto ms = static_cast<std::uint32_t>(line.Integer(w[0], 0, 3600000, "MS"));
+                const auto ms = static_cast<std::uint32_t>(line.Integer(w[0], 0, 60000, "MS"));
                 return [ms](PlayContext& c) { c.Platform().Host.AdvanceTime(ms); };
               });
 
