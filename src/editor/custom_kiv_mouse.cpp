@@ -88,6 +88,10 @@ void TCustomKiv::MouseDown(TMouseButton button, TShiftState shift, std::int32_t 
   if (!host.Focused()) host.SetFocus();
   if (button != TMouseButton::mbLeft || x < 0 || x > Get_ClientWidth()) return;
   lastMouse_ = TPoint{x, y};
+  // A release this window never heard leaves nothing behind for the new press.
+  if (markerDragging_) FinishMarkerDrag(false);
+  mouseSelecting_ = false;
+  dragPending_ = false;
   // Moves and the release reach this window wherever the mouse goes until the button comes up.
   if (!host.HasCapture()) host.SetCapture();
 
@@ -205,13 +209,18 @@ void TCustomKiv::SelectAtPos(std::int32_t x, std::int32_t y, CharIndex index) {
   std::int32_t offset = 0;
   const bool link = CurrentSettings().HasActiveSites() && HyperlinkUnder(TPoint{x, y}, line, lineStart, offset);
   overHyperlink_ = link;
+  // The link's text is taken before the selection changes: a change handler may edit the text.
+  Byte style = 0;
+  std::string linkText;
+  if (link && OnHyperlinkClick) {
+    style = line->Styles()[offset];
+    linkText = RunText(line, offset, style);
+  }
   TKivSelPair pair{index, index};
   PlaceCaretColumn(x, index);
   Int_Perform(KM_SELECTION, kmSet, reinterpret_cast<std::intptr_t>(&pair));
   StartMouseSelection(TSelectUnit::Char);
-  if (!link || !OnHyperlinkClick) return;
-  const Byte style = line->Styles() != nullptr ? line->Styles()[offset] : 0;
-  OnHyperlinkClick(*this, RunText(line, offset, style), style);
+  if (link && OnHyperlinkClick) OnHyperlinkClick(*this, linkText, style);
 }
 
 void TCustomKiv::PlaceCaretColumn(std::int32_t x, CharIndex index) {
@@ -569,9 +578,9 @@ bool TCustomKiv::CharUnder(TPoint p, TLine*& line, LineNumber& lineNo, CharIndex
 
 bool TCustomKiv::HyperlinkUnder(TPoint p, TLine*& line, CharIndex& lineStart, std::int32_t& offset) {
   LineNumber lineNo = 0;
-  if (!CharUnder(p, line, lineNo, lineStart, offset)) return false;
-  const Byte style = line->Styles() != nullptr ? line->Styles()[offset] : 0;
-  return CurrentSettings().FormatOfToken(style).ActiveSite;
+  // A line without style bytes holds no token values, so no link.
+  if (!CharUnder(p, line, lineNo, lineStart, offset) || line->Styles() == nullptr) return false;
+  return CurrentSettings().FormatOfToken(line->Styles()[offset]).ActiveSite;
 }
 
 std::string TCustomKiv::RunText(const TLine* line, std::int32_t offset, Byte style) {

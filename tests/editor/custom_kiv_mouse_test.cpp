@@ -255,6 +255,22 @@ TEST_F(MouseTest, AClickOnALinkWithoutAMoveBeforeItStillReportsTheLink) {
   EXPECT_TRUE(editor->OverHyperlink());
 }
 
+TEST_F(MouseTest, ALineWithoutStyleBytesHoldsNoLinkEvenWhenPlainTextIsALinkStyle) {
+  Load("plain text\n");
+  ASSERT_EQ(editor->TextStore().Buffer->Styles(), nullptr);
+  TFormatEntry plain = editor->GetFormatEntry(0);
+  plain.ActiveSite = true;
+  editor->SetFormatEntry(0, plain);
+  ASSERT_TRUE(editor->CurrentSettings().HasActiveSites());
+  int clicks = 0;
+  editor->OnHyperlinkClick = [&](TCustomKiv&, const std::string&, std::int32_t) { ++clicks; };
+  mouse.Move(Host(), At(2, 0));
+  EXPECT_FALSE(editor->OverHyperlink());
+  Click(At(2, 0));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(editor->Selection(), (TChRange{2, 2}));
+}
+
 TEST_F(MouseTest, TheTokenQueriesReadTheStyleBytes) {
   Load("int x;\nplain\n");
   SetTokens(0, 3, 7);
