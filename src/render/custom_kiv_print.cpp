@@ -159,9 +159,12 @@ bool TCustomKiv::RenderPage(TCanvas& canvas, const TRect& rect, std::int32_t pag
   TKiv_Settings& s = CurrentSettings();
   const TPlatformFont* canvasFont = canvas.Font();
   const std::int32_t outputResolution = s.OutputPixelsPerInch;
+  TCanvas* const wrapCanvas = WrapMeasureCanvas();
   pageRender_ = TPageRender{&canvas, rect.Width(), rect.Height()};
   printing_ = true;
   s.OutputPixelsPerInch = canvas.PixelsPerInch();
+  // Lines re-wrapped while the page renders are cut as they come out on it.
+  SetWrapMeasureCanvas(&canvas);
   bool continues = false;
   std::exception_ptr failure;
   Attempt(failure, [&] {
@@ -180,6 +183,7 @@ bool TCustomKiv::RenderPage(TCanvas& canvas, const TRect& rect, std::int32_t pag
     continues = store_->NumChars > 0 && request.PageNo > 0;
   });
   pageRender_ = TPageRender{};
+  SetWrapMeasureCanvas(wrapCanvas);
   s.OutputPixelsPerInch = outputResolution;
   printing_ = false;
   canvas.SelectFont(canvasFont);

@@ -566,13 +566,18 @@ TEST_F(PrintTest, ReWrappingWhileAPageRendersMeasuresForThePage) {
   editor->UpdateFormat(nullptr, nullptr);
   EXPECT_EQ(editor->TextStore().Buffer->Length, (400 - 36) / 8 - 4);
   std::int32_t pieceDuring = 0;
-  editor->OnPrintHeaderFooter = [&](TCustomKiv& sender, TCanvas&, TRect&, bool&) {
+  TCanvas* measuring = nullptr;
+  editor->OnPrintHeaderFooter = [&](TCustomKiv& sender, TCanvas& canvas, TRect&, bool&) {
     sender.UpdateFormat(nullptr, nullptr);
     pieceDuring = sender.TextStore().Buffer->Length;
+    measuring = sender.WrapMeasureCanvas();
+    EXPECT_EQ(measuring, &canvas);
   };
   bool more = false;
   Render(kLetter, 1, more);
   EXPECT_EQ(pieceDuring, (2550 - 36) / kCell - 4);
+  EXPECT_NE(measuring, nullptr);
+  EXPECT_EQ(editor->WrapMeasureCanvas(), nullptr);
   editor->OnPrintHeaderFooter = nullptr;
   editor->UpdateFormat(nullptr, nullptr);
   EXPECT_EQ(editor->TextStore().Buffer->Length, (400 - 36) / 8 - 4);
