@@ -109,16 +109,22 @@ TEST(AtomicFile, AFifoGetsTheBytesAndStaysAFifo) {
 }
 
 TEST(AtomicFile, AFullDeviceIsAFailureWithItsReason) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  // A node of its own: a save that replaced devices would otherwise replace the system's.
+  TempDir dir;
+  std::string full = dir / "full";
+  if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+    if (::access("/dev", W_OK) == 0 || ::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no full device to write";
+    full = "/dev/full";
+  }
   try {
-    Save("/dev/full", "x");
-    ADD_FAILURE() << "writing /dev/full succeeded";
+    Save(full, "x");
+    ADD_FAILURE() << "writing a full device succeeded";
   } catch (const EWriteError& e) {
     EXPECT_EQ(e.ErrorCode(), ENOSPC);
-    EXPECT_EQ(e.File(), "/dev/full");
+    EXPECT_EQ(e.File(), full);
     EXPECT_NE(e.Message().find("No space left on device"), std::string::npos) << e.Message();
   }
-  EXPECT_TRUE(S_ISCHR(Stat("/dev/full").st_mode));
+  EXPECT_TRUE(S_ISCHR(Stat(full).st_mode));
 }
 
 TEST(AtomicFile, AFileWithSeveralLinksKeepsThemAndAFailedWriteTouchesNone) {
