@@ -26,4 +26,11 @@ const TLanguageInfo* FindLanguageByName(std::string_view name);
 // ("Makefile"), then the extension after the last dot ("x.tar.c" is C). Null when none matches.
 const TLanguageInfo* FindLanguageForFile(std::string_view path);
 
+// The language the first line of a text names, for text without a telling file name (standard
+// input, scripts without an extension): the interpreter of a "#!" line ("#!/usr/bin/env python3"
+// is Python, "#!/bin/bash" Shell), else a Vim modeline ("vim: set ft=sql:", "vi: filetype=c") or an
+// Emacs mode line ("-*- mode: yaml -*-", "-*- c++ -*-") anywhere in the line. Null when the line
+// names no bundled language. Only the bytes up to the first line end are looked at.
+const TLanguageInfo* FindLanguageForFirstLine(std::string_view text);
+
 }  // namespace kiv

@@ -18,7 +18,8 @@ TFileStream::TFileStream(const std::string& path, int mode) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
       const int err = errno;
-      throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(err)), path, err);
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(err)), path,
+                          err);
     }
     return;
   }
@@ -34,7 +35,8 @@ TFileStream::TFileStream(const std::string& path, int mode) : path_(path) {
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)), path, EISDIR);
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)), path,
+                      EISDIR);
   }
 }
 

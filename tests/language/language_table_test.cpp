@@ -115,6 +115,51 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
   }
 }
 
+TEST(LanguageTable, TheFirstLineNamesALanguageByInterpreterOrModeline) {
+  struct Case {
+    std::string line;
+    const char* language;  // null: none
+  };
+  const Case cases[] = {
+      {"#!/bin/sh", "shell"},
+      {"#!/bin/bash -e\necho", "shell"},
+      {"#! /usr/bin/zsh", "shell"},
+      {"#!/usr/bin/env python3", "python"},
+      {"#!/usr/bin/env -S python3.11 -u", "python"},
+      {"#!/usr/bin/env PYTHONPATH=. python", "python"},
+      {"#!/usr/local/bin/node --harmony", "javascript"},
+      {"#!/usr/bin/make -f", "makefile"},
+      {"#!/usr/bin/env perl", nullptr},
+      {"#!", nullptr},
+      {"\xEF\xBB\xBF#!/bin/sh", "shell"},
+      {"-- vim: set ft=sql:", "sql"},
+      {"/* vim: filetype=cpp ts=4 */", "cpp"},
+      {"# vi:ft=yaml", "yaml"},
+      {"# vim: set sw=2 syntax=markdown :", "markdown"},
+      {"# vim: ts=4", nullptr},
+      {"xvim: ft=sql", nullptr},
+      {"# -*- mode: yaml; coding: utf-8 -*-", "yaml"},
+      {"// -*- C++ -*-", "cpp"},
+      {"; -*- Mode: Python -*-", "python"},
+      {"# -*- coding: utf-8 -*-", nullptr},
+      {"# -*- mode: shell-script -*-", "shell"},
+      {"int main() {}", nullptr},
+      {"", nullptr},
+      // Only the first line counts.
+      {"plain\n#!/bin/sh", nullptr},
+      {"text\r# vim: ft=c", nullptr},
+  };
+  for (const Case& c : cases) {
+    const TLanguageInfo* found = FindLanguageForFirstLine(c.line);
+    if (c.language == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.line << " chose " << (found ? found->Name : "");
+    } else {
+      ASSERT_NE(found, nullptr) << c.line;
+      EXPECT_STREQ(found->Name, c.language) << c.line;
+    }
+  }
+}
+
 TEST(LanguageTable, LoadingAnUnknownBundledLanguageRaises) {
   TKivParser parser;
   try {

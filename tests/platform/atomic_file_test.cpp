@@ -4,8 +4,8 @@
 #include "platform/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -25,7 +25,8 @@ namespace {
 using kivtest::TempDir;
 
 void Save(const std::string& path, const std::string& text) {
-  WriteFileAtomically(path, [&](TStream& s) { s.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size())); });
+  WriteFileAtomically(
+      path, [&](TStream& s) { s.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size())); });
 }
 
 struct stat Stat(const std::string& path) {
@@ -113,7 +114,8 @@ TEST(AtomicFile, AFullDeviceIsAFailureWithItsReason) {
   TempDir dir;
   std::string full = dir / "full";
   if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
-    if (::access("/dev", W_OK) == 0 || ::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no full device to write";
+    if (::access("/dev", W_OK) == 0 || ::access("/dev/full", W_OK) != 0)
+      GTEST_SKIP() << "no full device to write";
     full = "/dev/full";
   }
   try {
