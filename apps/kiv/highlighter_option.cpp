@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli_error.hpp"
 #include "language/language_table.hpp"
 #include "library/bundled_parsers.hpp"
 #include "platform/dialogs.hpp"
@@ -65,10 +66,43 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   return std::string();
 }
 
-void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+HighlighterSource HighlighterFromArgs(const ParsedArgs& args) {
+  HighlighterSource source;
+  for (const char* name : {"--script", "--parser", "--lang"}) {
+    const std::string* value = args.Value(name);
+    if (value == nullptr) continue;
+    if (source.kind != HighlighterSource::Kind::None)
+      throw UsageError("only one of --script, --parser and --lang may be given");
+    source.kind = name[2] == 's'   ? HighlighterSource::Kind::Script
+                  : name[2] == 'p' ? HighlighterSource::Kind::Parser
+                                   : HighlighterSource::Kind::Language;
+    source.path = *value;
+  }
+  if (source.kind == HighlighterSource::Kind::Language && kiv::FindBundledParser(source.path) == nullptr)
+    throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
+  return source;
+}
+
+HighlighterSource ScriptFromArgs(const ParsedArgs& args) {
+  HighlighterSource source = HighlighterFromArgs(args);
+  const auto& operands = args.Operands();
+  if (source.kind == HighlighterSource::Kind::None) {
+    if (operands.empty()) throw UsageError("a SCRIPT (or --script, --parser or --lang) is needed");
+    source.kind = HighlighterSource::Kind::Script;
+    source.path = operands[0];
+    if (operands.size() > 1) throw UsageError("unexpected argument '" + operands[1] + "'");
+  } else if (!operands.empty()) {
+    throw UsageError("unexpected argument '" + operands[0] + "'");
+  }
+  return source;
+}
+
+namespace {
+
+void LoadFrom(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (source.kind == HighlighterSource::Kind::Language) {
     if (kiv::FindBundledParser(source.path) == nullptr)
-      throw kiv::Exception("unknown language '" + source.path + "' (see kiv languages)");
+      throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
     kiv::LoadBundledLanguage(source.path, parser);
     return;
   }
@@ -92,8 +126,26 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (!notices.notices.empty()) throw kiv::Exception(OneLine(notices.notices.front()));
 }
 
+}  // namespace
+
+void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+  try {
+    LoadFrom(source, parser);
+  } catch (...) {
+    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path : source.path);
+  }
+}
+
 bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
   const kiv::TLanguageInfo* language = kiv::FindLanguageForFile(path);
+  if (language == nullptr) return false;
+  source.kind = HighlighterSource::Kind::Language;
+  source.path = language->Name;
+  return true;
+}
+
+bool HighlighterForFirstLine(const std::string& line, HighlighterSource& source) {
+  const kiv::TLanguageInfo* language = kiv::FindLanguageForFirstLine(line);
   if (language == nullptr) return false;
   source.kind = HighlighterSource::Kind::Language;
   source.path = language->Name;

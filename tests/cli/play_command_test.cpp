@@ -130,7 +130,7 @@ TEST(KivPlay, MissingFilesAndBadArguments) {
   };
   const Case cases[] = {
       {missing.Arg() + " " + actions.Arg(), 1,
-       "File '" + missing.Path() + "' cannot be opened for reading\n"},
+       "kiv: play: " + missing.Path() + ": No such file or directory\n"},
       {text.Arg() + " " + missing.Arg(), 1, "kiv play: cannot read actions file '" + missing.Path() + "'\n"},
       {text.Arg(), 2, "kiv play: FILE and ACTIONS needed"},
       {text.Arg() + " " + actions.Arg() + " more", 2, "kiv play: unexpected argument 'more'"},
