@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <ostream>
+#include <utility>
 #include <streambuf>
 
 #include "cli_error.hpp"
@@ -100,6 +102,22 @@ FileId IdentityOfStat(const struct stat& st, const std::string& name) {
 
 constexpr std::size_t kFirstLineLimit = 1024;
 
+// Every ordinary file this process opened as an input: no output may land on one of them, also
+// where a command does not name its inputs itself.
+std::map<std::pair<dev_t, ino_t>, std::string>& InputsRead() {
+  static std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+  return inputs;
+}
+
+// The input `out` is, or null.
+const std::string* InputAt(const FileId& out, std::span<const FileId> inputs) {
+  if (!out.Valid) return nullptr;
+  for (const FileId& in : inputs)
+    if (in == out) return &in.Name;
+  const auto it = InputsRead().find({out.Device, out.Inode});
+  return it != InputsRead().end() ? &it->second : nullptr;
+}
+
 }  // namespace
 
 std::ostream& StandardOutput() {
@@ -152,6 +170,7 @@ InputFile::InputFile(const std::string& path) {
   }
   identity_ = IdentityOfStat(st, name_);
   if (S_ISREG(st.st_mode)) size_ = st.st_size;
+  if (identity_.Valid) InputsRead().emplace(std::make_pair(identity_.Device, identity_.Inode), name_);
 }
 
 InputFile::~InputFile() {
@@ -213,9 +232,8 @@ std::int64_t InputFile::GetSize() { return size_ >= 0 ? size_ : consumed_; }
 void WriteOutput(const std::string& path, std::span<const FileId> inputs,
                  const std::function<void(kiv::TStream&)>& write) {
   if (IsStandardOutputPath(path)) {
-    const FileId out = IdentityOfDescriptor(1, kStandardOutput);
-    for (const FileId& in : inputs)
-      if (in == out) throw Failure(kStandardOutput, "is the same file as the input '" + in.Name + "'");
+    if (const std::string* in = InputAt(IdentityOfDescriptor(1, kStandardOutput), inputs))
+      throw Failure(kStandardOutput, "is the same file as the input '" + *in + "'");
     try {
       TStdoutStream stream;
       write(stream);
@@ -226,9 +244,8 @@ void WriteOutput(const std::string& path, std::span<const FileId> inputs,
     if (FlushStandardOutput() != 0) throw Failure(kStandardOutput, SystemReason(StandardOutputError()));
     return;
   }
-  const FileId target = IdentityOfPath(path);
-  for (const FileId& in : inputs)
-    if (in == target) throw Failure(path, "is the same file as the input '" + in.Name + "'");
+  if (const std::string* in = InputAt(IdentityOfPath(path), inputs))
+    throw Failure(path, "is the same file as the input '" + *in + "'");
   try {
     kiv::WriteFileAtomically(path, write);
   } catch (const kiv::EStreamError& e) {

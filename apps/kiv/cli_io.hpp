@@ -84,8 +84,9 @@ class InputFile final : public kiv::TStream {
 // Runs `write` with a stream into `path`, or standard output for "-" or an empty path. A file is
 // written through the safe save path: an ordinary file is replaced only once every byte is on
 // disk, a device, FIFO or terminal is written directly. A path that is (through links or hard
-// links) one of `inputs` is refused before anything is written, and so is standard output
-// redirected to one of them. Failures raise Failure naming `path` with the system's reason.
+// links) one of `inputs`, or any file the process opened as an InputFile, is refused before
+// anything is written, and so is standard output redirected to one of them. Failures raise
+// Failure naming `path` with the system's reason.
 void WriteOutput(const std::string& path, std::span<const FileId> inputs,
                  const std::function<void(kiv::TStream&)>& write);
 

@@ -14,8 +14,8 @@ const CommandHelp kHelp{
     "Prints a bash completion script for kiv: commands, their options, and the values options take. "
     "An installed kiv has it in share/bash-completion/completions/kiv already.",
     {},
-    "source <(kiv completion bash)\n"
-    "complete kiv commands in this shell",
+    "kiv completion bash > ~/.local/share/bash-completion/completions/kiv\n"
+    "complete kiv's commands and options in every new shell",
 };
 
 int RunCompletion(const Args& given, std::ostream& out, std::ostream&) {

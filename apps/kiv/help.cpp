@@ -124,6 +124,26 @@ std::vector<std::string> Lines(const char* text) {
   return out;
 }
 
+// The usage lines of a command: its synopsis lines, one empty line for a command without operands.
+std::vector<std::string> Synopses(const Command& c) {
+  std::vector<std::string> lines = Lines(c.help->synopsis);
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+// An option's help with the words its value may be, unless the help names them all already.
+std::string HelpWithChoices(const Option& o) {
+  std::string help = o.help;
+  if (o.choices == nullptr) return help;
+  const std::string choices = o.choices;
+  if (choices == "FILE" || choices == "DIR" || choices == "LANGUAGE") return help;
+  std::istringstream words(choices);
+  std::string word;
+  while (words >> word)
+    if (help.find(word) == std::string::npos) return help + " (" + choices + ")";
+  return help;
+}
+
 std::vector<Command> SortedCommands() {
   std::vector<Command> commands = Commands();
   std::sort(commands.begin(), commands.end(),
@@ -230,7 +250,7 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
     return;
   }
   bool first = true;
-  for (const std::string& line : Lines(c.help->synopsis)) {
+  for (const std::string& line : Synopses(c)) {
     out << (first ? "usage: kiv " : "       kiv ") << c.name << (line.empty() ? "" : " ") << line << '\n';
     first = false;
   }
@@ -246,11 +266,7 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
       used = 0;
     }
     out << std::string(kOptionColumn - used, ' ');
-    std::string help = o->help;
-    if (o->choices != nullptr && std::string(o->choices) != "FILE" && std::string(o->choices) != "DIR" &&
-        std::string(o->choices) != "LANGUAGE")
-      help += " (" + std::string(o->choices) + ")";
-    Wrap(out, help, kOptionColumn, kWidth, kOptionColumn);
+    Wrap(out, HelpWithChoices(*o), kOptionColumn, kWidth, kOptionColumn);
   }
   const std::vector<std::string> examples = Lines(c.help->examples);
   if (!examples.empty()) {
@@ -279,8 +295,11 @@ void PrintManPage(std::ostream& out) {
       out << ".B kiv\n" << Roff(std::string(c.usage), true) << "\n.br\n";
       continue;
     }
-    for (const std::string& line : Lines(c.help->synopsis))
-      out << ".B kiv " << c.name << "\n" << Roff(line, true) << "\n.br\n";
+    for (const std::string& line : Synopses(c)) {
+      out << ".B kiv " << c.name << '\n';
+      if (!line.empty()) out << Roff(line, true) << '\n';
+      out << ".br\n";
+    }
   }
   out << ".B kiv help\n[\\fICOMMAND\\fR]\n.br\n.B kiv \\-\\-version\n";
   out << ".SH DESCRIPTION\n";
@@ -294,11 +313,7 @@ void PrintManPage(std::ostream& out) {
     }
     RoffParagraphs(out, c.help->description);
     for (const Option* o : AllOptions(c)) {
-      out << ".TP\n.B " << Roff(OptionLabel(*o), true) << '\n' << Roff(o->help);
-      if (o->choices != nullptr && std::string(o->choices) != "FILE" && std::string(o->choices) != "DIR" &&
-          std::string(o->choices) != "LANGUAGE")
-        out << " (" << Roff(o->choices, true) << ")";
-      out << '\n';
+      out << ".TP\n.B " << Roff(OptionLabel(*o), true) << '\n' << Roff(HelpWithChoices(*o)) << '\n';
     }
     const std::vector<std::string> examples = Lines(c.help->examples);
     if (!examples.empty()) {
