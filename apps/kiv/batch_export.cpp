@@ -124,8 +124,8 @@ void Send(int fd, const std::string& line) {
   }
 }
 
-[[noreturn]] void WorkerMain(const std::vector<Job>& jobs, std::atomic<int>& next, const BatchRequest& request,
-                             int report) {
+[[noreturn]] void WorkerMain(const std::vector<Job>& jobs, std::atomic<int>& next,
+                             const BatchRequest& request, int report) {
   TextSession session;
   for (;;) {
     const int i = next.fetch_add(1);
@@ -198,7 +198,8 @@ std::string RelativeOutputPath(const std::string& input) {
   std::size_t start = 0;
   while (start <= input.size()) {
     const std::size_t slash = input.find('/', start);
-    const std::string part = input.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        input.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -322,14 +323,13 @@ int RunBatchExport(const BatchRequest& request, std::ostream& err) {
   int skipped = 0;
   int failedJobs = 0;
   std::int64_t bytesDone = 0;
-  auto finish = [&](int index) {
-    bytesDone += jobs[static_cast<std::size_t>(index)].Bytes;
-  };
+  auto finish = [&](int index) { bytesDone += jobs[static_cast<std::size_t>(index)].Bytes; };
   auto handleLine = [&](Worker& w, const std::string& line) {
     if (line.size() < 3) return;
     const char kind = line[0];
     const std::size_t space = line.find(' ', 2);
-    const int index = std::atoi(line.substr(2, space == std::string::npos ? std::string::npos : space - 2).c_str());
+    const int index =
+        std::atoi(line.substr(2, space == std::string::npos ? std::string::npos : space - 2).c_str());
     if (index < 0 || index >= total) return;
     if (kind == 'S') {
       w.Current = index;
@@ -393,8 +393,9 @@ int RunBatchExport(const BatchRequest& request, std::ostream& err) {
       if (now - lastShown >= std::chrono::milliseconds(100)) {
         lastShown = now;
         const double seconds = std::chrono::duration<double>(now - started).count();
-        err << "\r\x1b[K" << "kiv: export: " << (done + skipped + failedJobs) << "/"
-            << total << " files, " << Rate(static_cast<double>(bytesDone), seconds) << std::flush;
+        err << "\r\x1b[K"
+            << "kiv: export: " << (done + skipped + failedJobs) << "/" << total << " files, "
+            << Rate(static_cast<double>(bytesDone), seconds) << std::flush;
         progressShown = true;
       }
     }

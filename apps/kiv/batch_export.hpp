@@ -18,8 +18,8 @@ namespace kivcli {
 struct BatchRequest {
   std::vector<std::string> Inputs;  // files and folders as given
   std::string OutDir;
-  int Jobs = 0;                     // worker processes; 0: one per processor
-  HighlighterSource Highlighter;    // Kind::None: by name, else by first line
+  int Jobs = 0;                   // worker processes; 0: one per processor
+  HighlighterSource Highlighter;  // Kind::None: by name, else by first line
   OutputFormat Format;
 };
 

@@ -33,6 +33,7 @@ int RunCheck(const Args& given, std::ostream& out, std::ostream&) {
 }  // namespace
 
 KIV_COMMAND("check", "check (SCRIPT | --script S | --parser FILE | --lang NAME)",
-            "compile a language script or load a compiled highlighter, and report its errors", RunCheck, &kHelp);
+            "compile a language script or load a compiled highlighter, and report its errors", RunCheck,
+            &kHelp);
 
 }  // namespace kivcli

@@ -15,7 +15,9 @@ inline constexpr const char* kStandardOutput = "standard output";
 class Failure : public std::exception {
  public:
   Failure(std::string file, std::string reason)
-      : file_(std::move(file)), reason_(std::move(reason)), text_(file_.empty() ? reason_ : file_ + ": " + reason_) {}
+      : file_(std::move(file)),
+        reason_(std::move(reason)),
+        text_(file_.empty() ? reason_ : file_ + ": " + reason_) {}
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& File() const { return file_; }
   const std::string& Reason() const { return reason_; }

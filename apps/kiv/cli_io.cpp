@@ -11,8 +11,8 @@
 #include <cstring>
 #include <map>
 #include <ostream>
-#include <utility>
 #include <streambuf>
+#include <utility>
 
 #include "cli_error.hpp"
 #include "platform/atomic_file.hpp"
@@ -215,7 +215,8 @@ std::int32_t InputFile::Read(void* buffer, std::int32_t count) {
   auto* out = static_cast<char*>(buffer);
   std::int32_t done = 0;
   if (aheadUsed_ < ahead_.size()) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(ahead_.size() - aheadUsed_, static_cast<std::size_t>(count)));
+    const auto n = static_cast<std::int32_t>(
+        std::min<std::size_t>(ahead_.size() - aheadUsed_, static_cast<std::size_t>(count)));
     std::memcpy(out, ahead_.data() + aheadUsed_, static_cast<std::size_t>(n));
     aheadUsed_ += static_cast<std::size_t>(n);
     done = n;
@@ -227,7 +228,8 @@ std::int32_t InputFile::Read(void* buffer, std::int32_t count) {
 
 std::int64_t InputFile::GetSize() { return size_ >= 0 ? size_ : consumed_; }
 
-// ---- Output -------------------------------------------------------------------------------------------------
+// ---- Output
+// -------------------------------------------------------------------------------------------------
 
 void WriteOutput(const std::string& path, std::span<const FileId> inputs,
                  const std::function<void(kiv::TStream&)>& write) {

@@ -16,7 +16,8 @@ namespace kivcli {
 namespace {
 
 constexpr Option kCompileOptions[] = {
-    {"-o", "--output", "FILE", "write the compiled highlighter to FILE (required; - is standard output)", "FILE"},
+    {"-o", "--output", "FILE", "write the compiled highlighter to FILE (required; - is standard output)",
+     "FILE"},
 };
 
 const CommandHelp kHelp{

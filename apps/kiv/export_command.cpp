@@ -17,8 +17,8 @@ namespace {
 
 constexpr Option kExportOptions[] = {
     {"-o", "--output", "FILE", "write to FILE; - is standard output, the default", "FILE"},
-    {"-d", "--directory", "OUTDIR", "write each FILE to OUTDIR/FILE with the format's ending (.html), walking folders",
-     "DIR"},
+    {"-d", "--directory", "OUTDIR",
+     "write each FILE to OUTDIR/FILE with the format's ending (.html), walking folders", "DIR"},
     {"-j", "--jobs", "N", "with -d: export N files at once (default: the number of processors)"},
 };
 

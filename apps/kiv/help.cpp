@@ -220,7 +220,8 @@ std::string CompleteValue(const Option& o) {
 }  // namespace
 
 void PrintOverview(std::ostream& out) {
-  out << "kiv " << KIV_VERSION << " - syntax highlighting from the command line, and the editor core's tools\n\n"
+  out << "kiv " << KIV_VERSION
+      << " - syntax highlighting from the command line, and the editor core's tools\n\n"
       << "usage: kiv COMMAND [OPTIONS] [ARGS]\n"
       << "       kiv help [COMMAND]\n"
       << "       kiv --version\n\n"

@@ -132,7 +132,8 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   try {
     LoadFrom(source, parser);
   } catch (...) {
-    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path : source.path);
+    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path
+                                                                      : source.path);
   }
 }
 

@@ -24,8 +24,10 @@ inline constexpr const char* kHighlighterUsage = "(SCRIPT | --script S | --parse
 // The three options in a command's option table.
 inline constexpr Option kHighlighterOptions[] = {
     {nullptr, "--lang", "NAME", "highlight as the bundled language NAME (see kiv languages)", "LANGUAGE"},
-    {nullptr, "--script", "SCRIPT", "highlight with the language script SCRIPT, compiled on the spot", "FILE"},
-    {nullptr, "--parser", "FILE", "highlight with the compiled highlighter FILE that kiv compile wrote", "FILE"},
+    {nullptr, "--script", "SCRIPT", "highlight with the language script SCRIPT, compiled on the spot",
+     "FILE"},
+    {nullptr, "--parser", "FILE", "highlight with the compiled highlighter FILE that kiv compile wrote",
+     "FILE"},
 };
 
 // The source the parsed options name (Kind::None when none). More than one, or an unknown

@@ -60,7 +60,8 @@ std::string FileEnding(const OutputFormat& format) {
   return ".out";
 }
 
-void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title, kiv::TStream& out) {
+void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title,
+                    kiv::TStream& out) {
   kiv::TKiv_Settings& settings = editor.CurrentSettings();
   ApplyStyleOptions(format.Styles, settings);
   auto component = [&](kiv::TSaveFormat saveFormat) {

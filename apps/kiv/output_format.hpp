@@ -31,8 +31,8 @@ inline constexpr Option kFormatOptions[] = {
     {nullptr, "--fragment", nullptr, "html5: only the <pre> block, to embed in a page of your own"},
 };
 inline constexpr Option kColorsOption[] = {
-    {nullptr, "--colors", "DEPTH", "the colours of terminal output: 24bit, or the 256 or 16 of older terminals",
-     "24bit 256 16"},
+    {nullptr, "--colors", "DEPTH",
+     "the colours of terminal output: 24bit, or the 256 or 16 of older terminals", "24bit 256 16"},
 };
 inline constexpr Option kLineNumbersOption[] = {
     {"-n", "--line-numbers", nullptr,
@@ -49,6 +49,7 @@ std::string FileEnding(const OutputFormat& format);
 
 // Writes the editor's whole text in `format` at the stream's position; `title` names the text in
 // a page. The styles are first changed as the format's style options ask.
-void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title, kiv::TStream& out);
+void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title,
+                    kiv::TStream& out);
 
 }  // namespace kivcli

@@ -72,7 +72,8 @@ bool TakeValueOption(Args& args, const std::string& name, std::string& value, bo
     }
     given = true;
     value = args[i + 1];
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
   }
   return true;
 }

@@ -58,7 +58,8 @@ bool TakeFlag(Args& args, const std::string& name);
 
 // Runs `write` with a stream into the file `path` or, for an empty path, standard output,
 // through WriteOutput (the safe save path; failures raise Failure).
-void StreamResult(const std::string& path, std::ostream& out, const std::function<void(kiv::TStream&)>& write);
+void StreamResult(const std::string& path, std::ostream& out,
+                  const std::function<void(kiv::TStream&)>& write);
 // Writes `bytes` the same way.
 void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out);
 

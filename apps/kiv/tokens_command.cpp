@@ -48,6 +48,7 @@ int RunTokens(const Args& given, std::ostream& out, std::ostream&) {
 }  // namespace
 
 KIV_COMMAND("tokens", "tokens [FILE] [--names]",
-            "highlight a file and print its runs of token values (--names: their style names)", RunTokens, &kHelp);
+            "highlight a file and print its runs of token values (--names: their style names)", RunTokens,
+            &kHelp);
 
 }  // namespace kivcli

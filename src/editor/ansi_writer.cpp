@@ -3,7 +3,9 @@
 // leave the terminal coloured), and text copied in stretches between the bytes it must show.
 #include "editor/ansi_writer.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,30 +80,58 @@ std::string StyleSequence(const TFormatEntry& entry, const TFormatEntry& plain, 
   return params.empty() ? std::string() : "\x1b[" + params + "m";
 }
 
+// The bytes a terminal gets as they are; the others are looked at one by one.
+constexpr TByteEscapes MakeTerminalEscapes() {
+  TByteEscapes t{};
+  for (int c = 0; c < 256; ++c) {
+    TByteEscape& e = t.Entry[c];
+    if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+      e.Text[0] = static_cast<char>(c);
+      e.Length = 1;
+    } else {
+      e.Length = kLookAtByte;
+    }
+  }
+  return t;
+}
+
+constexpr TByteEscapes kTerminalEscapes = MakeTerminalEscapes();
+
 // Text for a colour terminal: UTF-8 as it is, other bytes as the characters they stand for, and
 // control characters (C1 ones too, which terminals also obey) shown, never sent.
 class TTerminalText {
  public:
   explicit TTerminalText(TOutputBlock& out) : out_(out), reader_(*this) {}
 
-  void Feed(const Byte* text, std::size_t count) { reader_.Feed(text, count); }
-  void Flush() { reader_.Flush(); }
-
-  void Ascii(const Byte* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-      std::size_t j = i;
-      while (j < n && (p[j] >= 0x20 || p[j] == '\t') && p[j] != 0x7F) ++j;
-      if (j > i) out_.Put(p + i, j - i);
-      if (j == n) return;
-      char* at = out_.Reserve(16);
-      for (const char c : std::string_view("\x1b[7m^")) *at++ = c;
-      *at++ = p[j] == 0x7F ? '?' : static_cast<char>(p[j] + 64);
-      for (const char c : std::string_view("\x1b[27m")) *at++ = c;
-      out_.Commit(at);
-      i = j + 1;
+  void Feed(const Byte* text, std::size_t count) {
+    std::size_t i = reader_.Waiting() ? reader_.Settle(text, count) : 0;
+    while (i < count) {
+      i += PutThroughTable(out_, kTerminalEscapes, text + i, count - i);
+      if (i == count) return;
+      const Byte c = text[i];
+      if (c < 0x80) {
+        Control(c);
+        ++i;
+        continue;
+      }
+      char32_t code = 0;
+      const int n = DecodeUtf8(text + i, count - i, code);
+      if (n > 0) {
+        Character(text + i, n, code);
+        i += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        Single(c);
+        ++i;
+      } else {
+        reader_.Wait(text + i, count - i);
+        return;
+      }
     }
   }
+  void Flush() { reader_.Flush(); }
+
+  // The reader's handler, for a character completed across two pieces of text.
+  void Ascii(const Byte* p, std::size_t n) { Feed(p, n); }
   void Character(const Byte* p, int n, char32_t c) {
     if (c < 0xA0) {
       PutCode(0xFFFD);
@@ -112,6 +142,13 @@ class TTerminalText {
   void Single(Byte b) { PutCode(SingleByteCharacter(b)); }
 
  private:
+  void Control(Byte c) {
+    char* at = out_.Reserve(16);
+    for (const char k : std::string_view("\x1b[7m^")) *at++ = k;
+    *at++ = c == 0x7F ? '?' : static_cast<char>(c + 64);
+    for (const char k : std::string_view("\x1b[27m")) *at++ = k;
+    out_.Commit(at);
+  }
   void PutCode(char32_t c) {
     char* at = out_.Reserve(4);
     out_.Commit(at + EncodeUtf8(c, at));
@@ -120,6 +157,19 @@ class TTerminalText {
   TOutputBlock& out_;
   TUtf8Reader<TTerminalText> reader_;
 };
+
+// An SGR sequence to copy with one fixed-size move.
+struct TSgr {
+  char Text[63];
+  Byte Length;
+};
+
+TSgr MakeSgr(std::string_view text) {
+  TSgr s{};
+  s.Length = static_cast<Byte>(std::min(text.size(), sizeof s.Text));
+  std::memcpy(s.Text, text.data(), s.Length);
+  return s;
+}
 
 class TAnsiSink {
  public:
@@ -135,8 +185,12 @@ class TAnsiSink {
         const TFormatEntry& entry = settings.GetFormatEntry(e);
         std::string seq =
             e == 0 || entry.InUse == 0 ? std::string() : StyleSequence(entry, plain, options.Colors);
-        byEntry[e] = seq.empty() ? -1 : static_cast<int>(sequences_.size());
-        if (!seq.empty()) sequences_.push_back(std::move(seq));
+        byEntry[e] = seq.empty() ? -1 : static_cast<int>(fromPlain_.size());
+        if (!seq.empty()) {
+          // Entered from plain text, or from another style (whose attributes go first).
+          fromPlain_.push_back(MakeSgr(seq));
+          fromStyle_.push_back(MakeSgr(std::string(kReset) + seq));
+        }
       }
       sequenceOf_[static_cast<std::size_t>(v)] = byEntry[e];
     }
@@ -151,8 +205,11 @@ class TAnsiSink {
     const int seq = sequenceOf_[value];
     if (seq != current_) {
       text_.Flush();
-      if (current_ >= 0) out_.Put(kReset);
-      if (seq >= 0) out_.Put(std::string_view(sequences_[static_cast<std::size_t>(seq)]));
+      if (seq < 0) {
+        PutSgr(kResetSgr);
+      } else {
+        PutSgr((current_ >= 0 ? fromStyle_ : fromPlain_)[static_cast<std::size_t>(seq)]);
+      }
       current_ = seq;
     }
     text_.Feed(text, count);
@@ -171,6 +228,12 @@ class TAnsiSink {
   }
 
  private:
+  void PutSgr(const TSgr& sgr) {
+    char* at = out_.Reserve(sizeof(TSgr));
+    std::memcpy(at, &sgr, sizeof(TSgr));
+    out_.Commit(at + sgr.Length);
+  }
+
   void StartLine() {
     options_.AtLineStart = false;
     if (!options_.LineNumbers) return;
@@ -188,7 +251,9 @@ class TAnsiSink {
   TAnsiOptions& options_;
   bool colour_;
   int current_ = -1;
-  std::vector<std::string> sequences_;
+  const TSgr kResetSgr = MakeSgr(kReset);
+  std::vector<TSgr> fromPlain_;
+  std::vector<TSgr> fromStyle_;
   std::array<int, 256> sequenceOf_{};
 };
 

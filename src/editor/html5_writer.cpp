@@ -4,6 +4,8 @@
 #include "editor/html5_writer.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "editor/output_block.hpp"
@@ -69,20 +71,39 @@ int Digits(std::int64_t n) {
   return d;
 }
 
-// Which bytes below 0x80 are copied as they are.
-struct TPlainTable {
-  bool Plain[128];
-};
+// What each byte below 0x80 becomes in the page; bytes from 0x80 on are read as characters.
+constexpr void SetEscape(TByteEscape& e, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) e.Text[i] = text[i];
+  e.Length = static_cast<Byte>(text.size());
+}
 
-constexpr TPlainTable MakePlainTable() {
-  TPlainTable t{};
-  for (int c = 0x20; c < 0x7F; ++c) t.Plain[c] = true;
-  t.Plain['&'] = t.Plain['<'] = t.Plain['>'] = false;
-  t.Plain['\t'] = true;
+constexpr TByteEscapes MakeHtmlEscapes() {
+  TByteEscapes t{};
+  for (int c = 0; c < 256; ++c) {
+    TByteEscape& e = t.Entry[c];
+    if (c >= 0x80) {
+      e.Length = kLookAtByte;
+    } else if (c < 0x20 || c == 0x7F) {
+      // The control picture of the character, in UTF-8: U+2400 + c, U+2421 for DEL.
+      const int picture = c == 0x7F ? 0x2421 : 0x2400 + c;
+      const char text[] = {static_cast<char>(0xE0 | (picture >> 12)),
+                           static_cast<char>(0x80 | ((picture >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (picture & 0x3F))};
+      SetEscape(e, std::string_view(text, 3));
+    } else {
+      e.Text[0] = static_cast<char>(c);
+      e.Length = 1;
+    }
+  }
+  t.Entry['\t'].Text[0] = '\t';
+  t.Entry['\t'].Length = 1;
+  SetEscape(t.Entry['&'], "&amp;");
+  SetEscape(t.Entry['<'], "&lt;");
+  SetEscape(t.Entry['>'], "&gt;");
   return t;
 }
 
-constexpr TPlainTable kPlain = MakePlainTable();
+constexpr TByteEscapes kHtmlEscapes = MakeHtmlEscapes();
 
 // Text into the page: entities for the markup characters, control pictures for the control
 // characters, UTF-8 as it is and other bytes as the characters they stand for.
@@ -90,25 +111,29 @@ class THtmlText {
  public:
   explicit THtmlText(TOutputBlock& out) : out_(out), reader_(*this) {}
 
-  void Feed(const Byte* text, std::size_t count) { reader_.Feed(text, count); }
-  void Flush() { reader_.Flush(); }
-
-  void Ascii(const Byte* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-      std::size_t j = i;
-      while (j < n && kPlain.Plain[p[j]]) ++j;
-      if (j > i) out_.Put(p + i, j - i);
-      if (j == n) return;
-      switch (p[j]) {
-        case '&': out_.Put(std::string_view("&amp;")); break;
-        case '<': out_.Put(std::string_view("&lt;")); break;
-        case '>': out_.Put(std::string_view("&gt;")); break;
-        default: PutCode(p[j] == 0x7F ? 0x2421 : 0x2400 + p[j]); break;
+  void Feed(const Byte* text, std::size_t count) {
+    std::size_t i = reader_.Waiting() ? reader_.Settle(text, count) : 0;
+    while (i < count) {
+      i += PutThroughTable(out_, kHtmlEscapes, text + i, count - i);
+      if (i == count) return;
+      char32_t code = 0;
+      const int n = DecodeUtf8(text + i, count - i, code);
+      if (n > 0) {
+        Character(text + i, n, code);
+        i += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        Single(text[i]);
+        ++i;
+      } else {
+        reader_.Wait(text + i, count - i);
+        return;
       }
-      i = j + 1;
     }
   }
+  void Flush() { reader_.Flush(); }
+
+  // The reader's handler, for a character completed across two pieces of text.
+  void Ascii(const Byte* p, std::size_t n) { Feed(p, n); }
   void Character(const Byte* p, int n, char32_t c) {
     // C1 controls and noncharacters are not allowed in an HTML text.
     if (c < 0xA0 || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
@@ -129,18 +154,34 @@ class THtmlText {
   TUtf8Reader<THtmlText> reader_;
 };
 
+// A tag to copy with one fixed-size move.
+struct TTag {
+  char Text[95];
+  Byte Length;
+};
+
+// The tag "<before><span class="NAME">", or "</span>" alone for no name.
+TTag MakeTag(const char* before, const std::string& name) {
+  TTag t{};
+  const int n = name.empty()
+                    ? std::snprintf(t.Text, sizeof t.Text, "%s</span>", before)
+                    : std::snprintf(t.Text, sizeof t.Text, "%s<span class=\"%s\">", before, name.c_str());
+  t.Length = static_cast<Byte>(std::clamp(n, 0, static_cast<int>(sizeof t.Text) - 1));
+  return t;
+}
+
 // The runs of the text as spans of their style's class.
 class THtml5Sink {
  public:
   THtml5Sink(TOutputBlock& out, const TKiv_Settings& settings, const std::array<std::string, 256>& classes,
              bool lineNumbers)
       : out_(out), text_(out), lineNumbers_(lineNumbers) {
-    for (int e = 0; e < 256; ++e)
-      if (!classes[static_cast<std::size_t>(e)].empty())
-        opens_[static_cast<std::size_t>(e)] = "<span class=\"" + classes[static_cast<std::size_t>(e)] + "\">";
     for (int v = 0; v < 256; ++v) {
       const Byte e = settings.GetMapEntry(static_cast<Byte>(v));
-      tagOf_[static_cast<std::size_t>(v)] = opens_[e].empty() ? -1 : e;
+      tagOf_[static_cast<std::size_t>(v)] = classes[e].empty() ? -1 : e;
+      if (classes[e].empty()) continue;
+      fromPlain_[e] = MakeTag("", classes[e]);
+      fromSpan_[e] = MakeTag("</span>", classes[e]);
     }
   }
 
@@ -149,8 +190,11 @@ class THtml5Sink {
     const int tag = tagOf_[value];
     if (tag != open_) {
       text_.Flush();
-      Close();
-      if (tag >= 0) out_.Put(std::string_view(opens_[static_cast<std::size_t>(tag)]));
+      if (tag < 0) {
+        PutTag(kClose);
+      } else {
+        PutTag((open_ >= 0 ? fromSpan_ : fromPlain_)[static_cast<std::size_t>(tag)]);
+      }
       open_ = tag;
     }
     text_.Feed(text, count);
@@ -168,21 +212,28 @@ class THtml5Sink {
   }
 
  private:
+  void PutTag(const TTag& tag) {
+    char* at = out_.Reserve(sizeof(TTag));
+    std::memcpy(at, &tag, sizeof(TTag));
+    out_.Commit(at + tag.Length);
+  }
   void StartLine() {
     atLineStart_ = false;
     if (lineNumbers_) out_.Put(std::string_view("<span class=\"ln\"></span>"));
   }
   void Close() {
-    if (open_ >= 0) out_.Put(std::string_view("</span>"));
+    if (open_ >= 0) PutTag(kClose);
     open_ = -1;
   }
 
+  const TTag kClose = MakeTag("", std::string());
   TOutputBlock& out_;
   THtmlText text_;
   bool lineNumbers_;
   bool atLineStart_ = true;
   int open_ = -1;
-  std::array<std::string, 256> opens_;
+  std::array<TTag, 256> fromPlain_{};
+  std::array<TTag, 256> fromSpan_{};
   std::array<int, 256> tagOf_{};
 };
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/stream.hpp"
+#include "platform/types.hpp"
 
 namespace kiv {
 
@@ -68,5 +69,41 @@ class TOutputBlock {
   char* end_;
   std::int64_t written_ = 0;
 };
+
+// What a byte becomes in a styled output: up to 7 characters, padded to 8 bytes so that it is
+// copied with one fixed-size move whatever its length; kLookAtByte marks a byte its writer must
+// look at on its own (a UTF-8 character, a control character it shows in its own way).
+struct TByteEscape {
+  char Text[7];
+  Byte Length;
+};
+static_assert(sizeof(TByteEscape) == 8);
+inline constexpr Byte kLookAtByte = 0xFF;
+
+struct TByteEscapes {
+  TByteEscape Entry[256];
+};
+
+// Copies text[0..count) through the table into the block, up to the first byte marked
+// kLookAtByte; returns how many bytes it wrote (count when none was marked).
+inline std::size_t PutThroughTable(TOutputBlock& out, const TByteEscapes& table, const Byte* text,
+                                   std::size_t count) {
+  std::size_t i = 0;
+  while (i < count) {
+    const std::size_t end = i + std::min(count - i, TOutputBlock::kSize / sizeof(TByteEscape));
+    char* at = out.Reserve((end - i) * sizeof(TByteEscape));
+    for (; i < end; ++i) {
+      const TByteEscape& e = table.Entry[text[i]];
+      if (e.Length == kLookAtByte) {
+        out.Commit(at);
+        return i;
+      }
+      std::memcpy(at, &e, sizeof(TByteEscape));
+      at += e.Length;
+    }
+    out.Commit(at);
+  }
+  return count;
+}
 
 }  // namespace kiv

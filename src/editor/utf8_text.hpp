@@ -63,6 +63,15 @@ class TUtf8Reader {
     waiting_ = 0;
   }
 
+  // For handlers with a fast path of their own: whether a cut character waits; Settle completes
+  // it from `text` (returning the bytes it took); Wait keeps the start of a character that
+  // DecodeUtf8 found cut off at the end of `text`.
+  bool Waiting() const { return waiting_ > 0; }
+  std::size_t Settle(const Byte* text, std::size_t count) { return Complete(text, count); }
+  void Wait(const Byte* text, std::size_t count) {
+    for (std::size_t k = 0; k < count && waiting_ < 4; ++k) wait_[waiting_++] = text[k];
+  }
+
  private:
   // Settles the bytes that wait, taking more of `text` while they begin a character; returns how
   // many bytes of `text` it took.

@@ -61,8 +61,10 @@ TEST(KivBatch, ATreeBecomesPagesAtTheSameRelativePaths) {
             (std::vector<std::string>{"src/a.c.html", "src/run.html", "src/sub/b.py.html", "top.md.html"}));
   // Each page is what exporting the file alone gives.
   for (const char* file : {"src/a.c", "src/run", "src/sub/b.py", "top.md"})
-    EXPECT_EQ(TempDir::Read(dir / "out/" + file + ".html"), KivIn(dir, std::string("export ") + file).out) << file;
-  EXPECT_NE(TempDir::Read(dir / "out/src/run.html").find("<span class=\"built-in\">echo</span>"), std::string::npos)
+    EXPECT_EQ(TempDir::Read(dir / "out/" + file + ".html"), KivIn(dir, std::string("export ") + file).out)
+        << file;
+  EXPECT_NE(TempDir::Read(dir / "out/src/run.html").find("<span class=\"built-in\">echo</span>"),
+            std::string::npos)
       << "the script without an ending is shell by its first line";
   EXPECT_EQ(r.err.find("kiv: export: src/sub/notes.xyz: skipped (no language known for it)\n"), 0u) << r.err;
   EXPECT_NE(r.err.find("kiv: export: 4 files written to out, 1 skipped ("), std::string::npos) << r.err;
@@ -108,8 +110,10 @@ TEST(KivBatch, AFailingFileIsReportedAndTheRestGoesOn) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("kiv: export: missing.c: No such file or directory\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("kiv: export: out/src/a.c.html: Is a directory\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("kiv: export: 3 files written to out, 1 skipped, 2 failed ("), std::string::npos) << r.err;
-  EXPECT_EQ(Tree(dir / "out"), (std::vector<std::string>{"src/run.html", "src/sub/b.py.html", "top.md.html"}));
+  EXPECT_NE(r.err.find("kiv: export: 3 files written to out, 1 skipped, 2 failed ("), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Tree(dir / "out"),
+            (std::vector<std::string>{"src/run.html", "src/sub/b.py.html", "top.md.html"}));
 }
 
 TEST(KivBatch, PathsNeverLeaveTheOutputFolder) {
@@ -124,9 +128,11 @@ TEST(KivBatch, PathsNeverLeaveTheOutputFolder) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Tree(dir / "work/out"), expected);
   // Two inputs that would write one page: the second is refused.
-  const auto twice = RunShell("cd " + Q(dir / "work") + " && " + KivCommand() + " export ../src/a.c ../src/../src/a.c -d again");
+  const auto twice = RunShell("cd " + Q(dir / "work") + " && " + KivCommand() +
+                              " export ../src/a.c ../src/../src/a.c -d again");
   EXPECT_EQ(twice.status, 1);
-  EXPECT_NE(twice.err.find("kiv: export: ../src/../src/a.c: again/src/a.c.html is written from ../src/a.c already\n"),
+  EXPECT_NE(twice.err.find(
+                "kiv: export: ../src/../src/a.c: again/src/a.c.html is written from ../src/a.c already\n"),
             std::string::npos)
       << twice.err;
 }
@@ -135,7 +141,8 @@ TEST(KivBatch, AProgressLineShowsOnATerminal) {
   if (RunShell("command -v script").status != 0) GTEST_SKIP() << "no script(1) to give kiv a terminal";
   TempDir dir;
   MakeTree(dir);
-  const auto r = RunShell("cd " + Q(dir.Path()) + " && script -qec \"" + KivCommand() + " export src -d out\" /dev/null");
+  const auto r = RunShell("cd " + Q(dir.Path()) + " && script -qec \"" + KivCommand() +
+                          " export src -d out\" /dev/null");
   EXPECT_NE(r.out.find("\r\x1b[Kkiv: export: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("/4 files, "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("kiv: export: 3 files written to out, 1 skipped ("), std::string::npos) << r.out;

@@ -93,7 +93,8 @@ TEST(KivCheck, AMissingFileFails) {
 TEST(KivCheck, NeedsExactlyOneScript) {
   auto r = RunKiv("check");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv: check: a SCRIPT (or --script, --parser or --lang) is needed (see kiv check --help)\n");
+  EXPECT_EQ(r.err,
+            "kiv: check: a SCRIPT (or --script, --parser or --lang) is needed (see kiv check --help)\n");
   r = RunKiv("check a b");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kiv: check: unexpected argument 'b' (see kiv check --help)\n");

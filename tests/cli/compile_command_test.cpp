@@ -61,7 +61,8 @@ TEST(KivCompile, AScriptErrorIsPrintedAndNothingIsWritten) {
   auto r = RunKiv("compile " + script.Arg() + " -o " + out.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "kiv: compile: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_EQ(r.err,
+            "kiv: compile: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
   EXPECT_FALSE(out.Exists());
   // An existing output file stays as it was.
   out.Write("old contents");
@@ -92,15 +93,16 @@ TEST(KivCompile, ADamagedStoredHighlighterIsReportedOnOneLine) {
   TempFile signature(".kvp", badSignature);
   r = RunKiv("check --parser " + signature.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "kiv: check: " + signature.Path() + ": Compressor decompression : input stream contains no valid header !\n");
+  EXPECT_EQ(r.err, "kiv: check: " + signature.Path() +
+                       ": Compressor decompression : input stream contains no valid header !\n");
 
   std::string badSize = bytes;
   badSize[2] = static_cast<char>(badSize[2] + 1);
   TempFile size(".kvp", badSize);
   r = RunKiv("check --parser " + size.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("kiv: check: " + size.Path() + ": Invalid highlighter data: an image of ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("kiv: check: " + size.Path() + ": Invalid highlighter data: an image of ", 0), 0u)
+      << r.err;
 
   r = RunKiv("check --parser /nonexistent/dir/none.kvp");
   EXPECT_EQ(r.status, 1);
@@ -143,7 +145,8 @@ TEST(KivCompile, UsageErrors) {
     std::string err;
   };
   const Case cases[] = {
-      {"compile " + script.Arg(), "kiv: compile: an output file (-o FILE) is required (see kiv compile --help)\n"},
+      {"compile " + script.Arg(),
+       "kiv: compile: an output file (-o FILE) is required (see kiv compile --help)\n"},
       {"compile --script " + script.Arg() + " --parser x.kvp -o y.kvp",
        "kiv: compile: only one of --script, --parser and --lang may be given (see kiv compile --help)\n"},
       {"compile " + script.Arg() + " -o",
@@ -168,7 +171,8 @@ TEST(KivCompile, TheOutputMayNotBeTheScript) {
   for (const TempFile* target : {&script, &link}) {
     const auto r = RunKiv("compile " + script.Arg() + " -o " + target->Arg());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kiv: compile: " + target->Path() + ": is the same file as the input '" + script.Path() + "'\n");
+    EXPECT_EQ(r.err, "kiv: compile: " + target->Path() + ": is the same file as the input '" + script.Path() +
+                         "'\n");
     EXPECT_EQ(script.Read(), kScript);
   }
 }

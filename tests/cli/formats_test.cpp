@@ -39,7 +39,8 @@ const char* const kC =
     "int main(void) {\n\tprintf(\"%d \\\"caf\xc3\xa9\\\"\\n\", 'x' < 2);\n\treturn 0; \x1b\x07\n}\n";
 
 TEST(KivFormats, Html5IsTheDefaultAndAValidPage) {
-  if (RunShell("command -v xmllint").status != 0) GTEST_FAIL() << "xmllint is missing (scripts/install-deps.sh core)";
+  if (RunShell("command -v xmllint").status != 0)
+    GTEST_FAIL() << "xmllint is missing (scripts/install-deps.sh core)";
   TempDir dir;
   TempDir::Write(dir / "x.c", kC);
   for (const std::string options : {"", "-n", "--line-numbers --lang=cpp", "--format html5 --lang c"}) {
@@ -48,7 +49,8 @@ TEST(KivFormats, Html5IsTheDefaultAndAValidPage) {
     EXPECT_EQ(r.out.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n", 0), 0u) << r.out;
     EXPECT_EQ(Count(r.out, "<pre class=\"kiv\">"), 1u);
     EXPECT_NE(r.out.find("<title>" + dir / "x.c" + "</title>"), std::string::npos);
-    EXPECT_NE(r.out.find(".kiv .comment { color: #008000; font-style: italic; }"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(".kiv .comment { color: #008000; font-style: italic; }"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("<span class=\"comment\">/* a comment</span>"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\t<span class=\"identifier\">printf</span>"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("caf\xc3\xa9"), std::string::npos);
@@ -61,10 +63,13 @@ TEST(KivFormats, Html5IsTheDefaultAndAValidPage) {
 }
 
 TEST(KivFormats, EveryBundledSampleMakesAValidPage) {
-  if (RunShell("command -v xmllint").status != 0) GTEST_FAIL() << "xmllint is missing (scripts/install-deps.sh core)";
+  if (RunShell("command -v xmllint").status != 0)
+    GTEST_FAIL() << "xmllint is missing (scripts/install-deps.sh core)";
   int pages = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KIV_TEST_DATA_DIR) + "/highlight")) {
-    if (!entry.is_regular_file() || entry.path().extension() == ".ref" || entry.path().extension() == ".sh") continue;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(KIV_TEST_DATA_DIR) + "/highlight")) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".ref" || entry.path().extension() == ".sh")
+      continue;
     const auto r = RunKiv("export -n " + Q(entry.path().string()));
     ASSERT_EQ(r.status, 0) << entry.path() << ": " << r.err;
     EXPECT_EQ(XmllintComplaints(r.out), "") << entry.path();
@@ -79,14 +84,16 @@ TEST(KivFormats, AFragmentIsThePreBlockAndTheStyleSheetComesApart) {
   TempDir::Write(dir / "x.c", kC);
   const auto fragment = RunKiv("export --fragment " + Q(dir / "x.c"));
   EXPECT_EQ(fragment.status, 0) << fragment.err;
-  EXPECT_EQ(fragment.out.rfind("<pre class=\"kiv\">\n<span class=\"preprocessor\">#include", 0), 0u) << fragment.out;
+  EXPECT_EQ(fragment.out.rfind("<pre class=\"kiv\">\n<span class=\"preprocessor\">#include", 0), 0u)
+      << fragment.out;
   EXPECT_EQ(fragment.out.substr(fragment.out.size() - 7), "</pre>\n");
   EXPECT_EQ(fragment.out.find("<style>"), std::string::npos);
   const auto css = RunKiv("export --format css " + Q(dir / "x.c"));
   EXPECT_EQ(css.status, 0);
   EXPECT_EQ(css.out.rfind(".kiv { color: #000000;", 0), 0u) << css.out;
   const auto page = RunKiv("export " + Q(dir / "x.c"));
-  EXPECT_NE(page.out.find(css.out), std::string::npos) << "the page's style sheet is the one --format css writes";
+  EXPECT_NE(page.out.find(css.out), std::string::npos)
+      << "the page's style sheet is the one --format css writes";
 }
 
 TEST(KivFormats, LineNumbersAreNotPartOfTheText) {
@@ -134,7 +141,9 @@ TEST(KivFormats, CatChoosesColourByTerminalNoColorAndColorOption) {
   // Asked for: each file in its own language's colours, 256 colours unless COLORTERM says more.
   r = RunShell("COLORTERM= " + KivCommand() + " cat --color always " + files);
   // (Python's identifiers are plain text's colour: they keep the terminal's.)
-  EXPECT_EQ(r.out, "\x1b[38;5;21mint\x1b[0m x;\n\x1b[1;38;5;18mdef\x1b[0m f()\x1b[38;5;244m:\x1b[0m \x1b[1;38;5;18mpass\x1b[0m\n")
+  EXPECT_EQ(r.out,
+            "\x1b[38;5;21mint\x1b[0m x;\n\x1b[1;38;5;18mdef\x1b[0m f()\x1b[38;5;244m:\x1b[0m "
+            "\x1b[1;38;5;18mpass\x1b[0m\n")
       << r.out;
   r = RunShell("COLORTERM=truecolor " + KivCommand() + " cat --color=always " + Q(dir / "a.c"));
   EXPECT_EQ(r.out, "\x1b[38;2;0;0;255mint\x1b[0m x;\n");
@@ -143,7 +152,8 @@ TEST(KivFormats, CatChoosesColourByTerminalNoColorAndColorOption) {
   // NO_COLOR turns automatic colour off, even on a terminal; --color always still colours.
   const bool haveScript = RunShell("command -v script").status == 0;
   if (haveScript) {
-    const std::string onTerminal = "script -qec \"" + KivCommand() + " cat " + Q(dir / "a.c") + "\" /dev/null";
+    const std::string onTerminal =
+        "script -qec \"" + KivCommand() + " cat " + Q(dir / "a.c") + "\" /dev/null";
     r = RunShell(onTerminal);
     EXPECT_NE(r.out.find("\x1b[38;5;21mint"), std::string::npos) << "a terminal gets colour: " << r.out;
     r = RunShell("NO_COLOR=1 " + onTerminal);

@@ -16,8 +16,8 @@ using kivtest::RunKiv;
 using kivtest::RunShell;
 using kivtest::TempDir;
 
-const std::vector<std::string> kCommands = {"cat",    "check",  "compile", "completion", "demo",
-                                            "export", "languages", "play",  "tokens"};
+const std::vector<std::string> kCommands = {"cat",    "check",     "compile", "completion", "demo",
+                                            "export", "languages", "play",    "tokens"};
 
 TEST(KivCli, VersionPrintsTheVersion) {
   const auto r = RunKiv("--version");
@@ -83,8 +83,10 @@ TEST(KivCli, TheManPageIsMadeFromTheHelpTexts) {
   const auto r = RunKiv("help --man");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind(".TH KIV 1 \"\" \"kiv " KIV_VERSION "\"", 0), 0u) << r.out.substr(0, 80);
-  for (const std::string& c : kCommands) EXPECT_NE(r.out.find(".SS \"kiv " + c + "\""), std::string::npos) << c;
-  for (const char* section : {".SH SYNOPSIS", ".SH DESCRIPTION", ".SH COMMANDS", ".SH EXIT STATUS", ".SH ENVIRONMENT"})
+  for (const std::string& c : kCommands)
+    EXPECT_NE(r.out.find(".SS \"kiv " + c + "\""), std::string::npos) << c;
+  for (const char* section :
+       {".SH SYNOPSIS", ".SH DESCRIPTION", ".SH COMMANDS", ".SH EXIT STATUS", ".SH ENVIRONMENT"})
     EXPECT_NE(r.out.find(section), std::string::npos) << section;
   EXPECT_NE(r.out.find(".B \\-o, \\-\\-output FILE"), std::string::npos);
   // The page groff renders without a warning; the build's kiv.1 is this page.
@@ -127,7 +129,8 @@ TEST(KivCli, UnknownOptionsAreNamed) {
       {"export --bogus x.c", "kiv: export: unknown option '--bogus' (see kiv export --help)\n"},
       {"cat -q x.c", "kiv: cat: unknown option '-q' (see kiv cat --help)\n"},
       {"export -nq x.c", "kiv: export: unknown option '-q' (see kiv export --help)\n"},
-      {"export --format=html5 --format lf x.c", "kiv: export: option '--format' given twice (see kiv export --help)\n"},
+      {"export --format=html5 --format lf x.c",
+       "kiv: export: option '--format' given twice (see kiv export --help)\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv(c.args);

@@ -65,7 +65,8 @@ TEST(KivLanguages, LangNeedsANameAndExcludesTheOtherOptions) {
   EXPECT_EQ(r.err, "kiv: check: option '--lang' needs a value (NAME) (see kiv check --help)\n");
   r = RunKiv("check --lang c --script x.kvs");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv: check: only one of --script, --parser and --lang may be given (see kiv check --help)\n");
+  EXPECT_EQ(r.err,
+            "kiv: check: only one of --script, --parser and --lang may be given (see kiv check --help)\n");
 }
 
 TEST(KivLanguages, CompileWritesTheEmbeddedHighlighterThatParserLoads) {

@@ -48,13 +48,12 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"export", [](const std::string& in, const std::string& out, const TempDir&) {
-       return "export " + Q(in) + " -o " + Q(out);
-     }},
-    {"compile", [](const std::string&, const std::string& out, const TempDir& dir) {
-       return "compile " + Q(dir / "tiny.kvs") + " -o " + Q(out);
-     }},
-    {"play", [](const std::string& in, const std::string& out, const TempDir& dir) {
+    {"export", [](const std::string& in, const std::string& out,
+                  const TempDir&) { return "export " + Q(in) + " -o " + Q(out); }},
+    {"compile", [](const std::string&, const std::string& out,
+                   const TempDir& dir) { return "compile " + Q(dir / "tiny.kvs") + " -o " + Q(out); }},
+    {"play",
+     [](const std::string& in, const std::string& out, const TempDir& dir) {
        return "play " + Q(in) + " " + Q(dir / "none.act") + " -o " + Q(out);
      }},
 };
@@ -82,7 +81,8 @@ TEST(OutputSafety, ADeviceIsWrittenAndNeverReplacedByAnyCommand) {
     EXPECT_EQ(r.status, 0) << w.name << ": " << r.err;
     struct stat st {};
     ASSERT_EQ(::stat(node.c_str(), &st), 0);
-    EXPECT_TRUE(reader >= 0 ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode)) << w.name << ": the node was replaced";
+    EXPECT_TRUE(reader >= 0 ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode))
+        << w.name << ": the node was replaced";
     if (reader >= 0) ::close(reader);
     // Nothing else was made beside it.
     EXPECT_EQ(dir.Names().size(), 4u) << w.name;
@@ -96,8 +96,8 @@ TEST(OutputSafety, AFifoGetsTheWholeExport) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // `cat` reads the FIFO while kiv writes it; the bytes are what standard output would get.
   // A save that replaced the FIFO would leave `cat` waiting: it gives up after a while.
-  const auto viaFifo = RunShell("timeout 20 cat " + Q(fifo) + " & " + KivCommand() + " export --format lf " + Q(dir / "in.c") +
-                                " -o " + Q(fifo) + "; wait");
+  const auto viaFifo = RunShell("timeout 20 cat " + Q(fifo) + " & " + KivCommand() + " export --format lf " +
+                                Q(dir / "in.c") + " -o " + Q(fifo) + "; wait");
   EXPECT_EQ(viaFifo.status, 0) << viaFifo.err;
   EXPECT_EQ(viaFifo.out, "int x; /* a < b */\n");
   struct stat st {};
@@ -116,7 +116,8 @@ TEST(OutputSafety, OutputThatIsAnInputIsRefusedThroughLinksToo) {
     for (const std::string& out : {input, dir / "soft", dir / "hard"}) {
       const auto r = RunKiv(w.args(dir / "in.c", out, dir));
       EXPECT_EQ(r.status, 1) << w.name << " -o " << out;
-      EXPECT_EQ(r.err, std::string("kiv: ") + w.name + ": " + out + ": is the same file as the input '" + input + "'\n")
+      EXPECT_EQ(r.err, std::string("kiv: ") + w.name + ": " + out + ": is the same file as the input '" +
+                           input + "'\n")
           << w.name;
       EXPECT_EQ(TempDir::Read(input), before) << w.name << " -o " << out;
     }
@@ -157,13 +158,14 @@ TEST(OutputSafety, AFullDiskIsAnErrorWithItsReason) {
 TEST(OutputSafety, AClosedPipeEndsQuietly) {
   TempDir dir;
   std::string big;
-  for (int i = 0; i < 200000; ++i) big += "int value_" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  for (int i = 0; i < 200000; ++i)
+    big += "int value_" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   TempDir::Write(dir / "big.c", big);
   const std::string commands[] = {"export " + Q(dir / "big.c"), "cat --color always " + Q(dir / "big.c")};
   for (const std::string& args : commands) {
     // bash reports how kiv ended in PIPESTATUS.
-    const auto r =
-        RunShell("bash -c \"" + KivCommand() + " " + args + " | head -c 10 >/dev/null; echo \\${PIPESTATUS[0]}\"");
+    const auto r = RunShell("bash -c \"" + KivCommand() + " " + args +
+                            " | head -c 10 >/dev/null; echo \\${PIPESTATUS[0]}\"");
     EXPECT_EQ(r.out, std::to_string(128 + SIGPIPE) + "\n") << args;
     EXPECT_EQ(r.err, "") << args;
   }
@@ -188,7 +190,8 @@ pid_t StartExport(const TempDir& dir, bool named) {
 TEST(OutputSafety, AnInterruptedExportLeavesNoTemporaryFile) {
   std::string big;
   for (int i = 0; i < 400000; ++i)
-    big += "static const char* name_" + std::to_string(i) + " = \"value <" + std::to_string(i) + ">\"; // note\n";
+    big += "static const char* name_" + std::to_string(i) + " = \"value <" + std::to_string(i) +
+           ">\"; // note\n";
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (const bool named : {true, false}) {
       TempDir dir;

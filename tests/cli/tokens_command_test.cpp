@@ -152,7 +152,8 @@ TEST(KivTokens, ABadScriptIsReportedAsTheCompilerRaisedIt) {
   const auto r = RunKiv("tokens " + text.Arg() + " --script " + script.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "kiv: tokens: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_EQ(r.err,
+            "kiv: tokens: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
 }
 
 TEST(KivTokens, AnUnknownLanguageIsAnError) {
