@@ -29,6 +29,8 @@
 #include "cli_error.hpp"
 #include "cli_io.hpp"
 #include "interrupts.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/exceptions.hpp"
 #include "text_session.hpp"
 
 namespace kivcli {
@@ -143,8 +145,10 @@ void Send(int fd, const std::string& line) {
       MakeParents(job.Output);
       const FileId inputs[] = {session.Input()};
       kiv::TKiv& editor = session.Editor();
-      WriteOutput(job.Output, inputs,
-                  [&](kiv::TStream& s) { WriteFormatted(editor, request.Format, job.Source, s); });
+      // Each page is complete under its name or not there; the disk is waited for once, at the end.
+      WriteOutput(
+          job.Output, inputs, [&](kiv::TStream& s) { WriteFormatted(editor, request.Format, job.Source, s); },
+          false);
       Send(report, "D " + std::to_string(i));
     } catch (...) {
       Send(report, "F " + std::to_string(i) + " " + OneLine(CurrentFailure(job.Source)));
@@ -402,6 +406,14 @@ int RunBatchExport(const BatchRequest& request, std::ostream& err) {
   }
   ::munmap(next, sizeof(std::atomic<int>));
   failed += failedJobs;
+  if (done > 0) {
+    try {
+      kiv::SyncFileSystemOf(request.OutDir);
+    } catch (const kiv::EStreamError& e) {
+      note(request.OutDir + ": " + SystemReason(e.ErrorCode()));
+      ++failed;
+    }
+  }
   if (progressShown) err << "\r\x1b[K";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   err << "kiv: export: " << done << (done == 1 ? " file" : " files") << " written to " << request.OutDir;

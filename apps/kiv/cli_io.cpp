@@ -232,7 +232,7 @@ std::int64_t InputFile::GetSize() { return size_ >= 0 ? size_ : consumed_; }
 // -------------------------------------------------------------------------------------------------
 
 void WriteOutput(const std::string& path, std::span<const FileId> inputs,
-                 const std::function<void(kiv::TStream&)>& write) {
+                 const std::function<void(kiv::TStream&)>& write, bool sync) {
   if (IsStandardOutputPath(path)) {
     if (const std::string* in = InputAt(IdentityOfDescriptor(1, kStandardOutput), inputs))
       throw Failure(kStandardOutput, "is the same file as the input '" + *in + "'");
@@ -249,7 +249,7 @@ void WriteOutput(const std::string& path, std::span<const FileId> inputs,
   if (const std::string* in = InputAt(IdentityOfPath(path), inputs))
     throw Failure(path, "is the same file as the input '" + *in + "'");
   try {
-    kiv::WriteFileAtomically(path, write);
+    kiv::WriteFileAtomically(path, write, kiv::TFileWriteOptions{sync});
   } catch (const kiv::EStreamError& e) {
     if (e.ErrorCode() == 0) RethrowAsFailure(path);
     throw Failure(path, SystemReason(e.ErrorCode()));

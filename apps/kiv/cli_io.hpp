@@ -87,8 +87,9 @@ class InputFile final : public kiv::TStream {
 // links) one of `inputs`, or any file the process opened as an InputFile, is refused before
 // anything is written, and so is standard output redirected to one of them. Failures raise
 // Failure naming `path` with the system's reason.
+// With `sync` false the file is not waited for on the disk (a batch syncs once at its end).
 void WriteOutput(const std::string& path, std::span<const FileId> inputs,
-                 const std::function<void(kiv::TStream&)>& write);
+                 const std::function<void(kiv::TStream&)>& write, bool sync = true);
 
 // Whether `path` names standard output.
 inline bool IsStandardOutputPath(const std::string& path) { return path.empty() || path == "-"; }

@@ -431,7 +431,7 @@ class TFdCloser {
 // Copies the complete new contents into the file itself: its inode, and with it every hard link,
 // the owner and the group, stays. Space for a longer text is taken first, so that a full disk
 // stops the save before the file is touched.
-void CopyInPlace(const std::string& path, int source, const struct stat& old) {
+void CopyInPlace(const std::string& path, int source, const struct stat& old, bool sync) {
   struct stat ss {};
   if (::fstat(source, &ss) != 0) FailWrite(path, errno);
   const off_t size = ss.st_size;
@@ -458,7 +458,7 @@ void CopyInPlace(const std::string& path, int source, const struct stat& old) {
     at += n;
   }
   if (::ftruncate(target, size) != 0) FailWrite(path, errno);
-  SyncFile(target, path);
+  if (sync) SyncFile(target, path);
   if (closer.Close() != 0) FailWrite(path, errno);
 }
 
@@ -475,7 +475,8 @@ void WriteDirectly(const std::string& path, const std::function<void(TStream&)>&
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& requested, const std::function<void(TStream&)>& write) {
+void WriteFileAtomically(const std::string& requested, const std::function<void(TStream&)>& write,
+                         const TFileWriteOptions& options) {
   const std::string path = FileBehindLinks(requested);
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
@@ -492,7 +493,7 @@ void WriteFileAtomically(const std::string& requested, const std::function<void(
 
   TTemporary temp(dir, base, path, exists ? 0600 : 0666);
   {
-    TFdStream stream(temp.Fd(), true);
+    TFdStream stream(temp.Fd(), options.Sync);
     RunWriter(write, stream, path);
   }
   if (exists) {
@@ -505,13 +506,24 @@ void WriteFileAtomically(const std::string& requested, const std::function<void(
         ::fstat(temp.Fd(), &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
     if (old.st_nlink > 1 || !ownerKept) {
       temp.Unlink();
-      CopyInPlace(path, temp.Fd(), old);
+      CopyInPlace(path, temp.Fd(), old, options.Sync);
       return;
     }
   }
-  SyncFile(temp.Fd(), path);
+  if (options.Sync) SyncFile(temp.Fd(), path);
   temp.Commit(exists);
-  SyncFolder(dir);
+  if (options.Sync) SyncFolder(dir);
+}
+
+void SyncFileSystemOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailWrite(path, errno);
+  TFdCloser closer(fd);
+#ifdef __linux__
+  if (::syncfs(fd) != 0) FailWrite(path, errno);
+#else
+  ::sync();
+#endif
 }
 
 void RemovePendingTemporaryFiles() noexcept {

@@ -27,7 +27,19 @@ namespace kiv {
 // through, except that a failing write of the temporary file is reported with its reason.
 // Writing a FIFO whose reader went away raises SIGPIPE as any write does; hosts that do not want
 // that ignore the signal.
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
+struct TFileWriteOptions {
+  // False leaves the new file and its folder to the system's own flushing instead of waiting for
+  // the disk: for a caller that writes many files and syncs their file system once at the end
+  // (SyncFileSystemOf). The file is still complete under its name, or not there.
+  bool Sync = true;
+};
+
+void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write,
+                         const TFileWriteOptions& options = {});
+
+// Waits until everything written to the file system that holds `path` is on disk (syncfs).
+// Raises EWriteError with the system's reason when that fails.
+void SyncFileSystemOf(const std::string& path);
 
 // Removes the named temporary files of the saves under way. Async-signal-safe: a host calls it
 // from its handlers of SIGINT, SIGTERM and SIGHUP before it ends, so that an interrupted save
