@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (as root, or through sudo).
-# Usage: scripts/install-deps.sh [core|fuzz|qt|bench-peers]...   (default: core)
+# Usage: scripts/install-deps.sh [GROUP]...   (default: core)
+#   core         compiler, CMake, Ninja, GoogleTest, Google Benchmark, xmllint (the tests check
+#                the HTML pages kiv writes with it)
+#   fuzz         clang and its libFuzzer runtime (scripts/run-fuzzers.sh)
+#   qt           Qt 6 and a virtual display, for the desktop backend (planned)
+#   bench-peers  the highlighters bench/compare.sh times kiv against
 set -euo pipefail
+
+usage() { sed -n '3,8s/^# \{0,1\}//p' "$0"; }
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(core)
@@ -9,10 +16,12 @@ groups=("$@")
 want=()
 for g in "${groups[@]}"; do
   case "$g" in
-    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
+    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
-    *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
+    bench-peers) want+=(libkf5syntaxhighlighting-tools highlight source-highlight python3-pygments) ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "install-deps: unknown group '$g'" >&2; usage >&2; exit 2 ;;
   esac
 done
 
