@@ -4,11 +4,12 @@
 #   core         compiler, CMake, Ninja, GoogleTest, Google Benchmark, xmllint (the tests check
 #                the HTML pages kiv writes with it)
 #   fuzz         clang and its libFuzzer runtime (scripts/run-fuzzers.sh)
+#   package      what building the Debian package needs (dpkg-dev, pkg-config, binutils)
 #   qt           Qt 6 and a virtual display, for the desktop backend (planned)
 #   bench-peers  the highlighters bench/compare.sh times kiv against
 set -euo pipefail
 
-usage() { sed -n '3,8s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '3,9s/^# \{0,1\}//p' "$0"; }
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(core)
@@ -18,6 +19,7 @@ for g in "${groups[@]}"; do
   case "$g" in
     core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
+    package) want+=(dpkg-dev pkg-config binutils) ;;
     qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
     bench-peers) want+=(libkf5syntaxhighlighting-tools highlight source-highlight python3-pygments) ;;
     -h|--help) usage; exit 0 ;;

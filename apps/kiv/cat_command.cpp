@@ -9,7 +9,6 @@
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "output_format.hpp"
-#include "style_options.hpp"
 #include "text_session.hpp"
 
 namespace kivcli {
@@ -32,7 +31,7 @@ const CommandHelp kHelp{
     "the 256-colour palette; --colors chooses. -n numbers the lines as cat -n does, on through all "
     "the files. A file that cannot be read is reported and the others are printed; the exit status "
     "is then 1.",
-    {kCatOptions, kColorsOption, kLineNumbersOption, kHighlighterOptions, kStyleOptions},
+    {kCatOptions, kColorsOption, kLineNumbersOption, kHighlighterOptions},
     "kiv cat main.c\n"
     "main.c in colour\n"
     "kiv cat -n --color always src/*.py | less -R\n"
@@ -67,7 +66,6 @@ int RunCat(const Args& given, std::ostream&, std::ostream& err) {
   kiv::TAnsiOptions options;
   options.Colors = colour ? Depth(args) : kiv::acNone;
   options.LineNumbers = args.Has("--line-numbers");
-  const StyleOptions styles = StyleOptionsFromArgs(args);
   std::vector<std::string> files = args.Operands();
   if (files.empty()) files.push_back("-");
   int status = 0;
@@ -81,7 +79,6 @@ int RunCat(const Args& given, std::ostream&, std::ostream& err) {
       kiv::TKiv& editor = session.Editor();
       const FileId inputs[] = {session.Input()};
       WriteOutput("-", inputs, [&](kiv::TStream& s) {
-        ApplyStyleOptions(styles, editor.CurrentSettings());
         if (colour) editor.ParseAllRequired();
         const kiv::TExportRange whole{editor.TextStore().Buffer, 0, editor.TextStore().NumChars};
         kiv::WriteAnsi(s, whole, editor.CurrentSettings(), options);

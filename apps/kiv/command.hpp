@@ -30,7 +30,13 @@ struct CommandHelp {
   std::vector<std::span<const Option>> options;
   // Pairs of lines: a command line, then what it does.
   const char* examples;
+  // Options that other files register at start-up (kiv play's), read once they all are; null for
+  // none.
+  const std::vector<Option>& (*registeredOptions)() = nullptr;
 };
+
+// Every option of the command's table, the registered ones included.
+std::vector<const Option*> OptionsOf(const CommandHelp& help);
 
 struct Command {
   const char* name;

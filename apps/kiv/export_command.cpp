@@ -9,7 +9,6 @@
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "output_format.hpp"
-#include "style_options.hpp"
 #include "text_session.hpp"
 
 namespace kivcli {
@@ -39,7 +38,7 @@ const CommandHelp kHelp{
     "note. -j worker processes export the files at once; a progress line shows on standard error "
     "when it is a terminal, and a summary at the end. A file that fails is reported and the others "
     "go on; the exit status is 1 when any failed.",
-    {kExportOptions, kFormatOptions, kColorsOption, kLineNumbersOption, kHighlighterOptions, kStyleOptions},
+    {kExportOptions, kFormatOptions, kColorsOption, kLineNumbersOption, kHighlighterOptions},
     "kiv export main.c -o main.html\n"
     "main.c as an HTML5 page\n"
     "kiv export --lang python --fragment -n < script\n"

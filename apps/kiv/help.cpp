@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv_version.hpp"
 #include "language/language_table.hpp"
 #include "options.hpp"
 
@@ -156,9 +157,7 @@ constexpr Option kHelpOption{"-h", "--help", nullptr, "show this help and exit"}
 // Every option of a command, with --help last.
 std::vector<const Option*> AllOptions(const Command& c) {
   std::vector<const Option*> all;
-  if (c.help != nullptr)
-    for (const auto& group : c.help->options)
-      for (const Option& o : group) all.push_back(&o);
+  if (c.help != nullptr) all = OptionsOf(*c.help);
   all.push_back(&kHelpOption);
   return all;
 }

@@ -7,6 +7,8 @@
 #include "cli_error.hpp"
 #include "language/language_table.hpp"
 #include "library/bundled_parsers.hpp"
+#include "library/theme_library.hpp"
+#include "platform/config_paths.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/file_stream.hpp"
@@ -49,6 +51,12 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   Args rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--theme") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return "option --theme needs a theme name or file";
+      if (!source.theme.empty()) return "only one --theme may be given";
+      source.theme = args[++i];
+      continue;
+    }
     if (a != "--script" && a != "--parser" && a != "--lang") {
       rest.push_back(a);
       continue;
@@ -78,6 +86,10 @@ HighlighterSource HighlighterFromArgs(const ParsedArgs& args) {
                                    : HighlighterSource::Kind::Language;
     source.path = *value;
   }
+  if (const std::string* theme = args.Value("--theme")) {
+    if (theme->empty()) throw UsageError("--theme needs a theme name or file");
+    source.theme = *theme;
+  }
   if (source.kind == HighlighterSource::Kind::Language && kiv::FindBundledParser(source.path) == nullptr)
     throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
   return source;
@@ -99,7 +111,8 @@ HighlighterSource ScriptFromArgs(const ParsedArgs& args) {
 
 namespace {
 
-void LoadFrom(const HighlighterSource& source, kiv::TKivParser& parser) {
+// The highlighter of `source`, without its theme.
+void LoadUnthemedHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (source.kind == HighlighterSource::Kind::Language) {
     if (kiv::FindBundledParser(source.path) == nullptr)
       throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
@@ -128,13 +141,32 @@ void LoadFrom(const HighlighterSource& source, kiv::TKivParser& parser) {
 
 }  // namespace
 
-void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+kiv::TTheme LoadThemeOption(const std::string& nameOrFile) {
+  if (kiv::NamesThemeFile(nameOrFile)) return kiv::LoadThemeFile(nameOrFile);
   try {
-    LoadFrom(source, parser);
-  } catch (...) {
-    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path
-                                                                      : source.path);
+    return kiv::LoadTheme(nameOrFile, kiv::UserThemesFolder());
+  } catch (const kiv::Exception& e) {
+    if (e.Message() == "unknown theme '" + nameOrFile + "'") throw UsageError(e.Message() + " (see kiv themes)", false);
+    throw;
   }
+}
+
+void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+  // The theme is read first, so that a bad one is reported before any other work.
+  std::optional<kiv::TTheme> theme;
+  if (!source.theme.empty()) {
+    try {
+      theme = LoadThemeOption(source.theme);
+    } catch (...) {
+      RethrowAsFailure(source.theme);
+    }
+  }
+  try {
+    LoadUnthemedHighlighter(source, parser);
+  } catch (...) {
+    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path : source.path);
+  }
+  if (theme) parser.ApplyTheme(*theme);
 }
 
 bool HighlighterForFile(const std::string& path, HighlighterSource& source) {

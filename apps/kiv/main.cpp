@@ -15,6 +15,7 @@
 #include "command.hpp"
 #include "help.hpp"
 #include "interrupts.hpp"
+#include "kiv_version.hpp"
 #include "options.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/exceptions.hpp"
@@ -65,11 +66,7 @@ int Report(const std::string& command) {
       else
         Complain(command, e.Message());
     } catch (const kiv::Exception& e) {
-      // A command that words its messages itself ("kiv play: FILE:LINE: ...") is printed as it is.
-      if (e.Message().rfind("kiv " + command + ": ", 0) == 0)
-        std::cerr << e.Message() << '\n';
-      else
-        Complain(command, e.Message());
+      Complain(command, e.Message());
     } catch (const std::bad_alloc&) {
       Complain(command, "out of memory");
     } catch (const std::exception& e) {

@@ -11,15 +11,23 @@ bool Named(const Option& o, std::string_view name) {
 }
 
 const Option* Lookup(const CommandHelp& help, std::string_view name) {
-  for (const auto& group : help.options)
-    for (const Option& o : group)
-      if (Named(o, name)) return &o;
+  for (const Option* o : OptionsOf(help))
+    if (Named(*o, name)) return o;
   return nullptr;
 }
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 }  // namespace
+
+std::vector<const Option*> OptionsOf(const CommandHelp& help) {
+  std::vector<const Option*> all;
+  for (const auto& group : help.options)
+    for (const Option& o : group) all.push_back(&o);
+  if (help.registeredOptions != nullptr)
+    for (const Option& o : help.registeredOptions()) all.push_back(&o);
+  return all;
+}
 
 const ParsedArgs::Given* ParsedArgs::Find(std::string_view name) const {
   for (const Given& g : given_)

@@ -43,7 +43,6 @@ OutputFormat FormatFromArgs(const ParsedArgs& args) {
     if (f.Kind != OutputKind::Ansi) throw UsageError("--colors is for --format ansi");
     f.Colors = ColorDepth(*depth);
   }
-  f.Styles = StyleOptionsFromArgs(args);
   return f;
 }
 
@@ -63,7 +62,6 @@ std::string FileEnding(const OutputFormat& format) {
 void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title,
                     kiv::TStream& out) {
   kiv::TKiv_Settings& settings = editor.CurrentSettings();
-  ApplyStyleOptions(format.Styles, settings);
   auto component = [&](kiv::TSaveFormat saveFormat) {
     editor.SaveFormat = saveFormat;
     editor.SetSelLineStyle(kiv::lsCRLF);

@@ -9,7 +9,6 @@
 #include "editor/ansi_writer.hpp"
 #include "editor/kiv.hpp"
 #include "options.hpp"
-#include "style_options.hpp"
 
 namespace kivcli {
 
@@ -20,7 +19,6 @@ struct OutputFormat {
   kiv::TAnsiColors Colors = kiv::acTrueColor;
   bool Fragment = false;
   bool LineNumbers = false;
-  StyleOptions Styles;
 };
 
 inline constexpr Option kFormatOptions[] = {
@@ -48,7 +46,7 @@ OutputFormat FormatFromArgs(const ParsedArgs& args);
 std::string FileEnding(const OutputFormat& format);
 
 // Writes the editor's whole text in `format` at the stream's position; `title` names the text in
-// a page. The styles are first changed as the format's style options ask.
+// a page. The styles are the highlighter's, a --theme already applied.
 void WriteFormatted(kiv::TKiv& editor, const OutputFormat& format, const std::string& title,
                     kiv::TStream& out);
 

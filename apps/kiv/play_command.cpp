@@ -1,172 +1,134 @@
-// `kiv play`: loads a file, performs the editing actions of an actions file (one per line) as an
-// application would through the editor's messages, and prints the resulting text, the token
-// values the incremental highlighting left, and the editor's state.
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
+// `kiv play`: loads a file, performs the actions of an actions file (one per line) as an
+// application or a user would through the editor's messages, and prints the resulting text (or
+// the token values the incremental highlighting left) and, with --state, the editor's state.
+// The actions, options and state lines come from the play_*_actions.cpp files (play_engine.hpp).
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_error.hpp"
+#include "cli_io.hpp"
 #include "command.hpp"
+#include "editor/kiv_messages.hpp"
 #include "highlighter_option.hpp"
+#include "options.hpp"
 #include "platform/exceptions.hpp"
-#include "text/undo_stack.hpp"
+#include "play_engine.hpp"
 #include "text_session.hpp"
 #include "token_runs.hpp"
 
 namespace kivcli {
 namespace {
 
-constexpr const char* kUsage =
-    "kiv play FILE ACTIONS [-o OUT] [--state] [--tokens] [--script S | --parser FILE | --lang NAME]";
-
-int Usage(std::ostream& err, const std::string& problem) {
-  err << "kiv play: " << problem << " (usage: " << kUsage << ")\n";
-  return 2;
-}
-
-enum class Verb { Select, Type, Delete, Undo, Redo, Indent, Undent, Save };
-
-struct Action {
-  Verb verb = Verb::Delete;
-  int line = 0;
-  kiv::CharIndex start = 0;
-  kiv::CharIndex end = 0;
-  std::string text;  // typed text (unescaped) or file name
+constexpr Option kPlayOptions[] = {
+    {"-o", "--output", "OUT", "write the resulting text (or the runs) to OUT instead of standard output", "FILE"},
+    {nullptr, "--state", nullptr, "print the editor's state after the text: selection, modified, undo and more"},
+    {nullptr, "--tokens", nullptr, "print the runs of token values the highlighting left instead of the text"},
 };
 
-// An error in the actions file, reported with the file and line.
-kiv::Exception ActionError(const std::string& file, int line, const std::string& what) {
-  return kiv::Exception("kiv play: " + file + ":" + std::to_string(line) + ": " + what);
-}
-
-bool ParseIndex(const std::string& word, kiv::CharIndex& value) {
-  if (word.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 10);
-  if (errno != 0 || *end != 0 || v < -1 || v > INT32_MAX) return false;
-  value = static_cast<kiv::CharIndex>(v);
-  return true;
-}
-
-std::string Unescape(const std::string& text, const std::string& file, int line) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
+// The options the concerns of the engine register (--paint OUT, ...), in the option table's form.
+const std::vector<Option>& RegisteredPlayOptions() {
+  static const std::vector<std::string> values = [] {
+    std::vector<std::string> v;
+    for (const PlayOption& o : PlayOptions()) {
+      const std::string usage = o.usage;
+      const std::size_t space = usage.rfind(' ');
+      v.push_back(o.takesValue ? (space == std::string::npos ? std::string("FILE") : usage.substr(space + 1))
+                               : std::string());
     }
-    if (i + 1 >= text.size()) throw ActionError(file, line, "a backslash ends the text (write \\\\ for one)");
-    const char c = text[++i];
-    if (c == 'n')
-      out += '\n';
-    else if (c == 't')
-      out += '\t';
-    else if (c == '\\')
-      out += '\\';
-    else
-      throw ActionError(file, line, std::string("unknown escape '\\") + c + "'");
-  }
-  return out;
-}
-
-std::vector<Action> ReadActions(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw kiv::Exception("kiv play: cannot read actions file '" + file + "'");
-  std::vector<Action> actions;
-  std::string raw;
-  int lineNo = 0;
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (raw.find_first_not_of(" \t") == std::string::npos) continue;
-    const std::size_t sp = raw.find(' ');
-    const std::string verb = raw.substr(0, sp);
-    const std::string rest = sp == std::string::npos ? std::string() : raw.substr(sp + 1);
-    Action a;
-    a.line = lineNo;
-    auto noArguments = [&](Verb v) {
-      if (!rest.empty()) throw ActionError(file, lineNo, "'" + verb + "' takes no argument");
-      a.verb = v;
-    };
-    if (verb == "sel") {
-      std::istringstream words(rest);
-      std::string s;
-      std::string e;
-      std::string extra;
-      words >> s >> e >> extra;
-      if (!ParseIndex(s, a.start) || !ParseIndex(e, a.end) || !extra.empty())
-        throw ActionError(file, lineNo, "'sel' needs START END (character indexes)");
-      a.verb = Verb::Select;
-    } else if (verb == "type") {
-      a.verb = Verb::Type;
-      a.text = Unescape(rest, file, lineNo);
-    } else if (verb == "delete") {
-      noArguments(Verb::Delete);
-    } else if (verb == "undo") {
-      noArguments(Verb::Undo);
-    } else if (verb == "redo") {
-      noArguments(Verb::Redo);
-    } else if (verb == "indent") {
-      noArguments(Verb::Indent);
-    } else if (verb == "undent") {
-      noArguments(Verb::Undent);
-    } else if (verb == "save") {
-      if (rest.empty()) throw ActionError(file, lineNo, "'save' needs a FILE");
-      a.verb = Verb::Save;
-      a.text = rest;
-    } else {
-      throw ActionError(file, lineNo, "unknown action '" + verb + "'");
+    return v;
+  }();
+  static const std::vector<Option> options = [] {
+    std::vector<Option> list;
+    for (std::size_t i = 0; i < PlayOptions().size(); ++i) {
+      const PlayOption& o = PlayOptions()[i];
+      list.push_back(Option{nullptr, o.name, o.takesValue ? values[i].c_str() : nullptr, o.summary,
+                            o.takesValue ? "FILE" : nullptr});
     }
-    actions.push_back(std::move(a));
-  }
-  return actions;
+    return list;
+  }();
+  return options;
 }
 
-void Perform(kiv::TKiv& editor, const Action& a, const std::string& file) {
-  switch (a.verb) {
-    case Verb::Select: editor.SetSelection(a.start, a.end); break;
-    case Verb::Type:
-      editor.Int_Perform(kiv::KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(a.text.c_str()));
-      break;
-    case Verb::Delete: editor.Int_Perform(kiv::KM_REPLACESEL, 0, 0); break;
-    case Verb::Undo: editor.DoUndo(); break;
-    case Verb::Redo: editor.Int_Perform(kiv::KM_REDO); break;
-    case Verb::Indent: editor.Int_Perform(kiv::KM_INDENT, 0, 0); break;
-    case Verb::Undent: editor.Int_Perform(kiv::KM_UNDENT, 0, 0); break;
-    case Verb::Save: try { editor.SaveToFile(a.text);
-      } catch (const kiv::Exception& e) {
-        throw ActionError(file, a.line, e.Message());
-      }
-      break;
+const CommandHelp kHelp{
+    "[OPTIONS] FILE ACTIONS",
+    "Loads FILE (standard input for -), performs the actions of the file ACTIONS on it, one a line, as "
+    "an application or a user would through the editor's messages, and prints the resulting text with "
+    "CR LF line ends (or with --tokens the runs of token values the incremental highlighting left), "
+    "then with --state the editor's state. Every action is read before the first runs, so a mistake "
+    "anywhere stops the run before anything (a save among the actions) has happened; an error names "
+    "the actions file and line. Files an option writes are written only when the whole run succeeded, "
+    "through the same safe path as every output, and never over FILE or ACTIONS.\n"
+    "\n"
+    "Actions: sel START END, type TEXT (escapes \\n \\t \\\\ \\s), delete, undo, redo, indent, undent, "
+    "save FILE, set NAME VALUE, size W H, and those of the other concerns (see tests/play/ for cases).",
+    {kPlayOptions, kHighlighterOptions},
+    "kiv play main.c edits.act --state\n"
+    "the text after the edits, and where the selection and undo stand\n"
+    "kiv play --tokens main.c edits.act\n"
+    "the token values the incremental highlighting left after the edits",
+    RegisteredPlayOptions,
+};
+
+std::string ReadActionsFile(const std::string& file) {
+  InputFile in(file);
+  std::string text;
+  char buf[1 << 16];
+  for (;;) {
+    const std::int32_t n = in.Read(buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
   }
+  return text;
 }
 
-int RunPlay(const Args& given, std::ostream& out, std::ostream& err) {
-  Args args = given;
-  HighlighterSource source;
-  std::string problem = TakeHighlighterOption(args, source);
-  if (!problem.empty()) return Usage(err, problem);
-  std::string output;
-  bool outputGiven = false;
-  if (!TakeValueOption(args, "-o", output, outputGiven, problem)) return Usage(err, problem);
-  if (outputGiven && output.empty()) return Usage(err, "-o needs a file name");
-  const bool state = TakeFlag(args, "--state");
-  const bool tokens = TakeFlag(args, "--tokens");
-  if (args.size() != 2)
-    return Usage(err, args.size() < 2 ? "FILE and ACTIONS needed" : "unexpected argument '" + args[2] + "'");
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  WriteOutput(path, {}, [&bytes](kiv::TStream& s) {
+    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    for (std::size_t done = 0; done < bytes.size(); done += kPiece)
+      s.WriteBuffer(bytes.data() + done, static_cast<std::int32_t>(std::min(kPiece, bytes.size() - done)));
+  });
+}
+
+int RunPlay(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  const HighlighterSource source = HighlighterFromArgs(args);
+  const std::string output = args.Value("--output", "-");
+  if (output.empty()) throw UsageError("-o needs a file name");
+  const bool state = args.Has("--state");
+  const bool tokens = args.Has("--tokens");
+  struct Chosen {
+    const PlayOption* option;
+    std::string value;
+  };
+  std::vector<Chosen> chosen;
+  for (const PlayOption& o : PlayOptions()) {
+    if (!args.Has(o.name)) continue;
+    const std::string value = args.Value(o.name, "");
+    if (o.takesValue && value.empty()) throw UsageError(std::string(o.name) + " needs a file name");
+    chosen.push_back(Chosen{&o, value});
+  }
+  const auto& operands = args.Operands();
+  if (operands.size() != 2)
+    throw UsageError(operands.size() < 2 ? "FILE and ACTIONS needed" : "unexpected argument '" + operands[2] + "'");
 
   // The actions are read whole first, so that a mistake in them stops the run before anything
   // (a save among them) has happened.
-  const std::vector<Action> actions = ReadActions(args[1]);
+  const std::vector<PlayAction> actions = ParsePlayActions(ReadActionsFile(operands[1]), operands[1]);
   TextSession session;
-  session.Open(args[0], source);
-  kiv::TKiv& editor = session.Editor();
-  for (const Action& a : actions) Perform(editor, a, args[1]);
+  session.Open(operands[0], source);
+  PlayContext context(session.Editor(), session.Platform(), operands[1]);
+  for (const Chosen& c : chosen)
+    if (c.option->start) c.option->start(context, c.value);
+  for (const PlayAction& a : actions) {
+    context.SetLine(a.line);
+    a.step(context);
+  }
+  context.SetLine(0);
 
+  kiv::TKiv& editor = session.Editor();
   std::ostringstream result;
   if (tokens) {
     WriteTokenRuns(editor.TextStore(), result);
@@ -174,24 +136,30 @@ int RunPlay(const Args& given, std::ostream& out, std::ostream& err) {
     editor.SetSelLineStyle(kiv::lsCRLF);
     result << editor.GetText();
   }
-  std::ostringstream stateText;
-  if (state) {
-    const kiv::TChRange sel = editor.Selection();
-    const auto* log = editor.TextStore().UndoStack.get();
-    stateText << "selstart " << sel.Start << '\n'
-              << "selend " << sel.End << '\n'
-              << "modified " << (editor.GetModified() ? 1 : 0) << '\n'
-              << "canundo " << (log != nullptr && log->Count > 0 ? 1 : 0) << '\n'
-              << "canredo " << editor.Int_Perform(kiv::KM_CANREDO) << '\n';
+  std::ostringstream after;
+  if (state)
+    for (const PlayStateLines& s : PlayStates()) s.write(context, after);
+  // Every output is made before any is written, so that a failure leaves no file half done.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Chosen& c : chosen) {
+    if (!c.option->finish) continue;
+    if (c.option->takesValue) {
+      std::ostringstream bytes;
+      c.option->finish(context, c.value, bytes);
+      files.emplace_back(c.value, bytes.str());
+    } else {
+      c.option->finish(context, c.value, after);
+    }
   }
-  WriteResult(output, result.str(), out);
-  out << stateText.str();
+  for (const auto& [path, bytes] : files) WriteBytes(path, bytes);
+  WriteBytes(output, result.str());
+  out << after.str();
   return 0;
 }
 
 }  // namespace
 
 KIV_COMMAND("play", "play FILE ACTIONS [-o OUT] [--state] [--tokens]",
-            "perform the editing actions of a file on a text and print the result", RunPlay);
+            "perform the editing actions of a file on a text and print the result", RunPlay, &kHelp);
 
 }  // namespace kivcli

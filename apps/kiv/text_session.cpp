@@ -33,7 +33,7 @@ void TextSession::Open(const std::string& file, const HighlighterSource& given) 
 void TextSession::Load(InputFile& input, const HighlighterSource& chosen) {
   kiv::TKivParser* parser = nullptr;
   if (chosen.kind != HighlighterSource::Kind::None) {
-    const std::string key = std::to_string(static_cast<int>(chosen.kind)) + ":" + chosen.path;
+    const std::string key = std::to_string(static_cast<int>(chosen.kind)) + ":" + chosen.path + ":" + chosen.theme;
     std::unique_ptr<kiv::TKivParser>& slot = parsers_[key];
     if (slot == nullptr) {
       auto made = std::make_unique<kiv::TKivParser>();
@@ -45,6 +45,16 @@ void TextSession::Load(InputFile& input, const HighlighterSource& chosen) {
   if (parser != installed_) {
     editor_->InstallNewParser(1, parser);
     installed_ = parser;
+  }
+  if (parser == nullptr && !chosen.theme.empty() && chosen.theme != plainTheme_) {
+    // Plain text takes the theme's default style.
+    try {
+      kiv::ApplyTheme(editor_->CurrentSettings(), LoadThemeOption(chosen.theme));
+    } catch (...) {
+      RethrowAsFailure(chosen.theme);
+    }
+    editor_->CurrentSettings().RefreshResources();
+    plainTheme_ = chosen.theme;
   }
   input_ = input.Identity();
   editor_->DocumentTitle = input.Name();

@@ -37,6 +37,7 @@ class TextSession {
   void Load(InputFile& input, const HighlighterSource& chosen);
 
   kiv::TKiv& Editor() { return *editor_; }
+  kiv::THeadlessPlatform& Platform() { return platform_; }
   // The file last loaded, for messages and to keep output off it.
   const FileId& Input() const { return input_; }
 
@@ -45,6 +46,7 @@ class TextSession {
   std::map<std::string, std::unique_ptr<kiv::TKivParser>> parsers_;
   std::unique_ptr<kiv::TKiv> editor_;
   kiv::TKivParser* installed_ = nullptr;
+  std::string plainTheme_;  // the theme the editor's own settings (plain text) have
   FileId input_;
 };
 

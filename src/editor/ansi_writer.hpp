@@ -2,6 +2,7 @@
 // in 24-bit colour or mapped to the 256- or 16-colour palettes of older terminals, with optional
 // line numbers as `cat -n` writes them. Without colours the text comes out byte for byte.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -43,3 +44,5 @@ std::int64_t WriteAnsi(TStream& stream, const TExportRange& range, const TKiv_Se
                        TAnsiOptions& options);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

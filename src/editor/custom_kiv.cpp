@@ -61,8 +61,6 @@ TCustomKiv::~TCustomKiv() {
 
 // ---- Window client and component model ---------------------------------------------------------
 
-void TCustomKiv::Paint(TCanvas&) { fullRepaint_ = false; }
-
 std::intptr_t TCustomKiv::Int_Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
   WndProc(m);
@@ -496,19 +494,6 @@ void TCustomKiv::SetFont(const TFontDesc& font) {
 std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
-
-void TCustomKiv::CaretIntoView() {}
-
-void TCustomKiv::UpdateScrollBars() {}
-
-void TCustomKiv::ScrollToTopLine(std::int32_t line) {
-  const std::int32_t last = std::max(store_->NumLines - 1, 0);
-  refPoint_.TopLineNo = std::clamp(line, 0, last);
-  store_->SetTopLine(nullptr);  // recomputed from TopLineNo on the next lookup
-  FixRefPoint();
-}
-
-void TCustomKiv::ScrollToLeftColumn(std::int32_t column) { leftColumn_ = std::max(column, 0); }
 
 void TCustomKiv::RebuildMoveCommands() {}
 

@@ -7,11 +7,14 @@
 //   custom_kiv_messages.cpp  WndProc and the private control messages (KM_*)
 //   custom_kiv_columns.cpp   index walks, columns and tabs, pixels, words, metrics, tab and
 //                            wrap properties
+//   ../render/custom_kiv_paint.cpp, ../render/custom_kiv_scroll.cpp  painting and scrolling
 // Later concerns (highlight pipeline, editing, undo, commands, search, bookmarks, wrapping,
-// loading and saving, painting, scrolling) go into custom_kiv_<concern>.cpp files of their own.
+// loading and saving) go into custom_kiv_<concern>.cpp files of their own.
 // The private hooks near the end of the class are where those concerns plug into the frame.
 #pragma once
+#pragma GCC visibility push(default)
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
+#include "platform/image_list.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/platform_services.hpp"
 #include "platform/string_list.hpp"
@@ -45,6 +49,10 @@ namespace kiv {
 class TCustomKivParser;
 class TUndoStack;
 class TKivStrings;
+// ---- Painting types (render/render_data.hpp) ----
+struct TRenderData;
+struct TLineDrawData;
+class TKivPainter;
 
 // What happens to a component an editor refers to.
 enum TOperation : std::uint8_t { opInsert, opRemove };
@@ -76,6 +84,12 @@ using TMarkDrawEvent =
     std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
 using THeaderFooterEvent =
     std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
+// ---- Painting events and hooks (render/render_data.hpp) ----
+// Raised for each row drawn, before its text; the handler sets Handled to draw the row itself.
+// The result is ignored.
+using TLineDrawEvent = std::function<std::int32_t(TCustomKiv& sender, TLineDrawData* lineDrawData)>;
+// A plain procedure that draws a range mark instead of the underline (no OnDrawMark assigned).
+using TMarkDrawHook = void (*)(TCanvas& dc, const TRect& rect, TRangeMarkId mark);
 
 constexpr int kParserSlots = 6;
 
@@ -123,6 +137,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TCustomKivParser* GetCurrentParser() const { return GetParser(activeParser_); }
   // The LanguageName of each non-empty slot's settings, slots 1 to 6; the list is the editor's.
   TStrings& GetLanguageNames();
+  // The registry store of the editor's host (null when it offers none): the highlighters
+  // attached to the editor keep their styles there.
+  TRegistryStore* HostRegistry() const { return services_.Registry; }
 
   // The settings object in use: the active highlighter's, or the editor's own.
   TKiv_Settings& CurrentSettings() const { return *currentSettings_; }
@@ -441,6 +458,95 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CaretPastEOL() const { return caretPastEOL_; }
   TKiv_CaretControl& CaretControl() const { return *caretControl_; }
   // ==== end of columns, tabs and wrapping =====================================================
+
+  // ---- Painting (render/custom_kiv_paint.cpp, render/kiv_painter.*) ----------------------------
+  // Rows are drawn only where their line carries a repaint bit, unless a full repaint was asked
+  // for. DoPaint renders to the screen, a printer or a page canvas as the request says; Paint
+  // (the window client's) builds the screen request, then places the caret.
+  void DoPaint(TRenderData& renderData);
+  // Recomputes the font metrics and the cell advances; run by the next DoPaint after a font
+  // change, and directly by printing.
+  void FontChanged();
+  void DrawFocusLine(TCanvas& dc);
+  // The default drawing of a range mark: a red zigzag along the rectangle's bottom.
+  void DoSpellHighlight(TCanvas& dc, const TRect& rect);
+  // Lays out `count` characters of a fixed-pitch run in CellAdvances (the first 300 in cells of
+  // CellWidth, the rest in WideCellWidth) and returns the run's width.
+  std::int32_t AdjustCells(std::int32_t count);
+  const std::int32_t* CellAdvances() const { return cellAdvances_.data(); }
+  std::int32_t GetLineHeight() const { return lineHeight_; }
+  std::int32_t GetLHExtra() const { return lhExtra_; }
+  // Extra pixels per row until the next font change; repaints.
+  void SetLHExtra(std::int32_t value);
+  // Colours of a disabled and of a read-only control; a change repaints when it shows.
+  TColor GetDisabledFgColor() const { return disabledFgColor_; }
+  void SetDisabledFgColor(TColor value);
+  TColor GetDisabledBgColor() const { return disabledBgColor_; }
+  void SetDisabledBgColor(TColor value);
+  bool GetDisabledClrChange() const { return disabledClrChange_; }
+  void SetDisabledClrChange(bool value);
+  bool GetDisabledBgApply() const { return disabledBgApply_; }
+  void SetDisabledBgApply(bool value);
+  bool GetDisabledFgApply() const { return disabledFgApply_; }
+  void SetDisabledFgApply(bool value);
+  TColor GetReadOnlyFgColor() const { return readOnlyFgColor_; }
+  void SetReadOnlyFgColor(TColor value);
+  TColor GetReadOnlyBgColor() const { return readOnlyBgColor_; }
+  void SetReadOnlyBgColor(TColor value);
+  bool GetReadOnlyClrChange() const { return readOnlyClrChange_; }
+  void SetReadOnlyClrChange(bool value);
+  bool GetReadOnlyBgApply() const { return readOnlyBgApply_; }
+  void SetReadOnlyBgApply(bool value);
+  bool GetReadOnlyFgApply() const { return readOnlyFgApply_; }
+  void SetReadOnlyFgApply(bool value);
+  // Stores ReadOnly; repaints when read-only colouring is on.
+  void SetReadOnly(bool value);
+  // The gutter pictures: bookmarks and stop signs, the application's glyphs (the same strip
+  // until it gives its own; SetUserGlyphs copies the list and repaints) and the wrap glyph.
+  const TImageList& GutterGlyphs() const;
+  const TImageList& GetUserGlyphs() const;
+  void SetUserGlyphs(const TImageList& glyphs);
+  const TImageList& WrapGlyph() const;
+  TMarkDrawHook GetMarkDrawHook() const { return markDrawHook_; }
+  void SetMarkDrawHook(TMarkDrawHook hook);
+  // Range marks are drawn on printed pages too.
+  bool PrintMarks = false;
+  // Rebuilds the style fonts of the settings in use; ReleaseFormats does nothing (printing calls
+  // FontChanged, ReleaseFormats and RegisterFormats around its output).
+  void RegisterFormats();
+  void ReleaseFormats() {}
+  bool GetVisible() const { return visible_; }
+  void SetVisible(bool value);
+  // While a drag is over the control the caret stands at the drop position (drag and drop sets
+  // it); false ends it.
+  void SetDragCaret(bool dragOver, CharIndex dropIndex);
+  bool DragCaretShown() const { return dragCaret_; }
+  CharIndex DropIndex() const { return dropIndex_; }
+  // Set while a printer or page render runs (printing).
+  bool Printing() const { return printing_; }
+  TLineDrawEvent OnDrawLine;
+
+  // ---- Scrolling and caret visibility (render/custom_kiv_scroll.cpp) --------------------------
+  // Scrolls so that the caret at `index` is visible.
+  void CaretInView(CharIndex index);
+  // Moves the view to a column and line (clamped, each only while its bar is visible). With
+  // `dragScroll`, while the mouse is captured outside the text, a host timer scrolls on one line
+  // or column per tick, moving the caret along.
+  void NewScrollPos(std::int32_t column, std::int32_t line, bool dragScroll, bool repaint);
+  // The client size less a visible flat vertical (horizontal) bar.
+  std::int32_t Get_ClientWidth() const;
+  std::int32_t Get_ClientHeight() const;
+  // Take effect only when the host offers flat bars (the style only while they are on).
+  void SetFlatScrollBars(bool value);
+  void SetFlatScrollStyle(TFlatScrollStyle value);
+  // Vertical scroll positions exchanged with the window are divided by this.
+  std::int32_t VerticalScale() const;
+  bool AutoScrolling() const { return autoScrolling_; }
+  static constexpr std::uint32_t kAutoScrollTimer = 0x4B53;
+  static constexpr std::uint32_t kAutoScrollInterval = 40;
+  // One line down (up) through the line-scroll message; true: the wheel was taken.
+  virtual bool DoMouseWheelDown();
+  virtual bool DoMouseWheelUp();
 
   // ---- Published properties -------------------------------------------------------------------
   std::string About;     // design-time hook; no effect
@@ -805,6 +911,64 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
   std::shared_ptr<TCustomKiv*> self_;
+
+  // ---- Painting and scrolling state (render/) -------------------------------------------------
+  friend class TKivPainter;
+  // Message handlers (render/custom_kiv_paint.cpp, render/custom_kiv_scroll.cpp).
+  void WmPaint(TMessage& m);
+  void WmEraseBkgnd(TMessage& m);
+  void WmScroll(TMessage& m, bool vertical);
+  void EmLineScroll(TMessage& m);
+  void WmMouseWheel(TMessage& m);
+  // True when the timer was the auto-scroll timer.
+  bool AutoScrollTimer(TMessage& m);
+  void AutoScrollStep();
+  void StopAutoScroll();
+  // Moves the view; `applyColumn`/`applyLine` say which coordinate is taken.
+  void SetViewPosition(std::int32_t column, std::int32_t line, bool applyColumn, bool applyLine);
+  // The text line number of TopLine under word wrap, kept between paints.
+  std::int32_t FirstTextLineNumber();
+  void RepaintIfShown(bool shows);
+  bool fontsChanged_ = true;
+  bool scrollBarsDirty_ = false;
+  bool printing_ = false;
+  bool visible_ = true;
+  bool dragCaret_ = false;
+  CharIndex dropIndex_ = 0;
+  std::vector<std::int32_t> cellAdvances_;
+  mutable std::unique_ptr<TImageList> gutterGlyphs_;
+  mutable std::unique_ptr<TImageList> userGlyphs_;
+  mutable std::unique_ptr<TImageList> wrapGlyph_;
+  // Kept between paints for its buffers; made and freed by the painting code.
+  std::unique_ptr<TKivPainter, void (*)(TKivPainter*)> painter_{nullptr, nullptr};
+  TColor disabledFgColor_ = clBlack;
+  TColor disabledBgColor_ = clSilver;
+  bool disabledClrChange_ = true;
+  bool disabledBgApply_ = true;
+  bool disabledFgApply_ = false;
+  TColor readOnlyFgColor_ = clSilver;
+  TColor readOnlyBgColor_ = clWhite;
+  bool readOnlyClrChange_ = false;
+  bool readOnlyBgApply_ = true;
+  bool readOnlyFgApply_ = true;
+  TMarkDrawHook markDrawHook_ = nullptr;
+  std::int32_t renderWidth_ = 0;  // of the last DoPaint's target, for page headers
+  // The widest tab-expanded row painted since the text was replaced; the horizontal bar's range
+  // is the wider of it and the store's MaxLength.
+  std::int32_t paintedMaxLength_ = 0;
+  std::int32_t HorizontalExtent() const { return std::max(store_->MaxLength, paintedMaxLength_); }
+  // Which bars the host was told the window has (-1: not yet).
+  int barsShown_ = -1;
+  bool hBarWasVisible_ = false;
+  bool vBarWasVisible_ = false;
+  bool autoScrolling_ = false;
+  // The text line number cache of FirstTextLineNumber.
+  const TLine* numberedTop_ = nullptr;
+  LineNumber numberedTopNo_ = -1;
+  CharIndex numberedTopIndex_ = -1;
+  std::int32_t numberedTopTextLine_ = 0;
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

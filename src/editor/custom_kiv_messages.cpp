@@ -86,6 +86,14 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_GETDLGCODE: WmGetDlgCode(m); break;
     case CM_FONTCHANGED: CmFontChanged(m); break;
     case CM_ENABLEDCHANGED: CmEnabledChanged(m); break;
+    // ---- Painting and scrolling (render/) ----
+    case WM_PAINT: WmPaint(m); break;
+    case WM_ERASEBKGND: WmEraseBkgnd(m); break;
+    case WM_HSCROLL: WmScroll(m, false); break;
+    case WM_VSCROLL: WmScroll(m, true); break;
+    case EM_LINESCROLL: EmLineScroll(m); break;
+    case WM_MOUSEWHEEL: WmMouseWheel(m); break;
+    case WM_TIMER: AutoScrollTimer(m); break;
     default: break;
   }
 }

@@ -4,6 +4,7 @@
 // the date, so that the same text gives the same page. Unlike the component's own HTML export,
 // the page is valid HTML5 and written in UTF-8.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -39,3 +40,5 @@ std::int64_t WriteHtml5(TStream& stream, const TExportRange& range, const TKiv_S
                         const THtml5Options& options);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

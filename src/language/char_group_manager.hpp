@@ -2,6 +2,7 @@
 // highlighter tables refer to groups by small dense ids and the scanner finds a group by an
 // array index.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -50,3 +51,5 @@ class TKiv_CharGroupManager : public TKiv_Base {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // #endif, #include, predefined macros) that hands the language script compiler one token at a time
 // and raises every script error with the line and column reading has got to.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -148,3 +149,5 @@ class TKIV_Compiler {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -75,11 +75,6 @@ void TKivParser::Loaded() {
   UpdateEditors();
 }
 
-bool TKivParser::ModifyProperties() {
-  if (OnModifyProperties) OnModifyProperties(*this);
-  return false;
-}
-
 namespace {
 // The directory part of a script path (no trailing separator), or empty.
 std::string DirectoryOf(const std::string& path) {

@@ -8,6 +8,7 @@
 // sections about presentation and editing (%%Effects, %%States, %%Containers, %%Keys,
 // %%AutoReplace, %%Templates).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "compress/compressor.hpp"
+#include "editor/kiv_types.hpp"
 #include "language/custom_kiv_parser.hpp"
 #include "language/kiv_compiler.hpp"
 #include "language/kiv_scan_state.hpp"
@@ -25,6 +27,7 @@
 #include "platform/byte_set.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/filer.hpp"
+#include "platform/registry_store.hpp"
 #include "platform/stream.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_settings.hpp"
@@ -112,6 +115,17 @@ struct TTokenTable {
 };
 
 class TKivParser;
+class TTheme;
+
+// The options dialog as the highlighter runs it: made for one highlighter, run once with the
+// pages to show, then freed. True when the user confirmed and the settings were taken over.
+class TPropertiesDialog {
+ public:
+  virtual ~TPropertiesDialog() = default;
+  virtual bool ExecuteSelected(TKiv_PropEdPages pages) = 0;
+};
+// Makes the options dialog for a highlighter; null when the host has none to offer.
+using TPropertiesDialogFactory = std::function<std::unique_ptr<TPropertiesDialog>(TKivParser& parser)>;
 
 // The OnCustomParse event: (sender, ParseID, stream, var kLength, var kValue) -> accepted.
 using TCustomParseEvent = std::function<bool(TKivParser& sender, std::int32_t parseId, TEdStream& stream,
@@ -131,8 +145,7 @@ class TKivParser : public TCustomKivParser {
   // Active states := the context states of `value` (StartStates when none), container state
   // cleared, a new empty state stack, the token table chosen.
   void ParseInit(std::int32_t value) override;
-  // Calls OnModifyProperties when assigned (and answers false); the options dialog that would
-  // otherwise open is not part of this build, so nothing is changed and the answer is false.
+  // ModifySelectedProperties with all five pages (kiv_parser_styles.cpp).
   bool ModifyProperties() override;
   // After the stored properties are read: recompiles the script when AutoScriptUpdate is set,
   // then updates the attached editors.
@@ -248,6 +261,35 @@ class TKivParser : public TCustomKivParser {
   void SaveParserToFile(const std::string& path);
   void LoadParserFromFile(const std::string& path);
 
+  // ---- Styles strings, the registry and the options dialog (kiv_parser_styles.cpp).
+  // The current style string of the settings (the form TStylesString writes).
+  std::string StylesAsString() const;
+  // Applies a style string of any form to the settings, remakes their fonts and updates the
+  // editors. The string is read whole first: a malformed one raises (see TStylesString::Read)
+  // and changes nothing. An unknown key ends the items without an error.
+  void StylesFromString(const std::string& s);
+  // Stores the style string ("Highlighting - " + LanguageName) and the key map
+  // ("Key Assignments - " + LanguageName) under RegistryKey. Without RegistryKey, UseRegistry or a
+  // registry store raises EKiv "Registry interface disabled in: NAME".
+  void StylesToRegistry();
+  // Loads both from RegistryKey (useOwnKey, which needs the registry enabled as above) or from
+  // `key`. A missing key or value changes nothing. The style string and the key map are both
+  // read before either is applied, so a bad one changes neither; any failure raises EKiv
+  // "Invalid data in registry entry "KEY\Highlighting - NAME"".
+  void StylesFromRegistry(bool useOwnKey, const std::string& key);
+  // OnModifyProperties when assigned (answering false). Otherwise the options dialog that
+  // PropertiesDialog makes is run with `pages`; when confirmed, the editors are updated and,
+  // with the registry enabled, the styles stored. False without a dialog or when cancelled.
+  bool ModifySelectedProperties(TKiv_PropEdPages pages);
+  // Applies a theme to the settings by style name (see theme.hpp), remakes the fonts and
+  // updates the editors.
+  void ApplyTheme(const TTheme& theme);
+  // The registry store the highlighter uses: Registry when set, else that of its editors' host
+  // (EditorsRegistryStore); null when there is none.
+  TRegistryStore* RegistryStore() const { return Registry != nullptr ? Registry : EditorsRegistryStore(); }
+  TRegistryStore* Registry = nullptr;
+  TPropertiesDialogFactory PropertiesDialog;
+
   // ---- Parsing primitives; every script error goes through Error.
   void Fetch();
   [[noreturn]] void Error(int id) const;
@@ -327,3 +369,5 @@ class TKivParser : public TCustomKivParser {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

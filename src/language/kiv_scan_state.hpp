@@ -3,6 +3,7 @@
 // pass started while another is between two tokens (from an event handler) cannot disturb it; the
 // highlighter's tables stay read-only while a pass runs.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -72,3 +73,5 @@ struct TKivScanState {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

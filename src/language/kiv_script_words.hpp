@@ -1,6 +1,7 @@
 // The script language's vocabulary: the token codes the script reader hands to the compiler,
 // the reserved words and punctuation behind them, and the macros every compilation starts with.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <span>
@@ -114,3 +115,5 @@ std::span<const TKivMacro> PredefinedMacros();
 const char* TokenName(std::int32_t token);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

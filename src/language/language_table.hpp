@@ -2,6 +2,7 @@
 // it is shown with, and the file names and extensions that choose it. Every part that picks a
 // highlighter for a file (the command line, the tests, an application) asks this table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <span>
 #include <string>
@@ -34,3 +35,5 @@ const TLanguageInfo* FindLanguageForFile(std::string_view path);
 const TLanguageInfo* FindLanguageForFirstLine(std::string_view text);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

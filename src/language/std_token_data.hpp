@@ -1,6 +1,7 @@
 // The numbers of the built-in character handlers and token recognisers that scripts name, and the
 // start characters of each token recogniser, from which the compiler derives a rule's start group.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -59,3 +60,5 @@ constexpr const TByteSet& TokenRecogniserStart(std::int32_t id) {
 }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

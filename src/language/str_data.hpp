@@ -1,6 +1,7 @@
 // The growable, always NUL-terminated character buffer the script reader collects string
 // literals in. A buffer variable is a pointer; a null pointer is an empty buffer.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -34,3 +35,5 @@ inline std::int32_t TKiv_StrLen(const TStrData* p) { return p ? p->Length : 0; }
 void TKiv_DisposeStrData(TStrData*& p);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

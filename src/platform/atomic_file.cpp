@@ -279,14 +279,14 @@ class TTemporary {
     RemoveStaleTemporaries(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
       name_ = TemporaryName(dir, base);
+      // Held before it exists: a signal between the two would otherwise leave it behind.
+      pending_.Hold(name_);
       fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-      if (fd_ >= 0) {
-        pending_.Hold(name_);
-        return;
-      }
+      if (fd_ >= 0) return;
       if (errno != EEXIST) break;
     }
     const int err = errno;
+    pending_.Release();
     name_.clear();
     FailCreate(target, err);
   }
@@ -327,12 +327,14 @@ class TTemporary {
       }
       for (int attempt = 0;; ++attempt) {
         std::string name = TemporaryName(dir_, base_);
+        pending_.Hold(name);
         if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
           name_ = std::move(name);
-          pending_.Hold(name_);
           break;
         }
-        if (errno != EEXIST || attempt == 100) FailWrite(target_, errno);
+        const int err = errno;
+        pending_.Release();
+        if (err != EEXIST || attempt == 100) FailWrite(target_, err);
       }
     }
     if (::close(std::exchange(fd_, -1)) != 0) FailWrite(target_, errno);

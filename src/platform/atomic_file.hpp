@@ -2,6 +2,7 @@
 // copy renamed over it; what a rename would damage (a device, a FIFO, a file with several names,
 // an owner the process could not give the copy) is written directly or in place instead.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <string>
@@ -53,3 +54,5 @@ void RemovePendingTemporaryFiles() noexcept;
 void SetUnnamedTemporaryFiles(bool use);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // template triggers mean the same keys on every host: which key, with which modifiers, types a
 // character. The result holds the virtual key in bits 0..7 and the modifiers in bits 8..10.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -17,3 +18,5 @@ constexpr std::int16_t kcAlt = 0x400;
 std::int16_t CharToKey(Byte c);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // key state, scroll bars, a beep and the form designer's change notice. The editor is given its
 // host at construction and never learns what kind of host it is.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -27,7 +28,9 @@ class TWindowClient {
   virtual ~TWindowClient() = default;
   // Every message, including timers (WM_TIMER with the timer id in WParam) and input.
   virtual void WndProc(TMessage& message) = 0;
-  // Paints the invalid part of the window onto `canvas`.
+  // Paints onto `canvas` what changed since the last paint on it. A host whose surface lost what
+  // it showed (an exposure, a new backing store) sends WM_PAINT first, or WM_PAINT with the
+  // canvas in LParam, so that everything is drawn again.
   virtual void Paint(TCanvas& canvas) = 0;
 };
 
@@ -123,3 +126,5 @@ class TWindowHost {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Code templates: named bodies that replace their name before the caret when the activation key
 // (Ctrl+J) is pressed, with their stream form and the template text file.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -73,3 +74,5 @@ class TCodeTemplates : public TMacroKeywords {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,9 +2,11 @@
 // object's 32-bit option word. The set numbers its members in declaration order; the word keeps
 // the bit values that stored settings and style strings carry, so the two never coincide.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace kiv {
 
@@ -112,4 +114,11 @@ constexpr std::uint32_t kDefaultOptionFlags = 0x03FFDBF0;
 std::uint32_t OptionsToFlags(TKivOptions options);
 TKivOptions FlagsToOptions(std::uint32_t flags);
 
+// The member's name as the published set writes it ("kivoAutoIndent"), and the member of a name
+// (compared without regard to case); false for a name that is none.
+const char* OptionName(TKivOption option);
+bool OptionFromName(const std::string& name, TKivOption& option);
+
 }  // namespace kiv
+
+#pragma GCC visibility pop

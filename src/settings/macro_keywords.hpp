@@ -2,6 +2,7 @@
 // description and a body each) and a keyword trie of the names stored reversed, so that a name is
 // recognised by reading the text backward from the caret.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -106,3 +107,5 @@ class TMacroKeywords : public TKeywords {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

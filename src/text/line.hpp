@@ -2,6 +2,7 @@
 // Lines form a doubly linked list owned by the text store; a line owns its text and style bytes
 // and its track. Records are never copied by value.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -200,3 +201,5 @@ void EraseFromLine(TLine* line);
 CharIndex LineStartIndex(const TLine* line);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

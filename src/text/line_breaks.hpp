@@ -1,6 +1,7 @@
 // Normalising line ends of text entering the store: CR LF, LF CR, LF and CR each become one CR,
 // and control characters become a full stop.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -29,3 +30,5 @@ class TLineBreakNormaliser {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

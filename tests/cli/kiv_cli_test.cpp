@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv_version.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_dir.hpp"
 

@@ -99,7 +99,11 @@ TEST(KivPlay, ErrorsNameTheLineAndWriteNothing) {
   const Case cases[] = {
       {"sel 0 1\n\njump 3\n", ":3: unknown action 'jump'\n"},
       {"sel 0\n", ":1: 'sel' needs START END (character indexes)\n"},
-      {"sel a b\n", ":1: 'sel' needs START END (character indexes)\n"},
+      {"sel a b\n", ":1: 'sel': START must be a whole number from -1 to 2147483647, not 'a'\n"},
+      {"set Bogus 1\n", ":1: unknown property 'Bogus'\n"},
+      {"set InsMode maybe\n", ":1: 'set InsMode' takes true/false or on/off, not 'maybe'\n"},
+      {"set option kivoNoSuch on\n", ":1: unknown option 'kivoNoSuch'\n"},
+      {"set MemLimit -2\n", ":1: 'set': MemLimit must be a whole number from -1 to 2147483647, not '-2'\n"},
       {"undo now\n", ":1: 'undo' takes no argument\n"},
       {"type a\\qb\n", ":1: unknown escape '\\q'\n"},
       {"save\n", ":1: 'save' needs a FILE\n"},
@@ -112,7 +116,7 @@ TEST(KivPlay, ErrorsNameTheLineAndWriteNothing) {
     const auto r = RunKiv("play " + text.Arg() + " " + a.Arg() + " -o " + out.Arg());
     EXPECT_EQ(r.status, 1) << c.actions;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("kiv play: " + a.Path() + c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("kiv: play: " + a.Path() + c.err, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(out.Read(), "untouched");
   }
@@ -131,9 +135,10 @@ TEST(KivPlay, MissingFilesAndBadArguments) {
   const Case cases[] = {
       {missing.Arg() + " " + actions.Arg(), 1,
        "kiv: play: " + missing.Path() + ": No such file or directory\n"},
-      {text.Arg() + " " + missing.Arg(), 1, "kiv play: cannot read actions file '" + missing.Path() + "'\n"},
-      {text.Arg(), 2, "kiv play: FILE and ACTIONS needed"},
-      {text.Arg() + " " + actions.Arg() + " more", 2, "kiv play: unexpected argument 'more'"},
+      {text.Arg() + " " + missing.Arg(), 1, "kiv: play: " + missing.Path() + ": No such file or directory\n"},
+      {text.Arg(), 2, "kiv: play: FILE and ACTIONS needed (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " more", 2, "kiv: play: unexpected argument 'more' (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " --bogus", 2, "kiv: play: unknown option '--bogus' (see kiv play --help)\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv("play " + c.args);

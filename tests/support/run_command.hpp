@@ -24,13 +24,13 @@ inline std::string KivCommand() {
   return std::string("'") + (other != nullptr && *other != 0 ? other : KIV_CLI_PATH) + "'";
 }
 
-// Runs a shell command line with standard error captured apart; `{kiv}`-free: the caller puts
-// KivCommand() where the program goes.
+// Runs a shell command line with standard error captured apart; the caller puts KivCommand()
+// where the program goes.
 inline CommandResult RunShell(const std::string& commandLine) {
   static int counter = 0;
   const std::string errFile =
       std::string(P_tmpdir) + "/kiv_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  const std::string cmd = "{ " + commandLine + " ; } 2>'" + errFile + "'";
+  const std::string cmd = "{ " + commandLine + "; } 2>'" + errFile + "'";
   CommandResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -49,5 +49,10 @@ inline CommandResult RunShell(const std::string& commandLine) {
 
 // Runs `kiv ARGS` (ARGS already shell-quoted by the caller).
 inline CommandResult RunKiv(const std::string& args) { return RunShell(KivCommand() + " " + args); }
+
+// The same, in the folder `dir` (not quoted by the caller).
+inline CommandResult RunKivIn(const std::string& dir, const std::string& args) {
+  return RunShell("cd '" + dir + "' && " + KivCommand() + " " + args);
+}
 
 }  // namespace kivtest

@@ -8,6 +8,7 @@
 //   flat on fssFLAT / beep / designer modified
 // Painting goes to a recording canvas that stands for the window's surface.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -148,3 +149,5 @@ class THeadlessHost : public TWindowHost {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop
