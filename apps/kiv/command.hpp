@@ -15,7 +15,8 @@ using Args = std::vector<std::string>;
 
 // One option. `value` names the value it takes ("FILE"; null for a flag). `choices` lists the
 // words the value may be, separated by spaces, for the help and the completion; "FILE" and "DIR"
-// complete file and folder names, "LANGUAGE" the bundled languages; null takes any value.
+// complete file and folder names, "LANGUAGE" the bundled languages, "THEME" the bundled themes
+// and file names; null takes any value.
 struct Option {
   const char* shortName;  // "-o", or null
   const char* longName;   // "--output", or null

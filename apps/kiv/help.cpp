@@ -11,6 +11,7 @@
 
 #include "kiv_version.hpp"
 #include "language/language_table.hpp"
+#include "library/theme_library.hpp"
 #include "options.hpp"
 
 namespace kivcli {
@@ -137,7 +138,7 @@ std::string HelpWithChoices(const Option& o) {
   std::string help = o.help;
   if (o.choices == nullptr) return help;
   const std::string choices = o.choices;
-  if (choices == "FILE" || choices == "DIR" || choices == "LANGUAGE") return help;
+  if (choices == "FILE" || choices == "DIR" || choices == "LANGUAGE" || choices == "THEME") return help;
   std::istringstream words(choices);
   std::string word;
   while (words >> word)
@@ -207,11 +208,23 @@ std::string LanguageNames() {
   return names;
 }
 
+// The bundled themes (a user's own are files the completion offers too).
+std::string ThemeNames() {
+  std::string names;
+  for (const kiv::TTheme& t : kiv::BundledThemes()) {
+    if (!names.empty()) names += ' ';
+    names += t.Name();
+  }
+  return names;
+}
+
 // The completion of an option's value.
 std::string CompleteValue(const Option& o) {
   const std::string choices = o.choices == nullptr ? "" : o.choices;
   if (choices == "FILE" || choices.empty()) return "COMPREPLY=($(compgen -f -- \"$cur\"))";
   if (choices == "DIR") return "COMPREPLY=($(compgen -d -- \"$cur\"))";
+  if (choices == "THEME")
+    return "COMPREPLY=($(compgen -W '" + ThemeNames() + "' -- \"$cur\") $(compgen -f -- \"$cur\"))";
   const std::string words = choices == "LANGUAGE" ? LanguageNames() : choices;
   return "COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))";
 }

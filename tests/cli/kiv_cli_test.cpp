@@ -117,6 +117,7 @@ TEST(KivCli, TheBashCompletionCompletesCommandsOptionsAndValues) {
   EXPECT_EQ(complete("kiv export --format h"), "html5 html\n");
   EXPECT_EQ(complete("kiv cat --color a"), "auto always\n");
   EXPECT_EQ(complete("kiv tokens --lang py"), "python\n");
+  EXPECT_EQ(complete("kiv export --theme solarized-d"), "solarized-dark\n");
   EXPECT_EQ(complete("kiv help to"), "tokens\n");
   EXPECT_EQ(RunKiv("completion zsh").status, 2);
 }
