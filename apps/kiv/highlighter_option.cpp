@@ -146,7 +146,8 @@ kiv::TTheme LoadThemeOption(const std::string& nameOrFile) {
   try {
     return kiv::LoadTheme(nameOrFile, kiv::UserThemesFolder());
   } catch (const kiv::Exception& e) {
-    if (e.Message() == "unknown theme '" + nameOrFile + "'") throw UsageError(e.Message() + " (see kiv themes)", false);
+    if (e.Message() == "unknown theme '" + nameOrFile + "'")
+      throw UsageError(e.Message() + " (see kiv themes)", false);
     throw;
   }
 }
@@ -164,7 +165,8 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   try {
     LoadUnthemedHighlighter(source, parser);
   } catch (...) {
-    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path : source.path);
+    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path
+                                                                      : source.path);
   }
   if (theme) parser.ApplyTheme(*theme);
 }

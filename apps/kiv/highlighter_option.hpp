@@ -16,7 +16,7 @@ namespace kivcli {
 struct HighlighterSource {
   enum class Kind { None, Script, Parser, Language };
   Kind kind = Kind::None;
-  std::string path;  // the file, or the language's name for Kind::Language
+  std::string path;   // the file, or the language's name for Kind::Language
   std::string theme;  // --theme NAME|FILE: applied to the highlighter once it is loaded
 };
 
@@ -31,7 +31,8 @@ inline constexpr Option kHighlighterOptions[] = {
      "FILE"},
     {nullptr, "--parser", "FILE", "highlight with the compiled highlighter FILE that kiv compile wrote",
      "FILE"},
-    {nullptr, "--theme", "THEME", "colour the styles after THEME: a bundled theme, one of your own (see kiv themes) or a theme file",
+    {nullptr, "--theme", "THEME",
+     "colour the styles after THEME: a bundled theme, one of your own (see kiv themes) or a theme file",
      "THEME"},
 };
 

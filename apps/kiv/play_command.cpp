@@ -23,9 +23,12 @@ namespace kivcli {
 namespace {
 
 constexpr Option kPlayOptions[] = {
-    {"-o", "--output", "OUT", "write the resulting text (or the runs) to OUT instead of standard output", "FILE"},
-    {nullptr, "--state", nullptr, "print the editor's state after the text: selection, modified, undo and more"},
-    {nullptr, "--tokens", nullptr, "print the runs of token values the highlighting left instead of the text"},
+    {"-o", "--output", "OUT", "write the resulting text (or the runs) to OUT instead of standard output",
+     "FILE"},
+    {nullptr, "--state", nullptr,
+     "print the editor's state after the text: selection, modified, undo and more"},
+    {nullptr, "--tokens", nullptr,
+     "print the runs of token values the highlighting left instead of the text"},
 };
 
 // The options the concerns of the engine register (--paint OUT, ...), in the option table's form.
@@ -112,7 +115,8 @@ int RunPlay(const Args& given, std::ostream& out, std::ostream&) {
   }
   const auto& operands = args.Operands();
   if (operands.size() != 2)
-    throw UsageError(operands.size() < 2 ? "FILE and ACTIONS needed" : "unexpected argument '" + operands[2] + "'");
+    throw UsageError(operands.size() < 2 ? "FILE and ACTIONS needed"
+                                         : "unexpected argument '" + operands[2] + "'");
 
   // The actions are read whole first, so that a mistake in them stops the run before anything
   // (a save among them) has happened.

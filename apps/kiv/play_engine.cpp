@@ -33,7 +33,8 @@ bool SameName(const std::string& a, const char* b) {
   const std::string other = b;
   if (a.size() != other.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (kiv::lower(static_cast<kiv::Byte>(a[i])) != kiv::lower(static_cast<kiv::Byte>(other[i]))) return false;
+    if (kiv::lower(static_cast<kiv::Byte>(a[i])) != kiv::lower(static_cast<kiv::Byte>(other[i])))
+      return false;
   return true;
 }
 
@@ -149,7 +150,8 @@ std::vector<PlayAction> ParsePlayActions(const std::string& text, const std::str
     const std::string rest = sp == std::string::npos ? std::string() : raw.substr(sp + 1);
     const PlayLine line(file, lineNo, verb, rest);
     const auto& verbs = PlayVerbs();
-    const auto it = std::find_if(verbs.begin(), verbs.end(), [&](const PlayVerb& v) { return verb == v.name; });
+    const auto it =
+        std::find_if(verbs.begin(), verbs.end(), [&](const PlayVerb& v) { return verb == v.name; });
     if (it == verbs.end()) throw line.Error("unknown action '" + verb + "'");
     actions.push_back(PlayAction{lineNo, verb, it->parse(line)});
   }

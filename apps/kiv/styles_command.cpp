@@ -43,7 +43,8 @@ int RunStyles(const Args& given, std::ostream& out, std::ostream&) {
   const ParsedArgs args = ParseArgs(kHelp, given);
   const HighlighterSource source = HighlighterFromArgs(args);
   if (!args.Operands().empty()) throw UsageError("unexpected argument '" + args.Operands()[0] + "'");
-  if (source.kind == HighlighterSource::Kind::None) throw UsageError("no highlighter given (--lang, --script or --parser)");
+  if (source.kind == HighlighterSource::Kind::None)
+    throw UsageError("no highlighter given (--lang, --script or --parser)");
   const std::string key = args.Value("--key", kiv::kKivRegistryKey);
   if (key.empty()) throw UsageError("--key needs a registry key");
   const bool load = args.Has("--load");
@@ -71,6 +72,7 @@ int RunStyles(const Args& given, std::ostream& out, std::ostream&) {
 }  // namespace
 
 KIV_COMMAND("styles", "styles --lang NAME [--theme T] [--load] [--apply S] [--save]",
-            "print a highlighter's style string; move it to and from the per-user registry", RunStyles, &kHelp);
+            "print a highlighter's style string; move it to and from the per-user registry", RunStyles,
+            &kHelp);
 
 }  // namespace kivcli

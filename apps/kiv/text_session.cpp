@@ -33,7 +33,8 @@ void TextSession::Open(const std::string& file, const HighlighterSource& given) 
 void TextSession::Load(InputFile& input, const HighlighterSource& chosen) {
   kiv::TKivParser* parser = nullptr;
   if (chosen.kind != HighlighterSource::Kind::None) {
-    const std::string key = std::to_string(static_cast<int>(chosen.kind)) + ":" + chosen.path + ":" + chosen.theme;
+    const std::string key =
+        std::to_string(static_cast<int>(chosen.kind)) + ":" + chosen.path + ":" + chosen.theme;
     std::unique_ptr<kiv::TKivParser>& slot = parsers_[key];
     if (slot == nullptr) {
       auto made = std::make_unique<kiv::TKivParser>();

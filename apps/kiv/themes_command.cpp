@@ -7,15 +7,16 @@
 #include "cli_error.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
-#include "options.hpp"
 #include "library/theme_library.hpp"
+#include "options.hpp"
 #include "platform/config_paths.hpp"
 
 namespace kivcli {
 namespace {
 
 constexpr Option kThemesOptions[] = {
-    {nullptr, "--show", "THEME", "print the theme file of THEME (a name or a file) instead of the list", "THEME"},
+    {nullptr, "--show", "THEME", "print the theme file of THEME (a name or a file) instead of the list",
+     "THEME"},
 };
 
 const CommandHelp kHelp{
@@ -62,6 +63,7 @@ int RunThemes(const Args& given, std::ostream& out, std::ostream&) {
 }  // namespace
 
 KIV_COMMAND("themes", "themes [--show NAME|FILE]",
-            "list the themes that --theme NAME|FILE applies on every command that writes output", RunThemes, &kHelp);
+            "list the themes that --theme NAME|FILE applies on every command that writes output", RunThemes,
+            &kHelp);
 
 }  // namespace kivcli

@@ -226,4 +226,50 @@ TEST(OutputSafety, AnInterruptedExportLeavesNoTemporaryFile) {
   }
 }
 
+TEST(OutputSafety, OutputsThatCannotBeWrittenAreRefusedWithTheSystemsReason) {
+  TempDir dir;
+  WriteInputs(dir);
+  ::mkdir((dir / "folder").c_str(), 0755);
+  struct Case {
+    std::string out;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "folder", "Is a directory"},
+      {dir / "missing/out.html", "No such file or directory"},
+      {dir / "in.c/out.html", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunKiv("export " + Q(dir / "in.c") + " -o " + Q(c.out));
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.err, "kiv: export: " + c.out + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder", "in.c", "none.act", "tiny.kvs"}));
+}
+
+TEST(OutputSafety, AFileTheUserMayNotWriteOrReadIsRefused) {
+  TempDir dir;
+  WriteInputs(dir);
+  TempDir::Write(dir / "out.html", "not yours");
+  TempDir::Write(dir / "secret.c", "int s;\n");
+  std::string as;  // how to run kiv as a user who owns neither file
+  if (::geteuid() == 0) {
+    if (RunShell("command -v setpriv").status != 0) GTEST_SKIP() << "no setpriv to run kiv as another user";
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((dir / "in.c").c_str(), 0644), 0);
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  ASSERT_EQ(::chmod((dir / "out.html").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((dir / "secret.c").c_str(), 0200), 0);
+  // The folder would allow a rename over out.html; the file itself is not the user's to change.
+  auto r = RunShell(as + KivCommand() + " export " + Q(dir / "in.c") + " -o " + Q(dir / "out.html"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kiv: export: " + dir / "out.html" + ": Permission denied\n");
+  EXPECT_EQ(TempDir::Read(dir / "out.html"), "not yours");
+  r = RunShell(as + KivCommand() + " export " + Q(dir / "secret.c"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kiv: export: " + dir / "secret.c" + ": Permission denied\n");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.c", "none.act", "out.html", "secret.c", "tiny.kvs"}));
+}
+
 }  // namespace

@@ -137,8 +137,10 @@ TEST(KivPlay, MissingFilesAndBadArguments) {
        "kiv: play: " + missing.Path() + ": No such file or directory\n"},
       {text.Arg() + " " + missing.Arg(), 1, "kiv: play: " + missing.Path() + ": No such file or directory\n"},
       {text.Arg(), 2, "kiv: play: FILE and ACTIONS needed (see kiv play --help)\n"},
-      {text.Arg() + " " + actions.Arg() + " more", 2, "kiv: play: unexpected argument 'more' (see kiv play --help)\n"},
-      {text.Arg() + " " + actions.Arg() + " --bogus", 2, "kiv: play: unknown option '--bogus' (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " more", 2,
+       "kiv: play: unexpected argument 'more' (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " --bogus", 2,
+       "kiv: play: unknown option '--bogus' (see kiv play --help)\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv("play " + c.args);

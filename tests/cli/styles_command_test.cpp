@@ -125,7 +125,8 @@ TEST_F(KivStylesTest, SaveAndLoadGoThroughTheRegistryFile) {
   const auto other = RunKiv("styles --lang c --load");
   EXPECT_EQ(other.out, BundledStyles("c") + "\n");
   // Another key.
-  EXPECT_EQ(RunKiv("styles --lang python --load --key 'Software\\Elsewhere'").out, BundledStyles("python") + "\n");
+  EXPECT_EQ(RunKiv("styles --lang python --load --key 'Software\\Elsewhere'").out,
+            BundledStyles("python") + "\n");
 }
 
 TEST_F(KivStylesTest, ABadRegistryEntryIsReportedAndTheFileKept) {
@@ -139,7 +140,9 @@ TEST_F(KivStylesTest, ABadRegistryEntryIsReportedAndTheFileKept) {
   const std::string before((std::istreambuf_iterator<char>(in)), {});
   const auto r = RunKiv("styles --lang c --load --save");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kiv: styles: Invalid data in registry entry \"Software\\Kiv\\Highlighters\\Highlighting - C\"\n");
+  EXPECT_EQ(
+      r.err,
+      "kiv: styles: Invalid data in registry entry \"Software\\Kiv\\Highlighters\\Highlighting - C\"\n");
   std::ifstream again(RegistryFile(), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
 }
@@ -149,8 +152,9 @@ TEST_F(KivStylesTest, ProcessesSavingAtOnceLoseNothing) {
   std::string script = "set -e; ";
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 8; ++i)
-      script += std::string("'") + KIV_CLI_PATH + "' styles --lang " + languages[i] + " --apply 'Tovrin6:GWD#2#" +
-                std::to_string(10 + i + round * 10) + "#END#' --save >/dev/null & ";
+      script += std::string("'") + KIV_CLI_PATH + "' styles --lang " + languages[i] +
+                " --apply 'Tovrin6:GWD#2#" + std::to_string(10 + i + round * 10) +
+                "#END#' --save >/dev/null & ";
     script += "wait; ";
   }
   ASSERT_EQ(std::system(("sh -c \"" + script + "\"").c_str()), 0);
@@ -186,7 +190,8 @@ TEST_F(KivStylesTest, AsThemeWritesAThemeFileThatOtherLanguagesTake) {
   for (const char* name : {"Comment", "String", "Keyword", "Number"}) {
     const int n = [&] {
       for (int i = 1; i <= 25; ++i)
-        if (cpp.Settings().GetEditableEntry(i).Name == name) return static_cast<int>(cpp.Settings().GetEditableEntry(i).StyleIndex);
+        if (cpp.Settings().GetEditableEntry(i).Name == name)
+          return static_cast<int>(cpp.Settings().GetEditableEntry(i).StyleIndex);
       return -1;
     }();
     ASSERT_GE(n, 0) << name;
@@ -238,7 +243,8 @@ TEST_F(KivStylesTest, ThemesListsTheUsersOwn) {
   EXPECT_NE(r.out.find("nord             Nord  (replaced by your own)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("mine             My own  (" + mine + ")\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("nord             My Nord  (" + nord + ")\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("broken           (unusable: " + bad + ": Invalid data in style string)\n"), std::string::npos)
+  EXPECT_NE(r.out.find("broken           (unusable: " + bad + ": Invalid data in style string)\n"),
+            std::string::npos)
       << r.out;
   // The user's nord is the one --theme nord takes.
   EXPECT_NE(RunKiv("styles --lang c --theme nord").out.find("GCL#1#0"), std::string::npos);
@@ -265,8 +271,10 @@ TEST_F(KivStylesTest, ExportTakesTheTheme) {
   EXPECT_NE(r.out.find("<FONT COLOR=\"#586e75\"><I>/* c */"), std::string::npos) << r.out;
   // The HTML5 page and the terminal take it too.
   const auto page = RunKiv("export " + in.Arg() + " --theme=solarized-dark");
-  EXPECT_NE(page.out.find(".kiv { color: #839496; background-color: #002b36;"), std::string::npos) << page.out;
-  EXPECT_NE(RunKiv("cat --color always --colors 24bit " + in.Arg() + " --theme solarized-dark").out.find("\x1b[3;38;2;88;110;117m/* c */"),
+  EXPECT_NE(page.out.find(".kiv { color: #839496; background-color: #002b36;"), std::string::npos)
+      << page.out;
+  EXPECT_NE(RunKiv("cat --color always --colors 24bit " + in.Arg() + " --theme solarized-dark")
+                .out.find("\x1b[3;38;2;88;110;117m/* c */"),
             std::string::npos);
   // Plain text takes the theme's default style.
   TempFile plain(".unknown-kind", "text\n");
