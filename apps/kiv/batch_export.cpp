@@ -261,17 +261,29 @@ int RunBatchExport(const BatchRequest& request, std::ostream& err) {
   }
   int failed = static_cast<int>(problems.size());
   for (const std::string& p : problems) note(p);
-  // Two inputs that would write one file: the second is refused.
+  // Two inputs that would write one file: the second is refused. So is a page that would land on
+  // one of the inputs (x.html and x exported into their own folder): another worker may not have
+  // read it yet.
   {
+    std::map<std::pair<dev_t, ino_t>, std::string> sources;
+    for (const Job& job : jobs) {
+      const FileId id = IdentityOfPath(job.Source);
+      if (id.Valid) sources.emplace(std::make_pair(id.Device, id.Inode), job.Source);
+    }
     std::map<std::string, std::string> writers;
     std::vector<Job> kept;
     for (Job& job : jobs) {
+      const FileId out = IdentityOfPath(job.Output);
+      const auto input = out.Valid ? sources.find({out.Device, out.Inode}) : sources.end();
       const auto [it, fresh] = writers.emplace(job.Output, job.Source);
-      if (fresh) {
-        kept.push_back(std::move(job));
-      } else {
+      if (input != sources.end()) {
+        note(job.Output + ": is the same file as the input '" + input->second + "'");
+        ++failed;
+      } else if (!fresh) {
         note(job.Source + ": " + job.Output + " is written from " + it->second + " already");
         ++failed;
+      } else {
+        kept.push_back(std::move(job));
       }
     }
     jobs = std::move(kept);

@@ -137,6 +137,19 @@ TEST(KivBatch, PathsNeverLeaveTheOutputFolder) {
       << twice.err;
 }
 
+TEST(KivBatch, APageThatWouldLandOnAnInputIsRefused) {
+  TempDir dir;
+  TempDir::Write(dir / "a.c", "int a;\n");
+  TempDir::Write(dir / "a.c.html", "<p>my own page</p>\n");
+  // Into the folder the files are in: a.c's page would replace the input a.c.html.
+  const auto r = KivIn(dir, "export --lang c a.c a.c.html -d .");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kiv: export: ./a.c.html: is the same file as the input 'a.c.html'\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(TempDir::Read(dir / "a.c.html"), "<p>my own page</p>\n");
+  EXPECT_NE(TempDir::Read(dir / "a.c.html.html").find("<title>a.c.html</title>"), std::string::npos);
+}
+
 TEST(KivBatch, AProgressLineShowsOnATerminal) {
   if (RunShell("command -v script").status != 0) GTEST_SKIP() << "no script(1) to give kiv a terminal";
   TempDir dir;
