@@ -100,7 +100,6 @@ FileId IdentityOfStat(const struct stat& st, const std::string& name) {
   return id;
 }
 
-constexpr std::size_t kFirstLineLimit = 1024;
 
 // Every ordinary file this process opened as an input: no output may land on one of them, also
 // where a command does not name its inputs itself.
@@ -192,22 +191,22 @@ std::int32_t InputFile::ReadDescriptor(char* buffer, std::int32_t count) {
   return done;
 }
 
-std::string InputFile::FirstLine() {
-  while (ahead_.size() < kFirstLineLimit && ahead_.find_first_of("\r\n") == std::string::npos) {
-    char buf[256];
-    // One read at a time: a pipe may hold less than asked, and waiting for more is not needed.
+std::string InputFile::Head(std::size_t limit) {
+  while (ahead_.size() < limit && !atEnd_) {
+    char buf[4096];
+    const std::size_t want = std::min(sizeof buf, limit - ahead_.size());
     ssize_t n = 0;
     do {
-      n = ::read(fd_, buf, sizeof buf);
+      n = ::read(fd_, buf, want);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       const int err = errno;
       throw Failure(name_, SystemReason(err));
     }
-    if (n == 0) break;
+    if (n == 0) atEnd_ = true;
     ahead_.append(buf, static_cast<std::size_t>(n));
   }
-  return ahead_.substr(0, std::min(ahead_.find_first_of("\r\n"), kFirstLineLimit));
+  return ahead_.substr(0, std::min(ahead_.size(), limit));
 }
 
 std::int32_t InputFile::Read(void* buffer, std::int32_t count) {

@@ -57,8 +57,10 @@ class InputFile final : public kiv::TStream {
   const std::string& Name() const { return name_; }
   bool IsStandardInput() const { return fd_ == 0; }
   const FileId& Identity() const { return identity_; }
-  // The first line, read ahead (at most 1 KiB of it); reading still starts at the beginning.
-  std::string FirstLine();
+  // The start of the text, read ahead (at most `limit` bytes, fewer only at its end), for the
+  // language detector; reading still starts at the beginning.
+  std::string Head(std::size_t limit = kHeadBytes);
+  static constexpr std::size_t kHeadBytes = 16384;
 
   std::int32_t Read(void* buffer, std::int32_t count) override;
   std::int32_t Write(const void*, std::int32_t) override { return 0; }
@@ -76,6 +78,7 @@ class InputFile final : public kiv::TStream {
   std::int64_t size_ = -1;
   std::string ahead_;  // read ahead and not handed out yet
   std::size_t aheadUsed_ = 0;
+  bool atEnd_ = false;
   std::int64_t consumed_ = 0;
 };
 

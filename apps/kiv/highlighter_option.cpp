@@ -1,4 +1,5 @@
 // The shared --script / --parser / --lang option and the loading of the highlighter it names.
+#include <fstream>
 #include "highlighter_option.hpp"
 
 #include <optional>
@@ -171,16 +172,8 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (theme) parser.ApplyTheme(*theme);
 }
 
-bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
-  const kiv::TLanguageInfo* language = kiv::FindLanguageForFile(path);
-  if (language == nullptr) return false;
-  source.kind = HighlighterSource::Kind::Language;
-  source.path = language->Name;
-  return true;
-}
-
-bool HighlighterForFirstLine(const std::string& line, HighlighterSource& source) {
-  const kiv::TLanguageInfo* language = kiv::FindLanguageForFirstLine(line);
+bool HighlighterForInput(const std::string& name, const std::string& head, HighlighterSource& source) {
+  const kiv::TLanguageInfo* language = kiv::DetectLanguage(name, head).Language;
   if (language == nullptr) return false;
   source.kind = HighlighterSource::Kind::Language;
   source.path = language->Name;

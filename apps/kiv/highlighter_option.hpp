@@ -62,10 +62,9 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser);
 // raises UsageError "unknown theme 'NAME' (see kiv themes)".
 kiv::TTheme LoadThemeOption(const std::string& nameOrFile);
 
-// The source a command uses for a file it reads when no highlighter option was given: the
-// bundled language its name or extension chooses. Returns false when none matches.
-bool HighlighterForFile(const std::string& path, HighlighterSource& source);
-// The same for the first line of a text ("#!/bin/sh", "vim: ft=c").
-bool HighlighterForFirstLine(const std::string& line, HighlighterSource& source);
+// The source a command uses for a text it reads when no highlighter option was given: the
+// bundled language the detector chooses from the file's name (empty for standard input) and the
+// start of the text, `head` (a shebang, a modeline, a header's C++). Returns false when none.
+bool HighlighterForInput(const std::string& name, const std::string& head, HighlighterSource& source);
 
 }  // namespace kivcli

@@ -11,8 +11,7 @@ namespace kivcli {
 HighlighterSource HighlighterForInput(InputFile& input, const HighlighterSource& given) {
   HighlighterSource source = given;
   if (source.kind != HighlighterSource::Kind::None) return source;
-  if (!input.IsStandardInput() && HighlighterForFile(input.Name(), source)) return source;
-  HighlighterForFirstLine(input.FirstLine(), source);
+  HighlighterForInput(input.IsStandardInput() ? std::string() : input.Name(), input.Head(), source);
   return source;
 }
 

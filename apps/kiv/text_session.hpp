@@ -18,8 +18,8 @@
 
 namespace kivcli {
 
-// The highlighter for an input when `given` names none: the bundled language its file name
-// chooses, else the one its first line names; Kind::None (plain text) when neither does.
+// The highlighter for an input when `given` names none: the bundled language the detector
+// chooses from its name and its start (language_table.hpp); Kind::None (plain text) for none.
 HighlighterSource HighlighterForInput(InputFile& input, const HighlighterSource& given);
 
 class TextSession {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "platform/image_list.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/platform_services.hpp"
+#include "platform/shift_state.hpp"
 #include "platform/string_list.hpp"
 #include "platform/window_host.hpp"
 #include "settings/kiv_settings.hpp"
@@ -49,6 +51,8 @@ namespace kiv {
 class TCustomKivParser;
 class TUndoStack;
 class TKivStrings;
+class TTemplatePopup;
+class TMacroKeywords;
 // ---- Painting types (render/render_data.hpp) ----
 struct TRenderData;
 struct TLineDrawData;
@@ -84,6 +88,11 @@ using TMarkDrawEvent =
     std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
 using THeaderFooterEvent =
     std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
+// ---- Key events (custom_kiv_keyboard.cpp) ----
+// A key-down or key-up: the virtual key (a handler may set it to 0 to take the key) and the
+// modifiers held. A typed character: a handler may change it or set it to 0.
+using TKeyEvent = std::function<void(TCustomKiv& sender, std::uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TCustomKiv& sender, Byte& key)>;
 // ---- Painting events and hooks (render/render_data.hpp) ----
 // Raised for each row drawn, before its text; the handler sets Handled to draw the row itself.
 // The result is ignored.
@@ -246,6 +255,44 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::string GetTextRange(CharIndex start, CharIndex end);
   // The store's range marks.
   TObjectList& RangeMarks() const { return *store_->RangeMarks; }
+
+  // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
+  // Key input arrives as WM_KEYDOWN / WM_SYSKEYDOWN, WM_CHAR and WM_KEYUP / WM_SYSKEYUP with the
+  // virtual key or the character in WParam; the modifiers are read from the host's key state.
+  // A key-down goes to the code templates, then the auto-replace list, then the key map, whose
+  // recognised sequences run ExecuteCommand; a character that no key-down consumed is typed.
+  //
+  // Performs an editor command (TCommandAction, 0..45; other codes do nothing); `data` is not
+  // used; `extend` keeps the selection's anchor where a movement command moves the caret.
+  virtual void ExecuteCommand(ActionCode code, std::int32_t data, bool extend);
+  // Rebuilds the movement keys from the key map in use: the keys that begin a sequence bound to a
+  // movement command or to Backspace. Shift with one of them extends the selection instead of
+  // reaching the key map as part of the stroke.
+  void MakeMoveSet();
+  bool IsMoveKey(Byte virtualKey) const { return moveKeys_.test(virtualKey); }
+  // Set while the last key-down was consumed: the character that follows it is not typed.
+  bool CommandHandled() const { return commandHandled_; }
+  // Shift was down at the last key-down.
+  bool ShiftHeld() const { return shiftHeld_; }
+  // Prints the selection: the printing entry point (it does nothing until printing is built).
+  virtual void PrintSelection();
+  // Gives the editor's window the keyboard focus.
+  void SetFocus() { Host().SetFocus(); }
+  // A hidden or disabled editor takes no keys; typing also needs TabStop.
+  bool TabStop = true;
+  bool Visible = true;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
+  // The fire handler of the current settings' templates and auto-replace list: replaces `name`,
+  // which ends at the caret, with `text` (for an empty name, the selection). OnTemplateEvent
+  // (templates) and OnAutoReplace (auto-replace) may change the text; for auto-replace the
+  // word-boundary rule and OnAutoReplace may refuse the fire, which then changes nothing.
+  void TemplateFire(TMacroKeywords& sender, const std::string& name, std::string& text);
+  // The pop-up list of templates this editor opened last, or null; it may be hidden.
+  TTemplatePopup* TemplatePopup() const { return templatePopup_.get(); }
 
   // ---- Bookmarks, marks and line tracks (custom_kiv_bookmarks.cpp) ---------------------------
   // Line numbers here count from 1 (0 counts as 1). Numbered bookmarks 0..9: an index above 9
@@ -694,6 +741,15 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void CaretIntoView();
   // Updates the scroll bars to the text and the view (scrolling).
   virtual void UpdateScrollBars();
+  // Key input (custom_kiv_keyboard.cpp): the platform's handling fires OnKeyDown, OnKeyPress and
+  // OnKeyUp first. A key or character set to 0 is consumed.
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  virtual void KeyPress(Byte& key);
+  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+  // The next selection change keeps CaretColumn and CaretPastEOL as a command or a mouse click
+  // set them for the caret it places (in caret-after-end-of-line mode; see ApplySelection).
+  void CaretStateSet() { caretStateSet_ = true; }
+
   // Scrolls so that `line` is the top line / `column` the left column (scrolling).
   virtual void ScrollToTopLine(std::int32_t line);
   virtual void ScrollToLeftColumn(std::int32_t column);
@@ -736,6 +792,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void WmKillFocus(TMessage& m);
   void WmSetRedraw(TMessage& m);
   void WmGetDlgCode(TMessage& m);
+  void WmKeyDown(TMessage& m);
+  void WmChar(TMessage& m);
+  void WmKeyUp(TMessage& m);
   void CmFontChanged(TMessage& m);
   void CmEnabledChanged(TMessage& m);
 
@@ -907,6 +966,65 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
+
+  // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
+  // The modifiers the host holds down now.
+  TShiftState KeyShiftState() const;
+  // Types one character (Return included): overwrite, auto-indent.
+  void TypeCharacter(Byte c);
+  // Return with auto-indent: the indentation of the caret's line, -1 for none.
+  std::int32_t MeasureIndentation(CharIndex caret);
+  // Tab as padding to the next tab stop, or (smart) to the next word start of a line above.
+  void TabPadding(bool smart);
+  // The caret's line: its first stored line and start, and where its line break is.
+  struct TCaretLine {
+    TLine* Line = nullptr;  // null on the empty line after a final CR and in an empty text
+    LineNumber LineNo = 0;  // that empty line counts as the line after the last stored one
+    CharIndex Start = 0;
+    CharIndex End = 0;  // the offset of the line break, or of the line's end when it has none
+    std::int32_t EndColumn = 0;
+  };
+  TCaretLine CaretLineOf(CharIndex index);
+  std::int32_t ColumnOfIndex(CharIndex index);
+  // The character at `index`, 0 at the end of the text.
+  Byte CharAtIndex(CharIndex index);
+  // Moves the caret for a movement command; the anchor stays with `extend`.
+  void MoveCaret(CharIndex caret, bool extend);
+  // The caret placed in `target` (vertical moves): at the remembered column with column tracking
+  // on a fixed-pitch font, else under the caret's x position; in caret-after-end-of-line mode at
+  // CaretColumn, or past the end of `target` when CaretColumn lies beyond it.
+  CharIndex VerticalTarget(const TCaretLine& from, CharIndex caret, const TCaretLine& target, bool eolMode);
+  void CmdLeft(bool extend);
+  void CmdRight(bool extend);
+  void CmdLineHome(bool extend);
+  void CmdLineEnd(bool extend);
+  void CmdUp(bool extend);
+  void CmdDown(bool extend);
+  void CmdPage(bool down, bool extend);
+  void CmdDocEnd(bool extend);
+  void CmdDelete();
+  void CmdBackspace(bool extend);
+  void CmdBlockIndent(bool indent);
+  void CmdDeleteLine();
+  void CmdDeleteWord(bool next);
+  // Backspace and PageUp .. Down (8, 33 .. 40) until the settings-changed refresh reads the map.
+  std::bitset<256> moveKeys_{(1ULL << 8) | (0xFFULL << 33)};
+  bool commandHandled_ = false;
+  bool shiftHeld_ = false;
+  bool caretStateSet_ = false;
+
+  // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
+  // A list's answer to a key-down: true when a name before the caret fired; `handled` when the
+  // key is used up (fired with ConsumeKey, or the pop-up opened).
+  bool MacroKeyPressed(TMacroKeywords& list, std::uint16_t key, bool& handled, TShiftState shift);
+  // Opens the pop-up list of `list` at the caret, with `seed` (the word before the caret, lower
+  // case) selected; false when the host makes no list boxes.
+  bool ShowTemplatePopup(TMacroKeywords& list, CharIndex caret, const std::string& seed);
+  // Closes the pop-up as when it loses the focus, and frees it.
+  void CloseTemplatePopup();
+  std::shared_ptr<TTemplatePopup> templatePopup_;
+  // Set by TemplateFire when auto-replace refused a fire: the key then takes its normal effect.
+  bool fireRefused_ = false;
 
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.

@@ -364,7 +364,9 @@ void TCustomKiv::DoReplaceSel(const Byte* text) {
     const TLineInfo info = InfoFromIndex(selection_.Start);
     if (info.Line != nullptr) {
       const std::int32_t lastOffset = info.Line->EndsWithCR() ? info.Line->Length - 1 : info.Line->Length;
-      padded = FormPadding(CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
+      // On the empty line after a final CR the fill starts at column 0, not after the CR before.
+      const bool afterFinalCR = info.Line->EndsWithCR() && selection_.Start >= info.LineStart + info.Line->Length;
+      padded = FormPadding(afterFinalCR ? 0 : CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
       if (text != nullptr) padded += reinterpret_cast<const char*>(text);
       insert = reinterpret_cast<const Byte*>(padded.c_str());
     }

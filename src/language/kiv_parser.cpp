@@ -47,6 +47,33 @@ void TKivParser::Reset() {
   StateStack = std::make_unique<TRTStack>();
   Settings().Reset();
   UsesCustomParse = false;
+  Transparent.Clear();
+  usesPrevious_ = false;
+}
+
+void TKivParser::NoteExtensions() {
+  usesPrevious_ = false;
+  for (const auto& r : TokenStates)
+    if (r && (r->Conditions & (kivcoAfter | kivcoNotAfter)) != 0) usesPrevious_ = true;
+}
+
+bool TKivParser::UsesExtensions() const {
+  if (!Transparent.Empty()) return true;
+  for (const auto& r : TokenStates)
+    if (r && r->Extended()) return true;
+  auto element = [](const TRuleElement& e) { return e.IsHandler != 0 && e.IsCustom == 0 && IsDelimiterHandlerId(e.HandlerId); };
+  auto end = [](const TEndElement& e) { return e.IsHandler == 0 && e.DelimiterMask != 0; };
+  for (const auto& h : Handlers)
+    if (h && (element(h->Body) || end(h->End))) return true;
+  auto table = [&](const TTokenTable& t) {
+    for (const auto& r : t.Slots)
+      if (r && (element(r->Body) || end(r->End))) return true;
+    return false;
+  };
+  if (table(DefaultTable)) return true;
+  for (const auto& t : StateTables)
+    if (t && table(*t)) return true;
+  return false;
 }
 
 void TKivParser::SetScript(const std::string& value) {
@@ -127,6 +154,7 @@ void TKivParser::CompileFromStream(TStream& stream) {
   FillEmptyContextStates();
   NoStateTables = TableStates.Empty();
   CurrentTable = &DefaultTable;
+  NoteExtensions();
 }
 
 void TKivParser::FillEmptyContextStates() {
@@ -300,11 +328,20 @@ void TKivParser::ReadEnd(TEndElement& end, bool allowBuiltIn) {
     end.HandlerId = ReadMatchId();
     UsesCustomParse = true;
   } else if (Token == kivtkSTRING) {
-    // An empty literal is an end of no characters: it matches at once.
+    // An empty literal is an end of no characters: it matches at once. "\d" (outside brackets)
+    // is the delimiter a token captured.
     const std::string text = Reader->LiteralText;
     std::int32_t pos = 1;
     while (pos <= static_cast<std::int32_t>(text.size())) {
       if (end.Count == TEndElement::kMaxGroups) Error(SMaxFourSpecifiers);
+      if (pos < static_cast<std::int32_t>(text.size()) && text[static_cast<std::size_t>(pos - 1)] == '\\' &&
+          (text[static_cast<std::size_t>(pos)] == 'd' || text[static_cast<std::size_t>(pos)] == 'D')) {
+        // The item's group is never read; the empty group stands in its place in the stored form.
+        end.DelimiterMask = static_cast<Byte>(end.DelimiterMask | (1u << end.Count));
+        end.GroupIds[end.Count++] = GroupIdOf(TKiv_CharGroup{});
+        pos += 2;
+        continue;
+      }
       TKiv_CharGroup group;
       const std::int32_t before = pos;
       TKiv_CharGroup_SetFromString(text, pos, group);
@@ -314,7 +351,7 @@ void TKivParser::ReadEnd(TEndElement& end, bool allowBuiltIn) {
     Fetch();
   } else if (allowBuiltIn) {
     const std::int32_t id = Expression();
-    if (!IsCharHandlerId(id)) BadHandlerId(id);
+    if (!IsEndHandlerId(id)) BadHandlerId(id);
     end.IsHandler = 1;
     end.HandlerId = id;
   } else {

@@ -60,6 +60,9 @@ struct TEndElement {
   std::int32_t HandlerId = 0;
   Byte Count = 0;
   std::array<std::uint16_t, kMaxGroups> GroupIds{};
+  // Bit i set: item i of the group sequence is the scanner's captured delimiter (written \d in a
+  // script), not the group GroupIds[i] (the empty group, never read).
+  Byte DelimiterMask = 0;
 
   // An end that is neither a handler nor any group is absent.
   bool Present() const { return IsHandler != 0 || Count > 0; }
@@ -92,6 +95,21 @@ enum : Byte {
   kivsoPopAfter = 8,
 };
 
+// Bits of TTokenStateRec::Conditions: where a token of the value may be read at all.
+enum : Byte {
+  kivcoAtLineStart = 1,   // only at the first character of a line
+  kivcoFirstOnLine = 2,   // only where blanks and tabs alone come before it on its line
+  kivcoAfter = 4,         // only when the previous token's value is in AfterValues
+  kivcoNotAfter = 8,      // only when it is not
+};
+
+// Bits of TTokenStateRec::Effects: what a token of the value does to the captured delimiter.
+enum : Byte {
+  kiveCapture = 1,        // its text after the word (or from its start) up to its end
+  kiveCaptureIndent = 2,  // the blanks and tabs that begin its line
+  kiveRelease = 4,        // the delimiter is dropped
+};
+
 // What a token value does to the set of active states.
 struct TTokenStateRec {
   TByteSet ValidStates;  // the token is accepted only while one of these is active
@@ -100,6 +118,13 @@ struct TTokenStateRec {
   Byte IsContainer = 0;
   Byte NoChange = 1;  // EnterStates and LeaveStates are both empty
   Byte StackOps = 0;
+  // Extensions of stored version 52: conditions on where the token may be read, and effects on
+  // the captured delimiter. All zero in a highlighter that uses none.
+  Byte Conditions = 0;
+  TByteSet AfterValues;  // the previous token values kivcoAfter / kivcoNotAfter test
+  Byte Effects = 0;
+
+  bool Extended() const { return Conditions != 0 || Effects != 0; }
 
   friend bool operator==(const TTokenStateRec&, const TTokenStateRec&) = default;
 };
@@ -173,6 +198,9 @@ class TKivParser : public TCustomKivParser {
   // that state only and leave the highlighter's tables and its own scanner state alone, so that
   // passes of several editors may interleave; the others work on the highlighter's own state.
   void ParseInit(TKivScanState& state, std::int32_t value) const;
+  // The same, with `previous` as the value of the token before the restart point (see
+  // UsesPreviousValue).
+  void ParseInit(TKivScanState& state, std::int32_t value, Byte previous) const;
   std::int32_t ParseStream(TKivScanState& state, TCustomKiv* sender, TEdStream& stream, std::int32_t& length);
   // Passes the characters from the stream's position that each make a plain token in the state's
   // active states (one character of value 0 that changes no state and opens no container), up to
@@ -230,13 +258,26 @@ class TKivParser : public TCustomKivParser {
   std::array<std::unique_ptr<TTokenStateRec>, 256> TokenStates;
   std::array<TByteSet, 256> ContextStates;
   std::unique_ptr<TRTStack> StateStack;
+  // Token values that do not count as the previous token for kivcoAfter / kivcoNotAfter (white
+  // space, comments): %%Language "Transparent".
+  TByteSet Transparent;
+  // Some token value has a condition on the previous token: a pass that restarts finds it in the
+  // stored values (kept up to date by the compiler and the stored-form reader).
+  bool UsesPreviousValue() const { return usesPrevious_; }
+  // Some table uses an extension of stored version 52.
+  bool UsesExtensions() const;
+  // Recomputes what UsesPreviousValue answers, after the records changed.
+  void NoteExtensions();
   // Set by the host while the component is edited at design time: naming a script compiles it,
   // and custom parsing is off.
   bool Designing = false;
 
   // ---- Stored form (kiv_parser_persistence.cpp): the "Parser" property, a version word, the
   // size of the image and the image of the settings and every compiled table, compressed.
+  // Highlighters that use none of the extensions of version 52 (conditions, captured delimiters,
+  // transparent values) are written as version 51, byte for byte as before.
   static constexpr std::uint16_t kStoredVersion = 51;
+  static constexpr std::uint16_t kExtendedStoredVersion = 52;
   // Stored forms older than this are not read; every later version is read with one layout.
   static constexpr std::uint16_t kOldestStoredVersion = 50;
   // Shows the notice about a stored form too old to read; null: the notice is not shown.
@@ -363,6 +404,7 @@ class TKivParser : public TCustomKivParser {
   void FillEmptyContextStates();
 
   // Sections that replace a list clear it the first time they occur in a compilation.
+  bool usesPrevious_ = false;
   bool keysCleared_ = false;
   bool autoReplaceCleared_ = false;
   bool templatesReset_ = false;

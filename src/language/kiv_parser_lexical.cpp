@@ -157,6 +157,13 @@ void TKivParser::CompileLanguageSection() {
         else
           StartStates.Include(static_cast<Byte>(ReadByteValue()));
         break;
+      case kivtkTRANSPARENT:
+        FetchAccept(kivtkEQUAL, SEqualExpected);
+        if (Token == kivtkLBRACKET)
+          Transparent = ReadByteSet();
+        else
+          Transparent = TByteSet{ReadByteValue()};
+        break;
       case kivtkBOUNDSTATES:
         FetchAccept(kivtkEQUAL, SEqualExpected);
         if (Token == kivtkLBRACKET)

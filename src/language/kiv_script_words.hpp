@@ -79,6 +79,16 @@ enum TKIV_Token : std::int32_t {
   kivtkALT,
   kivtkOR,
 
+  // Conditions and effects of %%States entries, and the %%Language entry "transparent".
+  kivtkTRANSPARENT,
+  kivtkAFTER,
+  kivtkNOTAFTER,
+  kivtkATLINESTART,
+  kivtkFIRSTONLINE,
+  kivtkCAPTURE,
+  kivtkCAPTUREINDENT,
+  kivtkRELEASE,
+
   // Punctuation.
   kivtkEQUAL,     // =
   kivtkLPAREN,    // (

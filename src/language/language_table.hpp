@@ -27,12 +27,25 @@ const TLanguageInfo* FindLanguageByName(std::string_view name);
 // ("Makefile"), then the extension after the last dot ("x.tar.c" is C). Null when none matches.
 const TLanguageInfo* FindLanguageForFile(std::string_view path);
 
-// The language the first line of a text names, for text without a telling file name (standard
-// input, scripts without an extension): the interpreter of a "#!" line ("#!/usr/bin/env python3"
-// is Python, "#!/bin/bash" Shell), else a Vim modeline ("vim: set ft=sql:", "vi: filetype=c") or an
-// Emacs mode line ("-*- mode: yaml -*-", "-*- c++ -*-") anywhere in the line. Null when the line
-// names no bundled language. Only the bytes up to the first line end are looked at.
-const TLanguageInfo* FindLanguageForFirstLine(std::string_view text);
+// What chose a file's language.
+enum class TDetectedBy { Name, Extension, Shebang, Modeline, Content, None };
+
+struct TDetection {
+  const TLanguageInfo* Language = nullptr;  // null with TDetectedBy::None
+  TDetectedBy By = TDetectedBy::None;
+};
+
+// "name", "extension", "shebang", "modeline", "content" or "none".
+const char* DetectedByName(TDetectedBy by);
+
+// The one detector every host asks: the file's name (whole name, then extension); when that
+// does not choose, the `#!` line's interpreter (`#!/usr/bin/env python3`) or an editor modeline
+// (`vim: ft=c`, `-*- mode: python -*-`) in the first or last lines of `head` (the start of the
+// file; may be empty); a ".h" file that uses C++ (class, namespace, template, ::) is C++.
+TDetection DetectLanguage(std::string_view path, std::string_view head);
+
+// The interpreters whose `#!` line chooses the language, separated by spaces ("" when none).
+const char* ShebangsOf(const TLanguageInfo& language);
 
 }  // namespace kiv
 

@@ -7,9 +7,11 @@
 #pragma GCC visibility push(default)
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/canvas.hpp"
 #include "platform/geometry.hpp"
+#include "platform/list_box.hpp"
 #include "platform/types.hpp"
 
 namespace kiv {
@@ -123,6 +125,15 @@ class TWindowHost {
   virtual void Beep() = 0;
   // Tells the form designer that the form changed (design time only; a no-op elsewhere).
   virtual void DesignerModified() = 0;
+
+  // ---- Pop-up list boxes (the code templates' list) ----
+  // A new, hidden list box over the window whose handlers are `client`'s; the caller owns it and
+  // frees it before the client. A host without list boxes answers null, and no pop-up shows.
+  virtual std::unique_ptr<TListBox> CreateListBox(TListBoxClient& client, const TListBoxStyle& style) {
+    (void)client;
+    (void)style;
+    return nullptr;
+  }
 };
 
 }  // namespace kiv

@@ -24,6 +24,19 @@ struct TMacroEntry {
   std::string Body;
 };
 
+// ---- The pop-up list (src/editor/template_popup.*) ----
+// The pop-up list an editor shows for a list of templates when no name fired. The editor that
+// shows it owns it; the list, which several editors may share, refers to it only weakly.
+class TMacroPopup {
+ public:
+  virtual ~TMacroPopup() = default;
+  virtual bool Showing() const = 0;
+  // Fires entry `index` of the pop-up's items into its editor.
+  virtual void FireFromPopUp(int index) = 0;
+  // The list is being bound to another editor: the pop-up closes as when it loses the focus.
+  virtual void EditorChanging() = 0;
+};
+
 class TMacroKeywords : public TKeywords {
  public:
   // The fire handler: (sender, name, var text).
@@ -78,6 +91,16 @@ class TMacroKeywords : public TKeywords {
   bool IndentBody = false;          // continuation lines are indented to the name's column
   bool CaretMarker = false;         // the first "|" of the inserted text marks the caret
   bool ShowPopup = false;           // show the pop-up list when no name matches
+
+  // ---- The pop-up list ----
+  // The pop-up an editor shows for this list, while it exists.
+  std::weak_ptr<TMacroPopup> PopupBox;
+  // Fires item `index` of the pop-up that is showing (nothing when none is).
+  void FireFromPopUp(int index) {
+    if (auto popup = PopupBox.lock()) popup->FireFromPopUp(index);
+  }
+  // An editor stops using this list; nothing to do.
+  void Detatching() {}
 
  protected:
   std::unique_ptr<TKiv_Base> NewInstance() const override { return std::make_unique<TMacroKeywords>(); }

@@ -223,7 +223,7 @@ TEST(HandlersSection, Errors) {
 }
 
 TEST(HandlersSection, BuiltInIdsOutsideTheirRangesAreRefused) {
-  for (int id : {3, 9, 21, -1, 1000}) {
+  for (int id : {6, 9, 21, -1, 1000}) {
     const std::string script =
         "%%handlers 1 " + (id < 0 ? "(0 - " + std::to_string(-id) + ")" : std::to_string(id));
     const std::string msg = CompileError(script);
@@ -367,7 +367,7 @@ TEST(TokensSection, BodiesAndEnds) {
 
 TEST(TokensSection, BuiltInBodiesAndEndsMustBeCharacterHandlers) {
   for (const char* rule :
-       {"1 'a' 3 'b' 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
+       {"1 'a' 6 'b' 0", "1 'a' 'b' 3 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
     const std::string msg = CompileError(std::string("%%tokens ") + rule);
     EXPECT_NE(msg.find("cannot be used here"), std::string::npos) << rule << " -> " << msg;
   }

@@ -88,7 +88,7 @@ TEST(StdRecognisers, OriginalCharOnlyForATokenThatStartsALine) {
 TEST(StdRecognisers, TableHoldsEveryBuiltIn) {
   for (std::int32_t id = 0; id <= kLastTokenRecogniser; ++id)
     EXPECT_EQ(StdRecognisers[static_cast<std::size_t>(id)] != nullptr,
-              IsCharHandlerId(id) || IsTokenRecogniserId(id))
+              (IsCharHandlerId(id) && !IsDelimiterHandlerId(id)) || IsTokenRecogniserId(id))
         << id;
 }
 
