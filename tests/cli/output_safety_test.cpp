@@ -189,7 +189,7 @@ pid_t StartExport(const TempDir& dir, bool named) {
 
 TEST(OutputSafety, AnInterruptedExportLeavesNoTemporaryFile) {
   std::string big;
-  for (int i = 0; i < 400000; ++i)
+  for (int i = 0; i < 200000; ++i)
     big += "static const char* name_" + std::to_string(i) + " = \"value <" + std::to_string(i) +
            ">\"; // note\n";
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -200,21 +200,31 @@ TEST(OutputSafety, AnInterruptedExportLeavesNoTemporaryFile) {
       const pid_t kiv = StartExport(dir, named);
       ASSERT_GT(kiv, 0);
       // Named: wait until the temporary file is there, so that the signal comes while it is
-      // written. Unnamed: nothing shows; the signal comes a little after the start.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      // written (the export highlights and writes for a while after making it; a slow build only
+      // takes longer to get there). Unnamed: nothing shows; the signal comes a little after the start.
       bool writing = !named;
-      while (named && std::chrono::steady_clock::now() < deadline) {
+      bool ended = false;
+      int status = 0;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+      while (named && !writing && !ended && std::chrono::steady_clock::now() < deadline) {
         if (dir.Names().size() > 2) {
           writing = true;
-          break;
+        } else if (::waitpid(kiv, &status, WNOHANG) == kiv) {
+          ended = true;
+        } else {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       if (!named) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      ::kill(kiv, signal);
-      int status = 0;
-      ::waitpid(kiv, &status, 0);
+      if (!ended) {
+        ::kill(kiv, signal);
+        ::waitpid(kiv, &status, 0);
+      }
       EXPECT_TRUE(writing) << "the export never wrote its temporary file";
+      // Stopped while it wrote, kiv ends by the signal, as a shell expects.
+      if (named) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal;
+      }
       if (WIFSIGNALED(status)) {
         EXPECT_EQ(WTERMSIG(status), signal);
       }
