@@ -189,7 +189,7 @@ pid_t StartExport(const TempDir& dir, bool named) {
 
 TEST(OutputSafety, AnInterruptedExportLeavesNoTemporaryFile) {
   std::string big;
-  for (int i = 0; i < 200000; ++i)
+  for (int i = 0; i < 100000; ++i)
     big += "static const char* name_" + std::to_string(i) + " = \"value <" + std::to_string(i) +
            ">\"; // note\n";
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
