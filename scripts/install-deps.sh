@@ -5,7 +5,7 @@
 #                the HTML pages kiv writes with it)
 #   fuzz         clang and its libFuzzer runtime (scripts/run-fuzzers.sh)
 #   package      what building the Debian package needs (dpkg-dev, pkg-config, binutils)
-#   qt           Qt 6 and a virtual display, for the desktop backend (planned)
+#   qt           Qt 6, fonts and PDF tools, for the Qt backend and its tests
 #   bench-peers  the highlighters bench/compare.sh times kiv against
 set -euo pipefail
 
@@ -20,7 +20,9 @@ for g in "${groups[@]}"; do
     core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev pkg-config binutils) ;;
-    qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
+    # The Qt backend and its tests: the SQLite driver (only recommended by Qt's packages), a font
+    # set for the offscreen platform, and poppler's tools that read back the printed PDFs.
+    qt) want+=(qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth fonts-dejavu-core poppler-utils) ;;
     bench-peers) want+=(libkf5syntaxhighlighting-tools highlight source-highlight python3-pygments) ;;
     -h|--help) usage; exit 0 ;;
     *) echo "install-deps: unknown group '$g'" >&2; usage >&2; exit 2 ;;

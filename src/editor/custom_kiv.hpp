@@ -26,6 +26,7 @@
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_types.hpp"
+#include "editor/skip_table.hpp"
 #include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
@@ -49,6 +50,7 @@
 namespace kiv {
 
 class TCustomKivParser;
+class TREParser;
 class TUndoStack;
 class TKivStrings;
 class TTemplatePopup;
@@ -417,6 +419,66 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TKivStrings& Lines();
   void SetLines(const TStrings& lines);
 
+  // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
+  // Search flags: KM_FINDTEXT's first parameter and SearchFlags.
+  static constexpr std::uint16_t kSearchDirect = 0x08;  // search at once; without it the dialog opens
+  static constexpr std::uint16_t kSearchMatchCase = 0x10;
+  static constexpr std::uint16_t kSearchRegex = 0x20;
+  static constexpr std::uint16_t kSearchWholeWord = 0x40;
+  static constexpr std::uint16_t kSearchBackward = 0x80;  // toward the start of the text
+  // The last search: its text and flags (FindNext repeats it), whether it was a regular
+  // expression, and where the last match found through the dialogs starts (-1 when none).
+  std::string SearchText;
+  std::uint16_t SearchFlags = 0;
+  bool RegexMode = false;
+  CharIndex LastFound = -1;
+  // The KM_FINDTEXT handler. With kSearchDirect: -1 when nothing is found, else the match's
+  // start (a regular expression's match is also selected and read with GetFindRESection; a plain
+  // one leaves the selection). Without it the find dialog opens (-1).
+  std::intptr_t DoFindText(std::uint16_t flags, const std::string& text);
+  // The KM_REPLACETEXT handler: opens the replace dialog.
+  void DoReplaceText(std::uint16_t flags);
+  // The dialogs' requests: find next, and replace (with a confirmation per occurrence) or
+  // replace all.
+  void DoFindMessage(TFindDialog& dialog);
+  void DoReplaceMessage(TFindDialog& dialog);
+  // Programmatic searches. FindText: true when found, `position` the match's start (without
+  // kSearchDirect in `flags` the dialog opens instead). FindNext repeats the last search directly
+  // and selects the match; nothing found reports it (DoFindNotFound). FindReplace finds and
+  // selects the next match and gives the replacement that belongs to it, without replacing.
+  bool FindText(const std::string& text, CharIndex& position, std::uint16_t flags);
+  bool FindNext(CharIndex& position);
+  bool FindReplace(const std::string& findText, const std::string& replaceText, CharIndex& position,
+                   std::string& replacement, std::uint16_t flags);
+  // The replacement for the current regular-expression match: %n is section n, %% a percent
+  // sign, and \n, \t, \x41, \101 ... escapes.
+  std::string FormReplaceText(const std::string& pattern);
+  // Replaces every plain match from `start` on that ends at or before `limit` with `replaceText`
+  // as one undo step; returns how many. `stream` is the one searched.
+  std::int32_t DoReplaceAll(CharIndex start, CharIndex limit, TEdStream& stream, bool wholeWord, bool matchCase,
+                            const std::string& replaceText, const std::string& findText);
+  // Replaces every match of `findText` (plain, or a regular expression with kSearchRegex, whose
+  // replacement may refer to its sections) from the selection's start to the end of the text, or
+  // with kSearchBackward from the start of the text to the selection's end, as one undo step;
+  // returns how many. Nothing found is reported (DoFindNotFound) for a regular expression only.
+  std::int32_t ReplaceAll(const std::string& findText, const std::string& replaceText, std::uint16_t flags);
+  // Section boundaries of the last regular-expression match: 0 is its start, the count its end
+  // (a larger n is taken as the count).
+  std::int32_t GetFindRESectionCount() const;
+  CharIndex GetFindRESection(std::int32_t n) const;
+  // Nothing was found: OnSearchFail, or a message box.
+  void DoFindNotFound(const std::string& text);
+  // The run of characters around `index` in its line that carry one style byte: where it starts
+  // and its text (at most 4095 characters); empty at or beyond the line's end and on a line
+  // without style bytes (`start` is then `index`).
+  void TokenTextAtPos(CharIndex index, CharIndex& start, std::string& text);
+  static constexpr std::int32_t kMaxTokenText = 4095;
+  // The range of the last match any search found (-1, -1 before the first).
+  TChRange LastMatch() const { return lastMatch_; }
+  // The dialogs, once made (null before).
+  TFindDialog* FindDialog() const { return findDialog_.get(); }
+  TFindDialog* ReplaceDialog() const { return replaceDialog_.get(); }
+  // ---- end of search and replace -----------------------------------------------------------------
   // ---- Text streams and token gathering (custom_kiv_text_streams.cpp) -------------------------
   // A new stream over the text, owned by the caller, placed at `index`: -1 is the caret (the end
   // of the selection), other negative values 0, values past the end the end (on the last stored
@@ -982,6 +1044,43 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
 
+  // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
+  // The search stream placed at `index` (clamped to the text) over the store in use.
+  TEdStream& SearchStream(CharIndex index);
+  TREParser& Regex();
+  // Compiles the pattern; on failure shows the pattern error box and answers false.
+  bool CompileSearchPattern(const std::string& pattern);
+  void ShowPatternError(const std::string& pattern, const std::string& message, std::int32_t errorPos);
+  // Runs the regular expression from the search stream; on success the match is lastMatch_. An
+  // error shows the pattern error box and sets `failed`. The search operations free the
+  // engine's explored states when they end, not after each run.
+  bool ExecuteSearchPattern(const std::string& pattern, bool forward, bool& failed);
+  void OpenSearchDialog(bool replace, const std::string& text);
+  std::uint16_t DialogSearchFlags(const TFindDialog& dialog) const;
+  void ReplaceSteps(TFindDialog& dialog, bool confirm);
+  TModalResult ConfirmReplace(const TFindDialog& dialog, const std::string& findText,
+                              const std::string& replacement);
+  std::int32_t RegexReplaceAll(const std::string& pattern, const std::string& replacePattern, bool forward);
+  // Applies (start, length, replacement) in ascending order as one undo step of kind 21, with
+  // `common` as every match's replacement when given.
+  struct TReplacement {
+    CharIndex Start;
+    std::int32_t Length;
+    std::string Text;
+  };
+  std::int32_t ApplyReplacements(std::vector<TReplacement>& matches, const std::string* common, TChRange before);
+  TSkipTable skipTable_;
+  std::unique_ptr<TEdStream> searchStream_;
+  // The regular-expression engine is the core's own; it is made and freed where it is known.
+  struct TREParserDelete {
+    void operator()(TREParser* parser) const;
+  };
+  std::unique_ptr<TREParser, TREParserDelete> regex_;
+  std::unique_ptr<TFindDialog> findDialog_;
+  std::unique_ptr<TFindDialog> replaceDialog_;
+  TChRange lastMatch_{-1, -1};
+  bool replacing_ = false;  // a replace request is being carried out (a confirmation box is up)
+  // ---- end of search and replace -----------------------------------------------------------------
   // ---- Token gathering (custom_kiv_text_streams.cpp) ----
   bool tokenGathering_ = false;
   std::string gatheredTokenText_;

@@ -69,6 +69,12 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_TEXTSTORE: KmTextStore(m); break;
     case KM_PENDINGLINE: KmPendingLine(m); break;
     case KM_IDENTIFY: KmIdentify(m); break;
+    case KM_FINDTEXT: {
+      const char* text = Param<const char>(m.LParam);
+      m.Result = DoFindText(static_cast<std::uint16_t>(m.WParam & 0xFFFF), text != nullptr ? text : "");
+      break;
+    }
+    case KM_REPLACETEXT: DoReplaceText(static_cast<std::uint16_t>(m.WParam & 0xFFFF)); break;
     case EM_GETSEL:
       if (auto* start = Param<CharIndex>(static_cast<std::intptr_t>(m.WParam))) *start = selection_.Start;
       if (auto* end = Param<CharIndex>(m.LParam)) *end = selection_.End;
