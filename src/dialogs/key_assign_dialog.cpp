@@ -10,7 +10,12 @@
 namespace kiv {
 namespace {
 
-constexpr int kStep = 4367;  // "Step"
+constexpr int SStep = 4367;
+constexpr int SCancel = 4356;
+constexpr int SClear = 4357;
+constexpr int SBack = 4358;
+constexpr int SNext = 4359;
+constexpr int SFinish = 4363;
 constexpr std::int32_t kButtonPanelHeight = 40;
 constexpr std::int32_t kButtonWidth = 75;
 constexpr std::int32_t kButtonHeight = 25;
@@ -31,7 +36,7 @@ TKeyAssignDialog::TKeyAssignDialog(TFormService& forms) : form_(forms.CreateForm
   wizard_->SetTabsVisible(false);
   step1_ = &f.AddPage("step1", *wizard_, "");
   step2_ = &f.AddPage("step2", *wizard_, "");
-  const std::string step = LoadStr(kStep);
+  const std::string step = LoadStr(SStep);
   struct Step {
     TFormPage* page;
     TFormLabel** stepLabel;
@@ -51,7 +56,7 @@ TKeyAssignDialog::TKeyAssignDialog(TFormService& forms) : form_(forms.CreateForm
     *s.hotKey = std::make_unique<TKiv_HotKey>(box);
     (*s.hotKey)->OnChange = [this](TKiv_HotKey&) { UpdateButtons(); };
     *s.clear = &f.AddButton("clear" + n, s.page, Bounds(box.Bounds().Left, box.Bounds().Bottom + 6, kClearWidth, kClearHeight),
-                            "Clear");
+                            LoadStr(SClear));
     TKiv_HotKey* hot = s.hotKey->get();
     (*s.clear)->OnClick = [hot](TFormButton&) {
       hot->SetShortCut(0);
@@ -60,9 +65,9 @@ TKeyAssignDialog::TKeyAssignDialog(TFormService& forms) : form_(forms.CreateForm
   }
   const std::int32_t panelTop = 156 - kButtonPanelHeight;
   const std::int32_t buttonTop = panelTop + (kButtonPanelHeight - kButtonHeight) / 2;
-  back_ = &f.AddButton("back", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), "< Back");
-  next_ = &f.AddButton("next", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), "Next >");
-  cancel_ = &f.AddButton("cancel", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), "Cancel", mrCancel);
+  back_ = &f.AddButton("back", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), LoadStr(SBack));
+  next_ = &f.AddButton("next", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), LoadStr(SNext));
+  cancel_ = &f.AddButton("cancel", nullptr, Bounds(0, buttonTop, kButtonWidth, kButtonHeight), LoadStr(SCancel), mrCancel);
   cancel_->SetCancel(true);
   next_->OnClick = [this](TFormButton&) { NextClick(); };
   back_->OnClick = [this](TFormButton&) { BackClick(); };
@@ -103,7 +108,7 @@ void TKeyAssignDialog::Layout() {
 }
 
 void TKeyAssignDialog::UpdateButtons() {
-  next_->SetText(currentStep_ == 2 ? "Finish" : "Next >");
+  next_->SetText(LoadStr(currentStep_ == 2 ? SFinish : SNext));
   const bool first = !hotKey1_->Box().Text().empty();
   next_->SetEnabled(first);
   back_->SetEnabled(currentStep_ == 2);

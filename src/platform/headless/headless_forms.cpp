@@ -125,10 +125,9 @@ void THeadlessForm::ControlChanged(TFormControl& control, TFormProperty what) {
       }
       break;
     case TFormProperty::fpText:
-      if (auto it = edits_.find(&control); it != edits_.end()) {
-        it->second.Caret = static_cast<int>(control.Text().size());
-        it->second.AllSelected = false;
-      }
+      // A text set from code puts the caret at its end.
+      if (control.Kind() == TFormControlKind::fcEdit)
+        edits_[&control] = TEditState{static_cast<int>(control.Text().size()), false};
       break;
     case TFormProperty::fpBounds:
       if (auto it = hosts_.find(&control); it != hosts_.end()) {
