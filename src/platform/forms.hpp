@@ -415,7 +415,8 @@ class TForm {
   // ---- Showing. Shows the form and returns when it closed, with the result it closed with.
   // OnShow runs first (the form is showing); a Close from there ends the form at once.
   TModalResult ShowModal();
-  bool Showing() const { return showing_; }
+  // From ShowModal until the form closed.
+  bool Showing() const { return showing_ && !closeRequested_; }
   TModalResult ModalResult() const { return modalResult_; }
   // Asks to close with `result`: OnCloseQuery may refuse; otherwise OnClose runs and ShowModal
   // returns `result`. Nothing while the form is not showing.

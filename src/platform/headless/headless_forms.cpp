@@ -661,9 +661,17 @@ void THeadlessForm::PaintControl(TRasterCanvas& canvas, TFormControl& control) {
 }
 
 std::string THeadlessForm::PngBytes() {
+  // The client area under a title bar with the caption, as the window shows it.
+  constexpr std::int32_t kTitle = 18;
   const TSize size = ClientSize();
-  TRasterCanvas canvas(size.cx, size.cy, clBtnFace);
-  Paint(canvas);
+  TRasterCanvas canvas(size.cx, size.cy + kTitle, clBtnFace);
+  canvas.FillRect(TRect{0, 0, size.cx, kTitle}, clNavy);
+  static const THeadlessFont font(TFontDesc{"Arial", 8, fbBold});
+  canvas.SelectFont(&font);
+  Text(canvas, 4, 4, Caption(), clWhite, TRect{0, 0, size.cx, kTitle});
+  auto client = canvas.CreateBitmap(size.cx, size.cy);
+  Paint(static_cast<TRasterCanvas&>(client->Canvas()));
+  canvas.DrawBitmap(0, kTitle, *client, TRect{0, 0, size.cx, size.cy}, TRasterOp::ropCopy);
   return canvas.PngBytes();
 }
 

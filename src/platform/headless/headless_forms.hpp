@@ -83,7 +83,8 @@ class THeadlessForm : public TForm {
   //   button ok "OK" [disabled]
   //   check wrap "Word wrap" [x]
   std::string Describe() const;
-  // Draws the form (its client area) at (0, 0) of `canvas`.
+  // Draws the form (its client area) at (0, 0) of `canvas`; PngBytes adds a title bar with the
+  // caption above it.
   void Paint(TRasterCanvas& canvas);
   std::string PngBytes();
 
