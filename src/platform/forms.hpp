@@ -75,7 +75,6 @@ constexpr TAnchors akBottom = 8;
 constexpr TAnchors akTopLeft = akLeft | akTop;
 constexpr TAnchors akAll = akLeft | akTop | akRight | akBottom;
 
-enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
 class TFormControl {
  public:

@@ -343,13 +343,7 @@ void THeadlessForm::MouseDown(const std::string& name, TMouseButton button, TPoi
   auto& box = Reach<TFormEditorBox>(name, "click into");
   TakeFocus(box);
   box.UserMouseDown(button, shift, at);
-  THeadlessHost& host = *hosts_.at(&box);
-  host.SetCursorPos(at);
-  const auto lParam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(at.Y) << 16) |
-                                                 (static_cast<std::uint32_t>(at.X) & 0xFFFF));
-  const bool right = button == TMouseButton::mbRight;
-  host.Send(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? 0x0002 : 0x0001, lParam);
-  host.Send(right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, lParam);
+  mouse_.Click(*hosts_.at(&box), at, button, shift);
 }
 
 void THeadlessForm::PressReturn() {

@@ -20,6 +20,7 @@
 
 #include "platform/forms.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "platform/headless/headless_mouse.hpp"
 #include "platform/headless/scripted_dialogs.hpp"
 
 namespace kiv {
@@ -65,8 +66,8 @@ class THeadlessForm : public TForm {
   void Spin(const std::string& name, int delta);
   // Moves the focus to a control (tabbing to it).
   void Focus(const std::string& name);
-  // A mouse press in an editor box: its OnMouseDown, then the button's down and up messages to
-  // the editor.
+  // A mouse click in an editor box: its OnMouseDown, then the press and the release delivered to
+  // the editor as the desktop delivers them (headless_mouse.hpp).
   void MouseDown(const std::string& name, TMouseButton button, TPoint at, TShiftState shift = 0);
   // Return (the default button) and Escape (the cancel button, or closing the window).
   void PressReturn();
@@ -115,6 +116,7 @@ class THeadlessForm : public TForm {
   bool ended_ = false;
   std::map<const TFormControl*, TEditState> edits_;
   std::map<const TFormControl*, std::unique_ptr<THeadlessHost>> hosts_;
+  THeadlessMouse mouse_;
 };
 
 class THeadlessForms : public TFormService {
