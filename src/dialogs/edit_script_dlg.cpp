@@ -48,7 +48,7 @@ TEditScriptDlg::TEditScriptDlg(const TPlatformServices& services) : services_(se
   editorBox_->SetAnchors(akAll);
   TPlatformServices editorServices = services_;
   editorServices.Host = &editorBox_->Host();
-  editorServices.DragDrop = nullptr;
+  editorServices.DragDrop = editorBox_->DragDrop();
   editor_ = std::make_unique<TKiv>(editorServices);
   editor_->SetParser1(&parser_);
   editor_->SetActiveParser(1);

@@ -146,8 +146,8 @@ void TOptionsDialog::CreateTemplatesPage(TFormPage& page) {
   templateBox_ = &f.AddEditorBox("template_editor", &page, Bounds(8, 136, 401, 129));
   TPlatformServices editorServices = services_;
   editorServices.Host = &templateBox_->Host();
+  editorServices.DragDrop = templateBox_->DragDrop();
   editorServices.Printer = nullptr;
-  editorServices.DragDrop = nullptr;
   templateEditor_ = std::make_unique<TKiv>(editorServices);
   templateEditor_->OnChange = [this](TCustomKiv&) { UpdateTemplateButtons(); };
   templateBox_->SetClient(templateEditor_.get());

@@ -96,8 +96,8 @@ void TOptionsDialog::CreateHighlightingPage(TFormPage& page) {
   previewBox_ = &f.AddEditorBox("preview", &page, Bounds(8, 204, 417, 113));
   TPlatformServices editorServices = services_;
   editorServices.Host = &previewBox_->Host();
+  editorServices.DragDrop = previewBox_->DragDrop();
   editorServices.Printer = nullptr;
-  editorServices.DragDrop = nullptr;
   preview_ = std::make_unique<TKiv>(editorServices);
   preview_->ReadOnly = true;
   // The dialog writes the font into the settings itself.

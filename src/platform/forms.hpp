@@ -26,6 +26,7 @@
 
 #include "platform/colors.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/drag_drop.hpp"
 #include "platform/geometry.hpp"
 #include "platform/shift_state.hpp"
 #include "platform/window_host.hpp"
@@ -328,8 +329,9 @@ class TFormHotKey : public TFormControl {
 };
 
 // A window inside the form for an editor control. The backend gives it a window host of its own
-// (in ControlAdded); the dialog makes an editor with that host and attaches it as the client, to
-// which the backend then delivers the window's messages and paints, as for any hosted editor.
+// (in ControlAdded), and a drag and drop service for that window when it has one; the dialog
+// makes an editor with them and attaches it as the client, to which the backend then delivers
+// the window's messages and paints, as for any hosted editor.
 class TFormEditorBox : public TFormControl {
  public:
   TFormEditorBox(TForm& form, std::string name, TFormControl* parent, const TRect& bounds)
@@ -342,12 +344,18 @@ class TFormEditorBox : public TFormControl {
   // client.
   std::function<void(TFormEditorBox& sender, TMouseButton button, TShiftState shift, TPoint at)> OnMouseDown;
 
-  // Backend: the host of this box (called from ControlAdded; used, not owned).
+  // The drag and drop service of the box's window, or null when the backend offers none.
+  TDragDropService* DragDrop() const { return dragDrop_; }
+
+  // Backend: the host of this box (called from ControlAdded; used, not owned), and its drag and
+  // drop service when there is one.
   void SetHost(TWindowHost* host) { host_ = host; }
+  void SetDragDrop(TDragDropService* dragDrop) { dragDrop_ = dragDrop; }
   void UserMouseDown(TMouseButton button, TShiftState shift, TPoint at);
 
  private:
   TWindowHost* host_ = nullptr;
+  TDragDropService* dragDrop_ = nullptr;
   TWindowClient* client_ = nullptr;
 };
 

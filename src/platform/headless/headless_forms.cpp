@@ -110,8 +110,11 @@ void THeadlessForm::ControlAdded(TFormControl& control) {
   if (control.Kind() == TFormControlKind::fcEditor) {
     const TRect b = control.Bounds();
     auto host = std::make_unique<THeadlessHost>(TSize{b.Width(), b.Height()});
+    auto dragDrop = std::make_unique<THeadlessDragDrop>();
     static_cast<TFormEditorBox&>(control).SetHost(host.get());
+    static_cast<TFormEditorBox&>(control).SetDragDrop(dragDrop.get());
     hosts_[&control] = std::move(host);
+    dragDrops_[&control] = std::move(dragDrop);
   }
 }
 
@@ -367,6 +370,12 @@ THeadlessHost& THeadlessForm::EditorHost(const std::string& name) {
   auto* box = dynamic_cast<TFormEditorBox*>(Find(name));
   if (box == nullptr) Fail("The form \"" + Name() + "\" has no editor box \"" + name + "\"");
   return *hosts_.at(box);
+}
+
+THeadlessDragDrop& THeadlessForm::EditorDragDrop(const std::string& name) {
+  auto* box = dynamic_cast<TFormEditorBox*>(Find(name));
+  if (box == nullptr) Fail("The form \"" + Name() + "\" has no editor box \"" + name + "\"");
+  return *dragDrops_.at(box);
 }
 
 int THeadlessForm::Caret(const std::string& name) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/forms.hpp"
+#include "platform/headless/headless_drag_drop.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/headless_mouse.hpp"
 #include "platform/headless/scripted_dialogs.hpp"
@@ -75,8 +76,10 @@ class THeadlessForm : public TForm {
   // The window's close box.
   void CloseBox() { UserClose(); }
 
-  // The host of an editor box (to type into the editor, paint it, ...).
+  // The host of an editor box (to type into the editor, paint it, ...) and its drag service (to
+  // drop data on it).
   THeadlessHost& EditorHost(const std::string& name);
+  THeadlessDragDrop& EditorDragDrop(const std::string& name);
   // The caret of an edit box (0 .. text length) and whether its text is all selected.
   int Caret(const std::string& name) const;
 
@@ -116,6 +119,7 @@ class THeadlessForm : public TForm {
   bool ended_ = false;
   std::map<const TFormControl*, TEditState> edits_;
   std::map<const TFormControl*, std::unique_ptr<THeadlessHost>> hosts_;
+  std::map<const TFormControl*, std::unique_ptr<THeadlessDragDrop>> dragDrops_;
   THeadlessMouse mouse_;
 };
 
