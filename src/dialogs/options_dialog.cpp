@@ -438,7 +438,10 @@ bool TOptionsDialog::BuildKeyMap() {
 }
 
 void TOptionsDialog::OkClick() {
-  // The focused box's exit runs first, as when the focus moves to the button on the desktop.
+  // Return presses OK without moving the focus: the box being edited takes its value first, as
+  // when the focus leaves it for the button.
+  if (TFormControl* focused = form_->FocusedControl(); focused != nullptr && focused->OnExit)
+    focused->OnExit(*focused);
   if (BuildKeyMap()) form_->Close(mrOk);
 }
 

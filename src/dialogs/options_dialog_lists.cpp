@@ -175,7 +175,7 @@ void TOptionsDialog::FillCommands() {
   }
   commandList_->SetItems(std::move(items));
   // A list filled before keeps its selection; a new one starts at its first command.
-  commandList_->SetItemIndex(commandsFilled_ ? previous : 0);
+  commandList_->SetItemIndex(commandsFilled_ && previous >= 0 && previous < commandList_->Count() ? previous : 0);
   commandsFilled_ = true;
   ShowCommand();
 }

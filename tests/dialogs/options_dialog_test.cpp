@@ -314,6 +314,15 @@ TEST_F(OptionsPage, TheStepBoxesApplyOnLeavingAndShowWhatTheEditorKept) {
   EXPECT_EQ(app->GetIndentStep(), 7);
 }
 
+TEST_F(OptionsPage, ReturnTakesTheValueOfTheBoxBeingEdited) {
+  EXPECT_TRUE(Run([](THeadlessForm& f) {
+    f.SelectPage("options_page");
+    f.Type("indent_step", "6", true);
+    f.PressReturn();
+  }));
+  EXPECT_EQ(parser.Settings().IndentStep, 6);
+}
+
 // The mend: an empty step box raised the conversion error out of the exit handler, which no
 // event-driven host survives. It is shown, and the box shows the value in force again.
 TEST_F(OptionsPage, AnEmptyStepBoxShowsTheErrorAndKeepsTheValue) {

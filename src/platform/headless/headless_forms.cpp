@@ -349,18 +349,21 @@ void THeadlessForm::MouseDown(const std::string& name, TMouseButton button, TPoi
   mouse_.Click(*hosts_.at(&box), at, button, shift);
 }
 
+// Return and Escape press their button where the focus is: it does not move.
 void THeadlessForm::PressReturn() {
+  if (!Showing()) Fail("The form \"" + Name() + "\" is not showing: cannot press Return");
   for (const auto& c : Controls())
     if (auto* b = dynamic_cast<TFormButton*>(c.get()); b != nullptr && b->Default() && b->Reachable()) {
-      Click(b->Name());
+      b->UserClick();
       return;
     }
 }
 
 void THeadlessForm::PressEscape() {
+  if (!Showing()) Fail("The form \"" + Name() + "\" is not showing: cannot press Escape");
   for (const auto& c : Controls())
     if (auto* b = dynamic_cast<TFormButton*>(c.get()); b != nullptr && b->Cancel() && b->Reachable()) {
-      Click(b->Name());
+      b->UserClick();
       return;
     }
   UserClose();

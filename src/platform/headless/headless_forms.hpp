@@ -70,7 +70,8 @@ class THeadlessForm : public TForm {
   // A mouse click in an editor box: its OnMouseDown, then the press and the release delivered to
   // the editor as the desktop delivers them (headless_mouse.hpp).
   void MouseDown(const std::string& name, TMouseButton button, TPoint at, TShiftState shift = 0);
-  // Return (the default button) and Escape (the cancel button, or closing the window).
+  // Return (the default button) and Escape (the cancel button, or closing the window); the focus
+  // stays where it is.
   void PressReturn();
   void PressEscape();
   // The window's close box.
