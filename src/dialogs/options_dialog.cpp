@@ -206,23 +206,23 @@ void TOptionsDialog::CreateForm() {
 
 void TOptionsDialog::CreateOptionsPage(TFormPage& page) {
   TForm& f = *form_;
-  TFormGroup& print = f.AddGroup("print_group", &page, Bounds(6, 4, 130, 171), LoadStr(SPrintOptions));
-  TFormGroup& general = f.AddGroup("general_group", &page, Bounds(140, 4, 285, 171), LoadStr(SGeneralOptions));
+  TFormGroup& print = f.AddGroup("print_group", &page, Bounds(6, 4, 118, 171), LoadStr(SPrintOptions));
+  TFormGroup& general = f.AddGroup("general_group", &page, Bounds(128, 4, 300, 171), LoadStr(SGeneralOptions));
   int printRow = 0;
   int generalIndex = 0;
   int belowIndex = 0;
   for (const TOptionSpec& spec : kOptions) {
     TFormCheckBox* box = nullptr;
     if (spec.Group == 0) {
-      box = &f.AddCheckBox(spec.Name, &print, Bounds(8, 18 + 21 * printRow++, 115, 17), LoadStr(spec.Caption));
+      box = &f.AddCheckBox(spec.Name, &print, Bounds(8, 18 + 21 * printRow++, 105, 17), LoadStr(spec.Caption));
     } else if (spec.Group == 1) {
       const int column = generalIndex / 7;
       const int row = generalIndex % 7;
       ++generalIndex;
-      box = &f.AddCheckBox(spec.Name, &general, Bounds(8 + 138 * column, 18 + 21 * row, 135, 17),
+      box = &f.AddCheckBox(spec.Name, &general, Bounds(8 + 146 * column, 18 + 21 * row, 144, 17),
                            LoadStr(spec.Caption));
     } else {
-      box = &f.AddCheckBox(spec.Name, &page, Bounds(8 + 142 * belowIndex++, 180, 138, 17), LoadStr(spec.Caption));
+      box = &f.AddCheckBox(spec.Name, &page, Bounds(8 + 138 * belowIndex++, 180, 136, 17), LoadStr(spec.Caption));
     }
     optionBoxes_.push_back(TOptionBox{box, spec.Bit});
     if (spec.Bit == 4096) smartTab_ = box;

@@ -1,6 +1,6 @@
 // The script dialog's own highlighter: the language of the language scripts, compiled from the
-// script text below when a dialog is made (a few milliseconds), so that the core needs no
-// build-time compiler. Its styles are the dialog's nine; the bundled `kiv` language
+// script text below when a dialog is made (a quarter of a millisecond), so that the core needs
+// no build-time compiler. Its styles are the dialog's nine; the bundled `kiv` language
 // (languages/kiv.kvs) reads the same syntax with the standard style names.
 #include "dialogs/script_highlighter.hpp"
 

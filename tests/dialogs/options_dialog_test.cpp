@@ -109,6 +109,11 @@ TEST_F(OptionsDialogRun, CancelAfterManyEditsLeavesTheSettingsAsTheyWereAndTheEd
     // None of it reached the highlighter's own settings or the editor.
     EXPECT_EQ(StreamOf(parser.OwnSettings()), before);
     EXPECT_EQ(appChanges, changesBefore);
+    // Pictures of the edited pages, for reviewers.
+    for (const char* page : {"highlighting_page", "options_page", "keys_page", "autocorrect_page", "templates_page"}) {
+      f.SelectPage(page);
+      kiv::testing::WriteFormPicture(f, std::string("options_") + page);
+    }
     f.Click("cancel");
   }));
   EXPECT_EQ(StreamOf(parser.Settings()), before);

@@ -586,7 +586,10 @@ void THeadlessForm::PaintControl(TRasterCanvas& canvas, TFormControl& control) {
       canvas.SetClipRect(inner);
       std::int32_t y = inner.Top;
       const std::int32_t split = inner.Width() / 3;
-      for (int i = 0; i < list.Count() && y < inner.Bottom; ++i, y += rowH) {
+      // Scrolled so that the selected row shows, as a list box keeps it in view.
+      const int rows = std::max(inner.Height() / rowH, 1);
+      const int first = std::max(list.ItemIndex() - rows + 1, 0);
+      for (int i = first; i < list.Count() && y < inner.Bottom; ++i, y += rowH) {
         const TRect row{inner.Left, y, inner.Right, y + rowH};
         const bool selected = i == list.ItemIndex();
         if (selected) canvas.FillRect(row, clNavy);
