@@ -8,6 +8,7 @@
 
 #include "editor/kiv_caret_control.hpp"
 #include "language/custom_kiv_parser.hpp"
+#include "language/kiv_parser.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/messages.hpp"
@@ -216,7 +217,9 @@ void TCustomKiv::ModifyProperties() {
   parser->DetachEditor(this);
   bool confirmed = false;
   try {
-    confirmed = parser->ModifyProperties();
+    // The dialog shows the pages this editor offers.
+    auto* compiled = dynamic_cast<TKivParser*>(parser);
+    confirmed = compiled != nullptr ? compiled->ModifySelectedProperties(VisiblePropEdPages) : parser->ModifyProperties();
   } catch (...) {
     parser->AttachEditor(this);
     settings.Release(*this);

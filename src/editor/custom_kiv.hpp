@@ -170,6 +170,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ShowChangesInUI(bool refreshFonts, bool rescan);
   // Opens the options dialog of the active highlighter.
   void ModifyProperties();
+  // ---- Options dialog (src/dialogs/options_dialog.cpp) ----
+  // Cleared in the options dialog's preview: a change of this editor's font (its FontChanged and
+  // font-change message) is not copied into the settings object, which the dialog writes itself.
+  bool CopyFontToSettings = true;
+  // ---- end of options dialog ----
 
   // ---- Change notification --------------------------------------------------------------------
   // Fires one OnChange with the collected reasons, unless updates are locked, redraw is off or the

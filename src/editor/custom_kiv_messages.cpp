@@ -422,10 +422,12 @@ void TCustomKiv::WmGetDlgCode(TMessage& m) {
 
 void TCustomKiv::CmFontChanged(TMessage&) {
   if (handlingFontChange_) return;
-  TKiv_Settings& s = CurrentSettings();
-  s.FontName = font_.Name;
-  s.FontSize = font_.Size;
-  s.FontCharSet = font_.CharSet;
+  if (CopyFontToSettings) {
+    TKiv_Settings& s = CurrentSettings();
+    s.FontName = font_.Name;
+    s.FontSize = font_.Size;
+    s.FontCharSet = font_.CharSet;
+  }
   RecomputeMetrics();
   MarkLinesChanged(store_->Buffer);
   ShowChangesInUI(true, false);

@@ -137,10 +137,12 @@ std::int32_t TCustomKiv::FirstTextLineNumber() {
 // ---- Metrics ------------------------------------------------------------------------------------
 
 void TCustomKiv::FontChanged() {
-  TKiv_Settings& s = CurrentSettings();
-  s.FontName = font_.Name;
-  s.FontSize = font_.Size;
-  s.FontCharSet = font_.CharSet;
+  if (CopyFontToSettings) {
+    TKiv_Settings& s = CurrentSettings();
+    s.FontName = font_.Name;
+    s.FontSize = font_.Size;
+    s.FontCharSet = font_.CharSet;
+  }
   RecomputeMetrics();
   cellAdvances_.clear();
   if (fixedPitch_) cellAdvances_.assign(kNarrowCells + 1, wideCellWidth_);
