@@ -34,6 +34,7 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
   font_.PixelsPerInch = Host().PixelsPerInch();
   RecomputeMetrics();
   RecomputeVisibleArea();
+  CreateWindowParts();  // custom_kiv_window.cpp
 }
 
 TCustomKiv::~TCustomKiv() {
@@ -508,8 +509,6 @@ std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
 
-void TCustomKiv::RecreateWnd() {}
-
-void TCustomKiv::AcceptDroppedFiles(bool) {}
+// RecreateWnd and AcceptDroppedFiles: custom_kiv_window.cpp.
 
 }  // namespace kiv
