@@ -77,6 +77,11 @@ using TFileDropEvent = std::function<void(TCustomKiv& sender, TStrings& fileList
 // remove kinds, or add stIgnore, stExtractHTML or stFullHTML, or remove stAsText (a drop of files
 // then only reaches OnFilesDropped).
 using TDataDropEvent = std::function<void(TCustomKiv& sender, TSourceTypes& sourceTypes)>;
+// ---- The wheel (custom_kiv_edit_messages.cpp) ----
+// Raised for each notch of the wheel with the keys held and the mouse in client coordinates; a
+// handler that sets `handled` takes the notch, which then does not scroll.
+using TMouseWheelUpDownEvent =
+    std::function<void(TCustomKiv& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TGutterClick = std::function<void(TCustomKiv& sender, std::int32_t lineNo)>;
 using THyperEvent =
     std::function<void(TCustomKiv& sender, const std::string& hyperData, std::int32_t hyperType)>;
@@ -444,6 +449,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TClipFormat RtfClipFormat() const { return cfRTF_; }
   TClipFormat HtmlClipFormat() const { return cfHTML_; }
   TDataDropEvent OnDataDrop;
+
+  // ---- The wheel (custom_kiv_edit_messages.cpp) -------------------------------------------------
+  // Asked by DoMouseWheelDown / DoMouseWheelUp before they scroll.
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
 
   // ---- Window creation (custom_kiv_window.cpp) -------------------------------------------------
   // The window is made with a frame (none, or with BorderStyle single a plain line, or a sunken
@@ -1163,6 +1173,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // (render/custom_kiv_clipboard.cpp, custom_kiv_edit_messages.cpp, custom_kiv_window.cpp,
   // render/custom_kiv_dragdrop.cpp)
   void WmClipboard(TMessage& m);
+  // True when the application's handler took a notch of the wheel.
+  bool WheelTaken(const TMouseWheelUpDownEvent& handler);
   void EditControlMessage(TMessage& m);
   void WmDropFiles(TMessage& m);
   // Makes the window's parts: frame, bars, flat bars, drop target; the clipboard formats once.

@@ -47,6 +47,13 @@ TPoint UnpackPoint(std::intptr_t lParam) {
 
 }  // namespace
 
+bool TCustomKiv::WheelTaken(const TMouseWheelUpDownEvent& handler) {
+  if (!handler) return false;
+  bool handled = false;
+  handler(*this, KeyShiftState(), Host().CursorPos(), handled);
+  return handled;
+}
+
 void TCustomKiv::EditControlMessage(TMessage& m) {
   const TTextStore& store = *store_;
   // A row's first stored line and its start; null on the empty row after a final line break and

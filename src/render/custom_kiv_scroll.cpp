@@ -344,11 +344,13 @@ void TCustomKiv::EmLineScroll(TMessage& m) {
 }
 
 bool TCustomKiv::DoMouseWheelDown() {
+  if (WheelTaken(OnMouseWheelDown)) return true;  // the application's handler (custom_kiv_edit_messages.cpp)
   Int_Perform(EM_LINESCROLL, 0, 1);
   return true;
 }
 
 bool TCustomKiv::DoMouseWheelUp() {
+  if (WheelTaken(OnMouseWheelUp)) return true;
   Int_Perform(EM_LINESCROLL, 0, -1);
   return true;
 }
