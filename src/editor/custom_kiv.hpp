@@ -500,6 +500,21 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // when the drop lay outside the client area.
   void FilesDropped(const std::vector<std::string>& files, TPoint atPoint);
 
+  // ---- Text streams and token gathering (custom_kiv_text_streams.cpp) -------------------------
+  // A new stream over the text, owned by the caller, placed at `index`: -1 is the caret (the end
+  // of the selection), other negative values 0, values past the end the end (on the last stored
+  // line, LineOffset = its Length).
+  std::unique_ptr<TEdStream> GetTextStream(CharIndex index);
+  // Token gathering: while it is on and OnTokenSeen is assigned, each highlighting pass copies
+  // every token's text before it reports the token, and GetGatheredTokenText gives the text of
+  // the most recent one (otherwise the empty string). Off at first.
+  bool GetTokenGathering() const { return tokenGathering_; }
+  void SetTokenGathering(bool on) { tokenGathering_ = on; }
+  std::string GetGatheredTokenText() const;
+  // The buffer the pass copies token text into (custom_kiv_highlight.cpp).
+  std::string& GatheredTokenBuffer() { return gatheredTokenText_; }
+  // ---- end of text streams and token gathering ------------------------------------------------
+
   // ---- Metrics --------------------------------------------------------------------------------
   std::int32_t CellWidth() const { return cellWidth_; }
   std::int32_t LineHeight() const { return lineHeight_; }
@@ -1049,6 +1064,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
+
+  // ---- Token gathering (custom_kiv_text_streams.cpp) ----
+  bool tokenGathering_ = false;
+  std::string gatheredTokenText_;
+  // ---- end of token gathering ----
 
   // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
   // The modifiers the host holds down now.

@@ -182,6 +182,8 @@ class THighlightPass {
         h_(h),
         kp_(dynamic_cast<TKivParser*>(&h)),
         stream_(&editor.TextStore()),
+        gather_(&editor.TextStore()),
+        gathering_(editor.GetTokenGathering() && editor.OnTokenSeen),
         resumer_(kp_) {}
   ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
@@ -196,6 +198,7 @@ class THighlightPass {
       restartPrevious_ = PreviousValueBefore(r.Line, r.Offset, kp_->Transparent);
     stream_.UseBuffer(r.Line, r.Offset,
                       StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
+    if (gathering_) gather_ = stream_;
     StartSignal();
     PrepareLine(r.Line, r.Offset, r.Counter);
     Init();
@@ -269,12 +272,14 @@ class THighlightPass {
     if (stopAt == nullptr && !stateless) return false;
 
     restartValue_ = 0;
+    if (gathering_) gather_.UseBuffer(line, 0, start);
     StartSignal();
     PrepareLine(line, 0, counter);
     Init();
     stopLine_ = stopAt;
     std::int32_t v = value;
     scannerValue_ = v;
+    Gather(start, stream_.Position);
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, v, start, stream_.Position);
     insideToken_ = v == value;
     tokenId_ = id;
@@ -353,8 +358,20 @@ class THighlightPass {
       length = 1;
     }
     scannerValue_ = value;
+    Gather(tokIndex, stream_.Position);
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, value, tokIndex, stream_.Position);
     return value;
+  }
+
+  // With token gathering on, the token's text [start, end) goes into the editor's buffer, read
+  // through a second stream that follows the first (a container's re-read moves it back).
+  void Gather(CharIndex start, CharIndex end) {
+    if (!gathering_) return;
+    if (gather_.Position != start) gather_.SetYYpos(start);
+    std::string& text = editor_.GatheredTokenBuffer();
+    const std::int32_t n = static_cast<std::int32_t>(std::max<CharIndex>(0, end - start));
+    text.resize(static_cast<std::size_t>(n));
+    text.resize(static_cast<std::size_t>(gather_.Read(text.data(), n)));
   }
 
   // A line's new bytes are written into one scratch buffer and copied into the line's own style
@@ -495,6 +512,8 @@ class THighlightPass {
   TKivParser* kp_;
   TKivScanState state_;
   TEdStream stream_;
+  TEdStream gather_;  // reads the text of each token while token gathering is on
+  bool gathering_;
   TTokenResumer resumer_;
   const TLine* stopLine_ = nullptr;  // a resumed pass stops at this line's end
   std::int32_t scannerValue_ = 0;    // the current token's value as the scanner gave it

@@ -94,4 +94,6 @@ void TCustomKivParser::Loaded() {
   UpdateEditors();
 }
 
+TCustomKivParser* GetActiveParserInstance(const TCustomKiv& editor) { return editor.GetCurrentParser(); }
+
 }  // namespace kiv

@@ -95,6 +95,10 @@ class TCustomKivParser {
   bool reading_ = false;
 };
 
+// The highlighter the editor uses now: the one in its active slot, or null when that slot is
+// empty.
+TCustomKivParser* GetActiveParserInstance(const TCustomKiv& editor);
+
 }  // namespace kiv
 
 #pragma GCC visibility pop

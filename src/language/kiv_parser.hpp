@@ -345,8 +345,10 @@ class TKivParser : public TCustomKivParser {
   void SkipComma();
   // `[ v, v ... ]` (the opening bracket optional, commas optional), each member 0..255.
   TByteSet ReadByteSet();
-  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic.
+  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic, nested at
+  // most kMaxExpressionDepth levels deep.
   std::int32_t Expression();
+  static constexpr int kMaxExpressionDepth = 256;
 
  private:
   // The sections. Each skips its own head wherever it meets it, reads entries while the token
@@ -403,6 +405,11 @@ class TKivParser : public TCustomKivParser {
   std::int32_t ReadKey();
   void FillEmptyContextStates();
 
+  // Levels of parentheses open in the expression being read, and the message for a value that
+  // cannot be read there (0: "Expression expected").
+  int expressionDepth_ = 0;
+  int expressionError_ = 0;
+  [[noreturn]] void ExpressionError() const;
   // Sections that replace a list clear it the first time they occur in a compilation.
   bool usesPrevious_ = false;
   bool keysCleared_ = false;

@@ -18,7 +18,8 @@ struct TStrData {
 // The growing path of TKiv_AppendStrChar.
 void TKiv_AppendStrCharGrowing(TStrData*& p, Byte c);
 
-// Appends c, creating the record on first use; the block grows to 63 characters and then by 64.
+// Appends c, creating the record on first use; the block grows to 63 characters and then to twice
+// its size plus one (127, 255, ...).
 inline void TKiv_AppendStrChar(TStrData*& p, Byte c) {
   if (p == nullptr || p->Length + 1 >= p->Capacity) {
     TKiv_AppendStrCharGrowing(p, c);

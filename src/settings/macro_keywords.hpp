@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/keywords.hpp"
@@ -67,7 +68,8 @@ class TMacroKeywords : public TKeywords {
   // The trie and the entries stay in step: clearing one clears both (Reset).
   void Clear() override;
 
-  // The entry list: it exists from the first addition until Reset.
+  // The entry list: it exists from the first addition until Reset. Entries are listed in name
+  // order (ignoring ASCII case).
   bool HasEntryList() const { return listExists_; }
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& NameAt(int index) const { return Item(index).Name; }
@@ -118,12 +120,19 @@ class TMacroKeywords : public TKeywords {
   };
 
   const TMacroItem& Item(int index) const;
-  // Where `name` is or would go in the sorted list.
-  bool FindItem(const std::string& name, std::size_t& index) const;
+  // Where `name` is in the list (sorted first), or -1.
+  int Find(const std::string& name) const;
+  // New entries go to the end of the list and are sorted in when the list is next read by index,
+  // so that adding n entries in any order costs O(n log n), not an insertion each.
+  void EnsureSorted() const;
   void AddReversed(const std::string& name, bool caseSensitive, std::int32_t slot);
 
   bool listExists_ = false;
-  std::vector<TMacroItem> items_;  // sorted by name, ignoring ASCII case
+  // Sorted by name (ignoring ASCII case) up to sortedCount_; entries after it wait to be sorted in.
+  mutable std::vector<std::unique_ptr<TMacroItem>> items_;
+  mutable std::size_t sortedCount_ = 0;
+  // Lower-case name -> entry, for adding and replacing without a search.
+  std::unordered_map<std::string, TMacroItem*> byName_;
   // Trie value -> record. Values are indexes into this table; they are renumbered only by
   // Invalidate, which rebuilds the trie along with them.
   std::vector<TMacroEntry*> slots_;
