@@ -92,6 +92,7 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_UNDO:
       DoUndo();
       Repaint();
+      m.Result = 1;
       break;
     // ---- Edit-control messages, clipboard, drag and drop (custom_kiv_edit_messages.cpp, ----
     //      render/custom_kiv_clipboard.cpp, render/custom_kiv_dragdrop.cpp)
