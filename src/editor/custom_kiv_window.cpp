@@ -2,7 +2,6 @@
 // shell's file drops, and the clipboard formats it registers. The window is made when the editor
 // is, and again by RecreateWnd when a property it is made with changes.
 #include "editor/custom_kiv.hpp"
-#include "render/kiv_drop_target.hpp"
 
 namespace kiv {
 
@@ -18,10 +17,7 @@ void TCustomKiv::CreateWindowParts() {
   host.SetScrollBarsShown(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth,
                           scrollBars_ == ssVertical || scrollBars_ == ssBoth);
   if (FlatScrollBars && host.FlatScrollBarsAvailable()) host.SetFlatScrollBars(true, FlatScrollBarStyle);
-  if (dropTarget_ == nullptr)
-    dropTarget_ = std::unique_ptr<TKivDropTarget, void (*)(TKivDropTarget*)>(
-        new TKivDropTarget(*this), [](TKivDropTarget* target) { delete target; });
-  RegisterDropTarget();
+  RegisterDropTarget();  // render/custom_kiv_dragdrop.cpp
   if (!windowMade_ && services_.Clipboard != nullptr) {
     // The same name gives the same number on one clipboard, so each editor asks for both.
     cfRTF_ = services_.Clipboard->RegisterFormat(kRichTextFormatName);
@@ -34,24 +30,6 @@ void TCustomKiv::RecreateWnd() {
   CreateWindowParts();
   FullRepaint();
   UpdateScrollBars();
-}
-
-void TCustomKiv::RegisterDropTarget() {
-  TDragDropService* dragDrop = services_.DragDrop;
-  if (dragDrop == nullptr || designing_ || dropTarget_ == nullptr) return;
-  if (dropTarget_->Registered()) dropTarget_->Revoke();
-  dropTarget_->RegisterWith(*dragDrop);
-  AcceptDroppedFiles(CurrentSettings().HasOption(kivoProcessDroppedFiles));
-}
-
-void TCustomKiv::RevokeDropTarget() {
-  if (dropTarget_ == nullptr || !dropTarget_->Registered()) return;
-  dropTarget_->Revoke();
-  AcceptDroppedFiles(false);
-}
-
-void TCustomKiv::AcceptDroppedFiles(bool accept) {
-  if (services_.DragDrop != nullptr) services_.DragDrop->AcceptFiles(accept);
 }
 
 void TCustomKiv::SetDesigning(bool designing) {

@@ -17,6 +17,32 @@
 
 namespace kiv {
 
+// ---- The drop target's registration -------------------------------------------------------------
+
+void TCustomKiv::RegisterDropTarget() {
+  // The target is made with the window, whether or not there is a drag service to register with.
+  if (dropTarget_ == nullptr)
+    dropTarget_ = std::unique_ptr<TKivDropTarget, void (*)(TKivDropTarget*)>(
+        new TKivDropTarget(*this), [](TKivDropTarget* target) { delete target; });
+  TDragDropService* dragDrop = services_.DragDrop;
+  if (dragDrop == nullptr || designing_) return;
+  if (dropTarget_->Registered()) dropTarget_->Revoke();
+  dropTarget_->RegisterWith(*dragDrop);
+  AcceptDroppedFiles(CurrentSettings().HasOption(kivoProcessDroppedFiles));
+}
+
+void TCustomKiv::RevokeDropTarget() {
+  if (dropTarget_ == nullptr || !dropTarget_->Registered()) return;
+  dropTarget_->Revoke();
+  AcceptDroppedFiles(false);
+}
+
+void TCustomKiv::AcceptDroppedFiles(bool accept) {
+  if (services_.DragDrop != nullptr) services_.DragDrop->AcceptFiles(accept);
+}
+
+// ---- Dropping ---------------------------------------------------------------------------------------
+
 bool TCustomKiv::IsOwnData(const TDataObject* source) const {
   // While a drag of ours runs, the data dropped on us is ours, whatever object the host wraps it
   // in.
