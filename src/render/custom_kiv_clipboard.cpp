@@ -75,10 +75,13 @@ bool TCustomKiv::ClipboardText(TSourceTypes& kinds, std::string& text) {
   if (kinds.Contains(stIgnore)) return false;
   std::optional<std::string> data;
   try {
-    if (kinds.Contains(stText))
+    if (kinds.Contains(stText)) {
       data = clipboard->GetData(CF_TEXT);
-    else if (kinds.Contains(stHTML))
+      // Plain text is not HTML: the HTML kinds must not cut it down.
+      kinds.Exclude(stHTML);
+    } else if (kinds.Contains(stHTML)) {
       data = clipboard->GetData(cfHTML_);
+    }
     if (!data) return false;
     // The data is read up to its first NUL.
     const std::size_t nul = data->find('\0');

@@ -287,6 +287,18 @@ TEST_F(ClipboardFixture, PasteOfHtmlFollowsTheSourceKinds) {
   }
 }
 
+TEST_F(ClipboardFixture, PlainTextIsNotCutDownByTheHtmlKinds) {
+  // HTML on the clipboard too, and a handler asking for fragments: the text it takes stays whole.
+  clipboard.Put(editor.HtmlClipFormat(), std::string("<b>x</b>") + '\0');
+  clipboard.Put(CF_TEXT, std::string("if (a < b) <!--StartFragment-->return;<!--EndFragment--> done") + '\0');
+  for (const TSourceType kind : {stExtractHTML, stFullHTML}) {
+    SetText(editor, "");
+    editor.OnDataDrop = [kind](TCustomKiv&, TSourceTypes& kinds) { kinds += kind; };
+    editor.PasteFromClipboard();
+    EXPECT_EQ(StoreText(editor), "if (a < b) <!--StartFragment-->return;<!--EndFragment--> done") << kind;
+  }
+}
+
 TEST_F(ClipboardFixture, ShortFragmentMarkersKeepTheWholeHtml) {
   // The end marker must come more than 20 characters after the start marker's start.
   const std::string html = "<p><!--StartFragment--><!--EndFragment--></p>";
