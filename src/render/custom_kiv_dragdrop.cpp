@@ -57,6 +57,8 @@ void TCustomKiv::EndDropState() {
 void TCustomKiv::OLE_SHOWPOS(std::int32_t x, std::int32_t y) {
   dropPoint_ = Host().ScreenToClient(TPoint{x, y});
   SetDragCaret(true, IndexFromPos(dropPoint_));
+  // The mouse handling of a drag scrolls the view near the edges and repaints the drop caret.
+  MouseMove(0, dropPoint_.X, dropPoint_.Y);
 }
 
 void TCustomKiv::OnTextDropped(std::string text, TDropEffect effect, TSourceTypes kinds, TDropEffect& result,
@@ -139,6 +141,12 @@ void TCustomKiv::CloseOwnDrop() {
   Lines().EndUpdate();
 }
 
+bool TCustomKiv::DoStartDrag() {
+  if (services_.DragDrop == nullptr) return false;
+  StartOleDrag();
+  return true;
+}
+
 TDropEffect TCustomKiv::StartOleDrag() {
   TDragDropService* dragDrop = services_.DragDrop;
   const TChRange sel = Normalise(selection_);
@@ -154,6 +162,8 @@ TDropEffect TCustomKiv::StartOleDrag() {
   TScopeExit end([this] {
     dragging_ = false;
     ownDragRunning_ = false;
+    // The drag loop took the button's release: what the press began here is over.
+    EndMouseOperations();
     CloseOwnDrop();
   });
   const TDropEffect effect = dragDrop->DoDragDrop(*ownDataObject_, ReadOnly ? deCopy : deCopy | deMove, source);
