@@ -434,26 +434,50 @@ KIV_PLAY_VERB("shelldrop", "shelldrop X Y FILE...",
                 };
               });
 
+// "X Y [copy|move|cancel]": where the next drag of the editor's own goes.
+struct NextDrag {
+  kiv::TPoint at;
+  bool cancel = false;
+  kiv::TDragKeyState keys = 0;
+};
+
+NextDrag ParseNextDrag(const PlayLine& line) {
+  const std::vector<std::string> w = line.Words();
+  NextDrag d;
+  d.at = ClientPoint(line, w);
+  if (w.size() > 3) throw line.Error("'" + line.Verb() + "' needs X Y [copy|move|cancel]");
+  d.cancel = w.size() == 3 && w[2] == "cancel";
+  if (w.size() == 3 && !d.cancel) d.keys = Keys(line, w[2]);
+  return d;
+}
+
+void QueueNextDrag(PlayContext& c, const NextDrag& d) {
+  kiv::THeadlessPlatform& p = c.Platform();
+  if (p.DragDrop.Target() == nullptr) throw c.Error("the editor has no drop target");
+  const kiv::TPoint screen = p.Host.ClientToScreen(d.at);
+  if (d.cancel)
+    p.DragDrop.QueueDragEscape(*p.DragDrop.Target(), screen);
+  else
+    p.DragDrop.QueueDragOnto(*p.DragDrop.Target(), screen, screen, d.keys);
+}
+
 KIV_PLAY_VERB("dragsel", "dragsel X Y [copy|move|cancel]",
-              "drag the selection (as the mouse starts it) and drop it on the editor at client X Y, or press "
-              "Escape there",
+              "drag the selection and drop it on the editor at client X Y, or press Escape there",
               [](const PlayLine& line) -> PlayStep {
-                const std::vector<std::string> w = line.Words();
-                const kiv::TPoint at = ClientPoint(line, w);
-                if (w.size() > 3) throw line.Error("'dragsel' needs X Y [copy|move|cancel]");
-                const bool cancel = w.size() == 3 && w[2] == "cancel";
-                const kiv::TDragKeyState keys = w.size() == 3 && !cancel ? Keys(line, w[2]) : 0;
-                return [at, cancel, keys](PlayContext& c) {
-                  kiv::THeadlessPlatform& p = c.Platform();
-                  if (p.DragDrop.Target() == nullptr) throw c.Error("the editor has no drop target");
-                  const kiv::TPoint screen = p.Host.ClientToScreen(at);
-                  if (cancel)
-                    p.DragDrop.QueueDragEscape(*p.DragDrop.Target(), screen);
-                  else
-                    p.DragDrop.QueueDragOnto(*p.DragDrop.Target(), screen, screen, keys);
+                const NextDrag d = ParseNextDrag(line);
+                return [d](PlayContext& c) {
+                  QueueNextDrag(c, d);
                   const kiv::TDropEffect effect = c.Editor().StartOleDrag();
-                  Log(c).lines.push_back("dragsel at " + PointText(at) + " -> " + EffectName(effect));
+                  Log(c).lines.push_back("dragsel at " + PointText(d.at) + " -> " + EffectName(effect));
                 };
+              });
+
+KIV_PLAY_VERB("nextdrag", "nextdrag X Y [copy|move|cancel]",
+              "the next drag the editor starts (a press inside the selection and a move) drops at client X Y, or "
+              "is cancelled there with Escape",
+              [](const PlayLine& line) -> PlayStep {
+                const NextDrag d = ParseNextDrag(line);
+                return [d](PlayContext& c) { QueueNextDrag(c, d); };
               });
 
 KIV_PLAY_VERB("ondatadrop", "ondatadrop [+KIND|-KIND]... | off",

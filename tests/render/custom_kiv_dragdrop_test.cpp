@@ -9,8 +9,10 @@
 
 #include "editor/kiv.hpp"
 #include "platform/exceptions.hpp"
+#include "platform/headless/headless_mouse.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/messages.hpp"
+#include "platform/virtual_keys.hpp"
 #include "render/kiv_drag_source.hpp"
 #include "render/kiv_drop_target.hpp"
 #include "text/undo_stack.hpp"
@@ -400,6 +402,86 @@ TEST(OwnDragEnd, AFailingDropClosesWhatItOpened) {
   EXPECT_THROW(editor.StartOleDrag(), EKiv);
   EXPECT_TRUE(window.DropClosed());
   EXPECT_FALSE(editor.Dragging());
+}
+
+TEST_F(DragDropFixture, ADragNearTheBottomEdgeScrollsTheView) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r";
+  SetText(editor, text);
+  THeadlessHost& host = window.platform.Host;
+  host.PaintNow();
+  TMemoryDataObject data = TextData("x");
+  TKivDropTarget& target = editor.DropTarget();
+  const TSize client = host.ClientSize();
+  host.SetKeyDown(VK_LBUTTON, true);  // the drag's button, held
+  ASSERT_EQ(target.DragEnter(data, mkLButton, host.ClientToScreen(TPoint{60, 20})), deMove);
+  EXPECT_EQ(editor.TopLineNo(), 0);
+  // Within two rows of the bottom each move (the drag loop repeats them) scrolls a line.
+  const TPoint nearBottom{60, client.cy - 5};
+  host.SetCursorPos(nearBottom);
+  target.DragOver(mkLButton, host.ClientToScreen(nearBottom));
+  EXPECT_EQ(editor.TopLineNo(), 1);
+  host.AdvanceTime(TCustomKiv::kAutoScrollInterval);
+  target.DragOver(mkLButton, host.ClientToScreen(nearBottom));
+  EXPECT_EQ(editor.TopLineNo(), 2);
+  // Below the window the view scrolls on by itself while the button is held.
+  const TPoint below{60, client.cy + 10};
+  host.SetCursorPos(below);
+  host.AdvanceTime(TCustomKiv::kAutoScrollInterval);
+  target.DragOver(mkLButton, host.ClientToScreen(below));
+  host.AdvanceTime(5 * TCustomKiv::kAutoScrollInterval);
+  EXPECT_GE(editor.TopLineNo(), 7);
+  host.SetKeyDown(VK_LBUTTON, false);
+  host.AdvanceTime(TCustomKiv::kAutoScrollInterval);
+  const LineNumber top = editor.TopLineNo();
+  host.AdvanceTime(5 * TCustomKiv::kAutoScrollInterval);
+  EXPECT_EQ(editor.TopLineNo(), top);
+  target.DragLeave();
+  EXPECT_FALSE(editor.DragCaretShown());
+  EXPECT_FALSE(editor.Dragging());
+}
+
+TEST(MouseDrag, PressingInsideTheSelectionAndMovingDragsIt) {
+  TWindow window;
+  TKiv& editor = *window.editor;
+  SetText(editor, "one two three");
+  window.platform.Host.PaintNow();
+  editor.SetSelection(0, 4);
+  THeadlessMouse mouse;
+  TPoint inside;
+  editor.PosFromIndex(1, inside);
+  TPoint target;
+  editor.PosFromIndex(8, target);
+  window.platform.DragDrop.QueueDragOnto(editor.DropTarget(), window.platform.Host.ClientToScreen(inside),
+                                         window.platform.Host.ClientToScreen(TPoint{target.X + 1, target.Y + 1}));
+  mouse.Press(window.platform.Host, TPoint{inside.X + 1, inside.Y + 1});
+  mouse.Move(window.platform.Host, TPoint{inside.X + 12, inside.Y + 1});
+  EXPECT_EQ(window.platform.DragDrop.Calls().back(), "drag start copy,move -> move");
+  EXPECT_EQ(StoreText(editor), "two one three");
+  EXPECT_EQ(Normalise(editor.Selection()), (TChRange{4, 8}));
+  EXPECT_FALSE(editor.Dragging());
+  EXPECT_FALSE(window.platform.Host.HasCapture());  // the drag loop took the release
+  EXPECT_TRUE(window.DropClosed());
+}
+
+TEST(MouseDrag, WithoutADragServiceThePressSelectsFromWhereItWentDown) {
+  THeadlessPlatform platform;
+  TPlatformServices services = platform.Services();
+  services.DragDrop = nullptr;
+  TKiv editor(services);
+  platform.Host.Attach(&editor);
+  SetText(editor, "one two three");
+  platform.Host.PaintNow();
+  editor.SetSelection(0, 7);
+  THeadlessMouse mouse;
+  TPoint inside;
+  editor.PosFromIndex(1, inside);
+  mouse.Press(platform.Host, TPoint{inside.X + 1, inside.Y + 1});
+  mouse.Move(platform.Host, TPoint{inside.X + 1 + 2 * editor.CellWidth(), inside.Y + 1});
+  EXPECT_EQ(StoreText(editor), "one two three");
+  EXPECT_EQ(editor.Selection(), (TChRange{1, 3}));
+  mouse.Release(platform.Host, TPoint{inside.X + 1 + 2 * editor.CellWidth(), inside.Y + 1});
+  platform.Host.Attach(nullptr);
 }
 
 // ---- Two editors ------------------------------------------------------------------------------
