@@ -998,9 +998,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // ---- Mouse hooks (custom_kiv_mouse.cpp) ----
   // A press inside the selection was followed by a move while kivoOLEDragSource is set: runs a
   // drag of the selection (copy only while ReadOnly, else move or copy; Dragging is set while it
-  // runs) and answers true. The frame's version runs none and answers false, and the press then
-  // selects text from where it went down, as it does without the option (drag and drop fills
-  // this in).
+  // runs) and answers true. Without a drag service it runs none and answers false, and the press
+  // then selects text from where it went down, as it does without the option
+  // (render/custom_kiv_dragdrop.cpp: StartOleDrag).
   virtual bool DoStartDrag();
   void SetDragging(bool value) { dragging_ = value; }
 

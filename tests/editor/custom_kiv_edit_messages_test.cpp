@@ -3,6 +3,7 @@
 // positions; buffers are written only within the sizes the messages give.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,23 @@ TEST_F(EditMessagesFixture, PosFromCharAndCharFromPosAgreeAndRefuseOutsideTheTex
   EXPECT_EQ(Send(EM_CHARFROMPOS, 0, pack(left - 1, 1)), -1);       // left of the text
   EXPECT_EQ(Send(EM_CHARFROMPOS, 0, pack(left + 1, client.cy)), -1);  // below it
   EXPECT_EQ(Send(EM_CHARFROMPOS, 0, pack(left + 1, client.cy - 1)), 12);  // below the last line: the end
+}
+
+TEST_F(EditMessagesFixture, LineScrollTakesAnyDistance) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += std::string(100, 'x') + "\r";
+  SetText(*editor, text);
+  platform.Host.PaintNow();
+  EXPECT_EQ(Send(EM_LINESCROLL, 3, 5), 1);
+  EXPECT_EQ(editor->TopLineNo(), 5);
+  EXPECT_EQ(editor->LeftColumn(), 3);
+  Send(EM_LINESCROLL, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(editor->TopLineNo(), 59);
+  EXPECT_GT(editor->LeftColumn(), 3);
+  EXPECT_LE(editor->LeftColumn(), 100);
+  Send(EM_LINESCROLL, INT32_MIN, INT32_MIN);
+  EXPECT_EQ(editor->TopLineNo(), 0);
+  EXPECT_EQ(editor->LeftColumn(), 0);
 }
 
 TEST_F(EditMessagesFixture, TheDialogCodeAsksForReturnAndTabOnlyWhileWanted) {
