@@ -297,9 +297,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
-  // A hidden or disabled editor takes no keys; typing also needs TabStop.
+  // A hidden (SetVisible) or disabled editor takes no keys; typing also needs TabStop.
   bool TabStop = true;
-  bool Visible = true;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;

@@ -27,7 +27,7 @@ std::int32_t TextLength(const TLine* line) { return line->EndsWithCR() ? line->L
 
 bool TCustomKiv::TakesMouse() const {
   // Shown (both the painting's and the keyboard's flag), enabled and a tab stop, as for keys.
-  return enabled_ && visible_ && Visible && TabStop;
+  return enabled_ && visible_ && TabStop;
 }
 
 TShiftState TCustomKiv::MouseShiftState(std::uintptr_t keys) const {
