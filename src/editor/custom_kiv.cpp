@@ -38,6 +38,7 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
   RecomputeMetrics();
   RecomputeVisibleArea();
   printRect_ = DefaultPrintRect();
+  CreateWindowParts();  // custom_kiv_window.cpp
 }
 
 TCustomKiv::~TCustomKiv() {
@@ -514,8 +515,6 @@ std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
 
-void TCustomKiv::RecreateWnd() {}
-
-void TCustomKiv::AcceptDroppedFiles(bool) {}
+// RecreateWnd and AcceptDroppedFiles: custom_kiv_window.cpp.
 
 }  // namespace kiv
