@@ -1,6 +1,6 @@
 // Typing speed: 100,000 characters typed one by one, each as its own typing transaction through
 // the replace-selection operation with the highlight pass, into the middle of a 100,000-line
-// C-like text (time per keystroke), and the undo log's memory per typed character; once with word
+// C-like text with the bundled C highlighter (time per keystroke), and the undo log's memory per typed character; once with word
 // wrap off and once with it on at column 40 (each keystroke then re-wraps its text line).
 // Enter beside a long line: a line end typed into the middle of a 1,000,000-line text while a
 // stored line 200 lines further on is 5,000 characters long (typing grew it in place, and it
@@ -59,7 +59,7 @@ void BM_TypeCharacters(benchmark::State& state) {
     TKiv editor(platform.Services());
     platform.Host.Attach(&editor);
     TKivParser parser;
-    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/tests/language/scripts/c_like.kvs");
+    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/languages/c.kvs");
     TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
     parser.CompileFromStream(s);
     editor.InstallNewParser(1, &parser);

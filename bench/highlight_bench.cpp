@@ -1,6 +1,7 @@
-// Highlighting speed: a full pass over a few megabytes of C-like text (MB/s), re-highlighting
-// after one typed character in the middle of a 1,000,000-line text (time per keystroke), and
-// after typing "/*" there, which re-colours everything after it (lines per second). Then typing
+// Highlighting speed with the bundled C highlighter: a full pass over a few megabytes of C-like
+// text (MB/s), re-highlighting after a line's text is set with one more character in the middle
+// of a 1,000,000-line text (no editing operation: the pass alone), and after "/*" is put at a
+// line's start there, which re-colours everything after it (lines per second). Then typing
 // through the editor's replace-selection operation with the bundled C highlighter, the edit, its
 // highlight pass and the bookkeeping timed together per keystroke (median and 99th percentile):
 // in the middle of a 1,000,000-line text, a character that opens a comment there, and a
@@ -87,7 +88,8 @@ std::string MakeCText(std::size_t lines, bool blockComments) {
 struct TBenchEditor {
   explicit TBenchEditor(const std::string& text) : editor(platform.Services()) {
     platform.Host.Attach(&editor);
-    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/tests/language/scripts/c_like.kvs");
+    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/c.kvs";
+    const std::string script = ReadFile(parser.Script);
     TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
     parser.CompileFromStream(s);
     editor.InstallNewParser(1, &parser);
@@ -155,9 +157,10 @@ TBenchEditor& MillionLineEditor() {
   return *millionLines;
 }
 
-// Typing a letter into an identifier in the middle of the text, or deleting it again (the
-// iterations alternate): a keystroke that changes no state. Time per iteration is per keystroke.
-void BM_KeystrokeInTheMiddle(benchmark::State& state) {
+// A line in the middle of the text set to its text with one letter more in an identifier, or back
+// (the iterations alternate), and the pass after it: what a keystroke that changes no state costs
+// the highlighter, without the editing operation (BM_TypeInTheMiddle types).
+void BM_LineTextSetInTheMiddle(benchmark::State& state) {
   TBenchEditor& b = MillionLineEditor();
   TLine* line = b.ViewLine(kMillionLines / 2);
   while (line->Length < 8) line = line->Next;
@@ -187,9 +190,9 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state) {
   if (inserted) b.Replace(line, original);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_KeystrokeInTheMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LineTextSetInTheMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Typing "/*" at the start of the middle line: everything after it becomes comment.
+// The middle line's text set to "/*" and its old text: everything after it becomes comment.
 void BM_CommentOpenerInTheMiddle(benchmark::State& state) {
   TBenchEditor& b = MillionLineEditor();
   TLine* line = b.ViewLine(kMillionLines / 2);
@@ -219,6 +222,9 @@ struct TTypingEditor {
     editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
                                          static_cast<std::int64_t>(text.size()));
     editor.ParseAllRequired();
+    // The headless host paints into a recording canvas on every selection change, which formats
+    // each drawn piece as text; what painting costs is measured in the paint benchmarks.
+    editor.SetVisible(false);
   }
   ~TTypingEditor() {
     editor.InstallNewParser(1, nullptr);

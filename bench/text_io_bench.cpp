@@ -1,6 +1,7 @@
 // Loading and saving a 100 MB text through the editor: throughput from a memory stream and from a
 // file, saving to a file and to a stream, and the heap the loaded text takes per stored line and
-// per character, without and with highlighting.
+// per character, without and with highlighting (the bundled C highlighter). The file benchmarks
+// report wall time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,13 +46,20 @@ const std::string& Text() {
   return text;
 }
 
+// The text as a file in the temporary folder, removed when the program ends.
+struct TTempFile {
+  TTempFile() : Path(std::string(P_tmpdir) + "/kiv_text_io_bench.txt") {
+    std::ofstream(Path, std::ios::binary) << Text();
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  ~TTempFile() { std::remove(Path.c_str()); }
+  std::string Path;
+};
+
 const std::string& TextFile() {
-  static const std::string path = [] {
-    const std::string p = std::string(P_tmpdir) + "/kiv_text_io_bench.txt";
-    std::ofstream(p, std::ios::binary) << Text();
-    return p;
-  }();
-  return path;
+  static const TTempFile file;
+  return file.Path;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -111,20 +119,26 @@ void BM_LoadFromStream(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Wall time: reading the file is part of it. Every load goes into an empty editor.
 void BM_LoadFromFile(benchmark::State& state) {
   const std::string& path = TextFile();
   Session s;
-  for (auto _ : state) s.editor.LoadFromFile(path);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.editor.Clear();
+    state.ResumeTiming();
+    s.editor.LoadFromFile(path);
+  }
   state.counters["MB_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * Text().size()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_LoadAndHighlight(benchmark::State& state) {
   const std::string& text = Text();
   Session s;
   TKivParser parser;
-  const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/tests/language/scripts/c_like.kvs");
+  const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/languages/c.kvs");
   TCustomMemoryStream scriptStream(script.data(), static_cast<std::int64_t>(script.size()));
   parser.CompileFromStream(scriptStream);
   s.editor.InstallNewParser(1, &parser);
@@ -158,6 +172,7 @@ void BM_SaveToStream(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Wall time, the file's flush to the disk included.
 void BM_SaveToFile(benchmark::State& state) {
   Session s;
   TCustomMemoryStream in(Text().data(), static_cast<std::int64_t>(Text().size()));
@@ -168,7 +183,7 @@ void BM_SaveToFile(benchmark::State& state) {
   state.counters["MB_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * Text().size()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace kiv

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "editor/custom_kiv.hpp"
 #include "editor/token_resumer.hpp"
@@ -173,6 +175,39 @@ inline void FillStyles(Byte* to, Byte v, std::int32_t n) {
   }
 }
 
+// What a finished pass leaves for the next one on the same thread: its scanner state (with the
+// plain-start cache and an empty state stack) and its scratch buffer. A keystroke's pass then
+// allocates nothing and builds no plain-start entry it built before; a pass started while
+// another runs (from an event handler) finds nothing here and makes its own.
+struct TPassSpare {
+  std::unique_ptr<TKivScanState> State;
+  Byte* Scratch = nullptr;
+  std::size_t ScratchSize = 0;
+  TPassSpare() = default;
+  TPassSpare(const TPassSpare&) = delete;
+  TPassSpare& operator=(const TPassSpare&) = delete;
+  ~TPassSpare() { std::free(Scratch); }
+};
+thread_local TPassSpare passSpare;
+
+// A scanner state as a new one stands, from the spare when there is one. ParseInit sets the rest
+// at every restart.
+std::unique_ptr<TKivScanState> TakeScanState() {
+  std::unique_ptr<TKivScanState> s = std::move(passSpare.State);
+  if (!s) return std::make_unique<TKivScanState>();
+  s->NewStack();
+  s->InContainer = false;
+  s->WasInContainer = false;
+  s->ContainerToken = 0;
+  s->ContainerEnd = 0;
+  s->SavedStates.Clear();
+  s->LastValue = 0;
+  s->Holding = false;
+  s->Delimiter.clear();
+  s->Registered = nullptr;
+  return s;
+}
+
 // One highlighting pass. The scanner state is the pass's own when the highlighter is a
 // TKivParser; any other highlighter is driven through its abstract operations.
 class THighlightPass {
@@ -181,11 +216,26 @@ class THighlightPass {
       : editor_(editor),
         h_(h),
         kp_(dynamic_cast<TKivParser*>(&h)),
+        ownState_(TakeScanState()),
+        state_(*ownState_),
         stream_(&editor.TextStore()),
         gather_(&editor.TextStore()),
         gathering_(editor.GetTokenGathering() && editor.OnTokenSeen),
-        resumer_(kp_) {}
-  ~THighlightPass() { std::free(scratch_); }
+        resumer_(kp_) {
+    if (passSpare.Scratch != nullptr) {
+      scratch_ = std::exchange(passSpare.Scratch, nullptr);
+      scratchSize_ = std::exchange(passSpare.ScratchSize, 0);
+    }
+  }
+  ~THighlightPass() {
+    if (passSpare.State == nullptr) passSpare.State = std::move(ownState_);
+    // A buffer grown for one very long line is not kept.
+    if (passSpare.Scratch == nullptr && scratchSize_ <= kKeptScratch) {
+      passSpare.Scratch = std::exchange(scratch_, nullptr);
+      passSpare.ScratchSize = scratchSize_;
+    }
+    std::free(scratch_);
+  }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;
 
@@ -506,11 +556,14 @@ class THighlightPass {
   // Lines of a token between two that hold its number: each number costs an entry in the line
   // extras table, and a keystroke reads up to about this many lines more.
   static constexpr int kTokenIdEvery = 16;
+  // The largest scratch buffer left for the next pass.
+  static constexpr std::size_t kKeptScratch = 64 * 1024;
 
   TCustomKiv& editor_;
   TCustomKivParser& h_;
   TKivParser* kp_;
-  TKivScanState state_;
+  std::unique_ptr<TKivScanState> ownState_;
+  TKivScanState& state_;
   TEdStream stream_;
   TEdStream gather_;  // reads the text of each token while token gathering is on
   bool gathering_;

@@ -316,7 +316,6 @@ void TKivParser::ParseInit(TKivScanState& state, std::int32_t value, Byte previo
   state.LastValue = previous;
   state.Holding = false;
   state.Delimiter.clear();
-  if (state.PlainStarts) state.PlainStarts->Used = 0;
 }
 
 void TKivParser::ParseInit(std::int32_t value) {

@@ -48,9 +48,11 @@ struct TKivScanState {
   TKivScanState(const TKivScanState&) = delete;
   TKivScanState& operator=(const TKivScanState&) = delete;
 
-  // Drops every saved set.
+  // Drops every saved set. An own stack that holds none is kept: a pass starts over at each
+  // restart point, and that should cost nothing.
   void NewStack() {
-    ownStack_ = std::make_unique<TRTStack>();
+    if (!ownStack_ || StateStack != ownStack_.get() || ownStack_->Top != nullptr)
+      ownStack_ = std::make_unique<TRTStack>();
     StateStack = ownStack_.get();
   }
 
@@ -75,7 +77,9 @@ struct TKivScanState {
   // The scanner holds something that the stored token values do not show: a pass may neither
   // restart nor stop where this is true.
   bool Nested() const { return Holding || StateStack->Top != nullptr; }
-  // Made on first use by the scanner; emptied by ParseInit.
+  // Made on first use by the scanner. Its entries are keyed by everything they depend on (the
+  // keyword tables' stamps are never reused), so an editor lends the same cache to every pass
+  // and typing builds no entry twice.
   std::unique_ptr<TPlainStartCache> PlainStarts;
   // The editor last registered with the highlighter through this state, so that the check is
   // made once per editor and not once per token.
