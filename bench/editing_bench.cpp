@@ -4,9 +4,11 @@
 // wrap off and once with it on at column 40 (each keystroke then re-wraps its text line).
 // Enter beside a long line: a line end typed into the middle of a 1,000,000-line text while a
 // stored line 200 lines further on is 5,000 characters long (typing grew it in place, and it
-// grows by one more character before every Enter): the time per Enter.
+// grows by one more character before every Enter): the time per Enter. Block indent and undent
+// of a whole 100 MB text: time and memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -59,7 +61,8 @@ void BM_TypeCharacters(benchmark::State& state) {
     TKiv editor(platform.Services());
     platform.Host.Attach(&editor);
     TKivParser parser;
-    const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/languages/c.kvs");
+    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/c.kvs";
+    const std::string script = ReadFile(parser.Script);
     TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
     parser.CompileFromStream(s);
     editor.InstallNewParser(1, &parser);
@@ -172,6 +175,58 @@ void BM_EnterBesideALongLine(benchmark::State& state) {
   platform.Host.Attach(nullptr);
 }
 BENCHMARK(BM_EnterBesideALongLine)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Block indent then undent of a whole C-like text with the bundled C highlighter (the argument is
+// its size in MB): the time of the pair and of undoing both, the undo log's heap per line, and
+// the heap in use and the peak resident size against the text's size.
+void BM_BlockIndentUndent(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  std::string text = MakeText(bytes / 30);
+  THeadlessPlatform platform;
+  TKiv editor(platform.Services());
+  platform.Host.Attach(&editor);
+  editor.SetVisible(false);
+  TKivParser parser;
+  parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/c.kvs";
+  const std::string script = ReadFile(parser.Script);
+  TCustomMemoryStream s(script.data(), static_cast<std::int64_t>(script.size()));
+  parser.CompileFromStream(s);
+  editor.InstallNewParser(1, &parser);
+  editor.TextStore().SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                                       static_cast<std::int64_t>(text.size()));
+  editor.ParseAllRequired();
+  const double size = static_cast<double>(text.size());
+  text = std::string();
+  const double lines = editor.TextStore().NumLines;
+  double pairSeconds = 0;
+  double undoSeconds = 0;
+  for (auto _ : state) {
+    const std::int64_t heapBefore = bench::HeapInUse();
+    const std::int32_t logBefore = editor.GetUndoMemUsed();
+    bench::ResetPeakRss();
+    const std::int64_t rssBefore = bench::RssBytes();
+    const auto t0 = std::chrono::steady_clock::now();
+    editor.SelectAll();
+    editor.DoIndent(2, 0);
+    editor.DoUndent(2);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.counters["log_bytes_per_line"] = static_cast<double>(editor.GetUndoMemUsed() - logBefore) / lines;
+    state.counters["heap_growth_per_line"] = static_cast<double>(bench::HeapInUse() - heapBefore) / lines;
+    state.counters["heap_x_file"] = static_cast<double>(bench::HeapInUse()) / size;
+    state.counters["peak_rss_growth_x_file"] = static_cast<double>(bench::PeakRssBytes() - rssBefore) / size;
+    editor.DoUndo();
+    editor.DoUndo();
+    const auto t2 = std::chrono::steady_clock::now();
+    pairSeconds += std::chrono::duration<double>(t1 - t0).count();
+    undoSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["pair_s"] = pairSeconds / static_cast<double>(state.iterations());
+  state.counters["undo_both_s"] = undoSeconds / static_cast<double>(state.iterations());
+  state.counters["lines"] = lines;
+  editor.InstallNewParser(1, nullptr);
+  platform.Host.Attach(nullptr);
+}
+BENCHMARK(BM_BlockIndentUndent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100);
 
 }  // namespace
 }  // namespace kiv

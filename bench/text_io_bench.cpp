@@ -138,7 +138,8 @@ void BM_LoadAndHighlight(benchmark::State& state) {
   const std::string& text = Text();
   Session s;
   TKivParser parser;
-  const std::string script = ReadFile(std::string(KIV_SOURCE_DIR) + "/languages/c.kvs");
+  parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/c.kvs";
+  const std::string script = ReadFile(parser.Script);
   TCustomMemoryStream scriptStream(script.data(), static_cast<std::int64_t>(script.size()));
   parser.CompileFromStream(scriptStream);
   s.editor.InstallNewParser(1, &parser);

@@ -1167,6 +1167,34 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TExportRange SelectionExportRange();
   std::shared_ptr<TKivStrings> lines_;
   std::string indentBuffer_;
+  // ---- Block shifts in the undo log (custom_kiv_undo.cpp) ----
+  // A line a block indent or undent changed: its start before the change, the characters put in
+  // or taken out there, and where a removal's characters sit in the collected bytes.
+  struct TShiftLine {
+    CharIndex Start;
+    std::int32_t Count;
+    std::uint32_t BytesAt;
+  };
+  // Logs a block indent (`bytes` the indent) or undent (`bytes` the removed characters) as one
+  // compact group; `lines` in the order they were changed, the last line first.
+  void PushShiftGroup(bool indent, const std::vector<TShiftLine>& lines, const std::string& bytes);
+  // Undoes or redoes a logged block shift on the store, then highlights the lines it changed.
+  void ReplayShift(const TUndoRecord& record, bool undo);
+  // Runs `shift`; when it fails, logs the lines it changed before failing (or, when even that
+  // fails, clears the log, which no longer matches the text) and passes the failure on.
+  template <class Fn>
+  void LogShiftOnFailure(bool indent, const std::vector<TShiftLine>& lines, const std::string& bytes, Fn&& shift) {
+    try {
+      shift();
+    } catch (...) {
+      try {
+        PushShiftGroup(indent, lines, bytes);
+      } catch (...) {
+        DoUndoNotify(8, 0);
+      }
+      throw;
+    }
+  }
   // Undo replay helpers (custom_kiv_undo.cpp).
   void PushEditGroup(std::int32_t groupKind, TChRange before, const std::string* removed,
                      const std::string* inserted, TChRange after);
@@ -1178,6 +1206,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // [start, end) with `count` normalised characters; `maxInPlace` bounds the line length up to
   // which an insertion without CR is made inside the line.
   void ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count, int maxInPlace);
+  void KeepTopLineAbove(std::int32_t delta);
   void DeleteSelectionRange(TChRange range);
   // MaxLength kept up to date without a walk over the text on every change: the lines are counted
   // by length, so that when the last line of the longest length goes the next length is found

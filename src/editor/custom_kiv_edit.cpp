@@ -132,6 +132,17 @@ std::string TCustomKiv::GetTextRange(CharIndex start, CharIndex end) {
   return out;
 }
 
+// A line above the top line changed in place by `delta` characters: without word wrap no line
+// comes or goes, so the top line and its number stay and only its first index moves. Forgetting
+// the top line instead would make the next lookup walk to it from the text's start, once for
+// every line of a block indent below the view's top.
+void TCustomKiv::KeepTopLineAbove(std::int32_t delta) {
+  if (store_->TopLine != nullptr && !GetWordWrap())
+    refPoint_.TopCharIndex += delta;
+  else
+    store_->TopLine = nullptr;
+}
+
 void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* run, std::int32_t count,
                                    int maxInPlace) {
   TTextStore& st = *store_;
@@ -182,7 +193,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     MarkChanged(L);
     st.NumChars += count;
     if (pendingLine_ == nullptr) pendingLine_ = L;
-    if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    if (start < refPoint_.TopCharIndex && L != st.TopLine) KeepTopLineAbove(count);
     LinesChanged();
     st.RangeMarks->RangeInserted(start, count);
     BookmarksAdding(count, start);
@@ -201,7 +212,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     MarkChanged(L);
     st.NumChars -= removed;
     if (pendingLine_ == nullptr) pendingLine_ = L;
-    if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
+    if (start < refPoint_.TopCharIndex && L != st.TopLine) KeepTopLineAbove(-removed);
     LinesChanged();
     st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
     BookmarksRemoving(removed, start);
@@ -471,23 +482,29 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   TChRange result = selection_;
-  // From the last line up, so that the starts collected above stay valid.
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    DoUndoNotify(10, it->Start, nullptr, n);
-    ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
-                      kMaxLineLength);
-    if (backwards)
-      result.Start += n;
-    else
-      result.End += n;
-    if (it->Start < sel.Start) {
-      // The first line's indent lies before the selection start: the start moves with it.
+  // The undo log takes the whole shift as one compact group.
+  std::vector<TShiftLine> shifted;
+  shifted.reserve(lines.size());
+  LogShiftOnFailure(true, shifted, indentBuffer_, [&] {
+    // From the last line up, so that the starts collected above stay valid.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
+                        kMaxLineLength);
+      shifted.push_back(TShiftLine{it->Start, n, 0});
       if (backwards)
-        result.End += n;
-      else
         result.Start += n;
+      else
+        result.End += n;
+      if (it->Start < sel.Start) {
+        // The first line's indent lies before the selection start: the start moves with it.
+        if (backwards)
+          result.End += n;
+        else
+          result.Start += n;
+      }
     }
-  }
+  });
+  PushShiftGroup(true, shifted, indentBuffer_);
   ApplySelection(result, true);
   RehighlightBlock(lines.front().Start, Normalise(result).End);
   CaretIntoView();
@@ -505,26 +522,34 @@ void TCustomKiv::DoUndent(std::int32_t count) {
   });
   CharIndex newStart = sel.Start;
   CharIndex newEnd = sel.End;
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    const TLine* line = it->Line;
-    if (line->Text()[0] == kCR) continue;
-    std::int32_t i = 0;
-    while (i < n && i < line->Length &&
-           (line->Text()[i] == ' ' || line->Text()[i] == kTAB || line->Text()[i] == 160))
-      ++i;
-    if (i == 0) continue;
-    if (!opened) {
-      UndoTransBegin(kTransUnindent);
-      opened = true;
-      AddChangeReason(kivrcTEXT);
-      AddChangeReason(kivrcSELECTION);
+  std::vector<TShiftLine> shifted;
+  std::string removed;
+  LogShiftOnFailure(false, shifted, removed, [&] {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      const TLine* line = it->Line;
+      if (line->Text()[0] == kCR) continue;
+      std::int32_t i = 0;
+      while (i < n && i < line->Length &&
+             (line->Text()[i] == ' ' || line->Text()[i] == kTAB || line->Text()[i] == 160))
+        ++i;
+      if (i == 0) continue;
+      if (!opened) {
+        UndoTransBegin(kTransUnindent);
+        opened = true;
+        AddChangeReason(kivrcTEXT);
+        AddChangeReason(kivrcSELECTION);
+      }
+      // The removed characters are logged as they were (TABs stay TABs).
+      const auto at = static_cast<std::uint32_t>(removed.size());
+      removed.append(reinterpret_cast<const char*>(line->Text()), static_cast<std::size_t>(i));
+      ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
+      shifted.push_back(TShiftLine{it->Start, i, at});
+      // Both ends move back by what was removed before them.
+      newEnd -= std::min(i, std::max(0, sel.End - it->Start));
+      newStart -= std::min(i, std::max(0, sel.Start - it->Start));
     }
-    DoUndoNotify(9, it->Start, nullptr, i);
-    ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
-    // Both ends move back by what was removed before them.
-    newEnd -= std::min(i, std::max(0, sel.End - it->Start));
-    newStart -= std::min(i, std::max(0, sel.Start - it->Start));
-  }
+  });
+  PushShiftGroup(false, shifted, removed);
   ApplySelection(backwards ? TChRange{newEnd, newStart} : TChRange{newStart, newEnd}, true);
   RehighlightBlock(lines.front().Start, newEnd);
   CaretIntoView();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
@@ -28,7 +30,111 @@ TChRange SelOf(const TUndoRecord* r) { return TChRange{r->Arg, r->Arg2}; }
 
 const Byte* TextOf(const TUndoRecord* r) { return r->Text; }
 
+// The group kind of a block shift, and its record's Arg for an indent and an undent.
+constexpr std::int32_t kShiftGroup = 5;
+constexpr std::int32_t kShiftIndent = 1;
+constexpr std::int32_t kShiftUndent = 2;
+
+void PutVarint(std::string& out, std::uint32_t v) {
+  while (v >= 0x80) {
+    out += static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  out += static_cast<char>(v);
+}
+
+std::uint32_t GetVarint(const Byte*& p, const Byte* end) {
+  std::uint32_t v = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (p >= end) throw EKiv(kBadStackState);
+    const Byte b = *p++;
+    v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return v;
+  }
+  throw EKiv(kBadStackState);
+}
+
 }  // namespace
+
+// The record's bytes: for an indent the indent's characters (Tag of them) first; then for each
+// line from the first down the distance of its start from the previous line's start and, for an
+// undent, the count of removed characters and those characters.
+void TCustomKiv::PushShiftGroup(bool indent, const std::vector<TShiftLine>& lines, const std::string& bytes) {
+  TUndoStack* s = store_->UndoStack.get();
+  if (s == nullptr || !undoEnabled_ || lines.empty()) return;
+  std::string data;
+  data.reserve(lines.size() * (indent ? 2 : 4) + (indent ? bytes.size() : 0));
+  if (indent) data += bytes;
+  CharIndex previous = 0;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    PutVarint(data, static_cast<std::uint32_t>(it->Start - previous));
+    previous = it->Start;
+    if (!indent) {
+      PutVarint(data, static_cast<std::uint32_t>(it->Count));
+      data.append(bytes, it->BytesAt, static_cast<std::size_t>(it->Count));
+    }
+  }
+  auto* r = new TUndoRecord;
+  r->Kind = urShift;
+  r->Arg = indent ? kShiftIndent : kShiftUndent;
+  r->Arg2 = static_cast<std::int32_t>(data.size());
+  r->Tag = indent ? static_cast<std::int32_t>(bytes.size()) : 0;
+  r->Text = static_cast<Byte*>(std::malloc(data.size()));
+  if (r->Text == nullptr) {
+    delete r;
+    throw EOutOfMemory("Out of memory");
+  }
+  std::memcpy(r->Text, data.data(), data.size());
+  PushDoUndoOp(urMarker, kShiftGroup, utGroup);
+  s->PushRecord(r, TUndoRecord::kSize + static_cast<std::int32_t>(std::min<std::size_t>(data.size(), INT32_MAX / 2)));
+  PushDoUndoOp(urMarker, kShiftGroup, utGroup);
+  s->ConstrainMemoryUse();
+}
+
+void TCustomKiv::ReplayShift(const TUndoRecord& record, bool undo) {
+  if (record.Text == nullptr || record.Arg2 < 0) throw EKiv(kBadStackState);
+  const bool indent = record.Arg == kShiftIndent;
+  if (!indent && record.Arg != kShiftUndent) throw EKiv(kBadStackState);
+  const Byte* p = record.Text;
+  const Byte* const end = p + record.Arg2;
+  const std::int32_t indentLength = indent ? record.Tag : 0;
+  if (indentLength < 0 || indentLength > record.Arg2) throw EKiv(kBadStackState);
+  const Byte* const indentText = p;
+  p += indentLength;
+  std::vector<TShiftLine> lines;  // from the first line down
+  CharIndex start = 0;
+  while (p < end) {
+    start += static_cast<CharIndex>(GetVarint(p, end));
+    TShiftLine l{start, indentLength, 0};
+    if (!indent) {
+      l.Count = static_cast<std::int32_t>(GetVarint(p, end));
+      l.BytesAt = static_cast<std::uint32_t>(p - record.Text);
+      if (l.Count > end - p) throw EKiv(kBadStackState);
+      p += l.Count;
+    }
+    lines.push_back(l);
+  }
+  if (lines.empty()) return;
+  // Each start is where the line began while the lines above it stood as before the shift: undo
+  // goes from the first line down, redo (as the shift itself) from the last line up.
+  const bool insert = indent != undo;
+  auto apply = [&](const TShiftLine& l) {
+    if (l.Start < 0 || l.Start > store_->NumChars) throw EKiv(kBadStackState);
+    if (insert)
+      ReplaceStoreRange(l.Start, l.Start, indent ? indentText : record.Text + l.BytesAt, l.Count, kMaxLineLength);
+    else
+      ReplaceStoreRange(l.Start, l.Start + l.Count, nullptr, 0, 0);
+  };
+  if (undo)
+    for (const TShiftLine& l : lines) apply(l);
+  else
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) apply(*it);
+  // Where the last line starts now: moved by what changed on the lines above it.
+  std::int64_t shift = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) shift += insert ? lines[i].Count : -lines[i].Count;
+  RehighlightBlock(lines.front().Start, static_cast<CharIndex>(lines.back().Start + shift));
+  FullRepaint();
+}
 
 std::shared_ptr<TUndoStack> TCustomKiv::MakeUnDoStack() const { return std::make_shared<TUndoStack>(); }
 
@@ -297,7 +403,14 @@ void TCustomKiv::DoUndo() {
     do {
       TUndoRecord* m = Expect(TakeDown(*s), urMarker);
       const std::int32_t arg = m->Arg;
-      if (m->Tag == utGroup) {
+      if (m->Tag == utGroup && arg == kShiftGroup) {
+        const TUndoRecord* shift = Expect(TakeDown(*s), urShift);
+        TUndoRecord* close = Expect(TakeDown(*s), urMarker);
+        if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
+        DoUndoNotify(7, 0);
+        undoReplaying_ = true;
+        ReplayShift(*shift, true);
+      } else if (m->Tag == utGroup) {
         if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange after = SelOf(Expect(TakeDown(*s), urSelection));
         Expect(TakeDown(*s), arg == 4 ? urStream : urText);
@@ -342,7 +455,14 @@ void TCustomKiv::DoReDo() {
     do {
       TUndoRecord* m = Expect(TakeUp(*s), urMarker);
       const std::int32_t arg = m->Arg;
-      if (m->Tag == utGroup) {
+      if (m->Tag == utGroup && arg == kShiftGroup) {
+        const TUndoRecord* shift = Expect(TakeUp(*s), urShift);
+        TUndoRecord* close = Expect(TakeUp(*s), urMarker);
+        if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
+        DoUndoNotify(7, 0);
+        undoReplaying_ = true;
+        ReplayShift(*shift, false);
+      } else if (m->Tag == utGroup) {
         if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange before = SelOf(Expect(TakeUp(*s), urSelection));
         Expect(TakeUp(*s), urText);

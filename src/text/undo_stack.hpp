@@ -26,6 +26,9 @@ constexpr std::int32_t urSelection = 0;
 constexpr std::int32_t urText = 1;
 constexpr std::int32_t urStream = 4;
 constexpr std::int32_t urMarker = 5;
+// A block indent or undent: the lines' starts and what went in or came out at each, packed
+// (a few bytes a line), in one record between two group markers of group kind 5.
+constexpr std::int32_t urShift = 6;
 // Marker tags: a group marker, a transaction-begin marker, a transaction-end marker.
 constexpr std::int32_t utGroup = 0;
 constexpr std::int32_t utTransBegin = 2;

@@ -304,6 +304,95 @@ TEST_F(EditFixture, UnindentRemovesLeadingBlanksUpToTheStep) {
   ExpectSound();
 }
 
+// Undo and redo of block shifts restore the text and the selection of every step, over lines of mixed blanks, empty lines, a line split into pieces and no final line end.
+TEST_F(EditFixture, BlockShiftsUndoAndRedoStepByStep) {
+  const std::string start = "\t x\r" + std::string(3000, 'w') + "\r\r  \xA0y\r    z\rq";
+  SetText(*editor, start);
+  editor->SetIndentStep(3);
+  struct TStep {
+    bool Indent;
+    std::int32_t Count;
+    CharIndex From, To;  // the selection the shift is made on
+  };
+  const TStep steps[] = {{true, 2, 0, 0}, {false, 0, 1, 3020}, {false, 5, 0, 0}, {true, 1, 3010, 3}, {false, 3, 0, 0}};
+  std::vector<std::string> texts{StoreText(Store())};
+  std::vector<TChRange> selections;
+  for (const TStep& step : steps) {
+    const CharIndex to = step.To != 0 ? std::min(step.To, Store().NumChars) : Store().NumChars;
+    Select(*editor, step.From, to);
+    selections.push_back(editor->Selection());
+    if (step.Indent)
+      editor->DoIndent(step.Count, 0);
+    else
+      editor->DoUndent(step.Count);
+    texts.push_back(StoreText(Store()));
+    ExpectSound();
+  }
+  const std::vector<TChRange> after{editor->Selection()};
+  for (std::size_t i = std::size(steps); i-- > 0;) {
+    editor->DoUndo();
+    EXPECT_EQ(StoreText(Store()), texts[i]) << "undo of step " << i;
+    EXPECT_EQ(editor->Selection(), selections[i]) << "undo of step " << i;
+    ExpectSound();
+  }
+  EXPECT_EQ(StoreText(Store()), start);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    editor->DoReDo();
+    EXPECT_EQ(StoreText(Store()), texts[i + 1]) << "redo of step " << i;
+    ExpectSound();
+  }
+  EXPECT_EQ(editor->Selection(), after[0]);
+}
+
+// An edit inside a line above the view's top line keeps that line as the reference and moves its
+// index, without word wrap; with it (lines may come or go) the reference is found again.
+TEST_F(EditFixture, AnEditAboveTheTopLineKeepsTheTopLine) {
+  SetText(*editor, "aa\rbb\rcc\rdd");
+  TLine* top = Store().Buffer->Next->Next;
+  // The selection is set first: setting it scrolls the caret into view.
+  const auto scrollTo = [&](CharIndex topIndex) {
+    Store().TopLine = top;
+    Store().TopLineOwner = editor.get();
+    editor->RefPoint().TopLineNo = 2;
+    editor->RefPoint().TopCharIndex = topIndex;
+  };
+  Select(*editor, 1, 1);
+  scrollTo(6);
+  editor->DoReplaceSel("xyz");
+  EXPECT_EQ(Store().TopLine, top);
+  EXPECT_EQ(editor->RefPoint().TopLineNo, 2);
+  EXPECT_EQ(editor->RefPoint().TopCharIndex, 9);
+  Select(*editor, 3, 5);
+  scrollTo(9);
+  editor->DoReplaceSel(static_cast<const Byte*>(nullptr));
+  EXPECT_EQ(Store().TopLine, top);
+  EXPECT_EQ(editor->RefPoint().TopCharIndex, 7);
+  EXPECT_EQ(StoreText(Store()), "axy\rbb\rcc\rdd");
+  ExpectSound();
+}
+
+// A block shift of many lines logs a few bytes a line, not an edit group per line.
+TEST_F(EditFixture, BlockShiftsLogAFewBytesALine) {
+  constexpr int kLines = 10000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += i % 3 == 0 ? "\tint x;\r" : "  y = 2;\r";
+  SetText(*editor, text);
+  Select(*editor, 0, Store().NumChars);
+  const std::int32_t before = editor->GetUndoMemUsed();
+  editor->DoIndent(4, 0);
+  const std::int32_t indented = editor->GetUndoMemUsed();
+  EXPECT_LT(indented - before, kLines * 3);
+  editor->DoUndent(4);
+  EXPECT_LT(editor->GetUndoMemUsed() - indented, kLines * 8);
+  editor->DoUndo();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), text);
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()).substr(0, 25), "    \tint x;\r      y = 2;\r");
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), text);  // the undent took the four spaces off again
+}
+
 TEST_F(EditFixture, ReplaceSelMessageNotifiesUnlessQuiet) {
   SetText(*editor, "ab");
   Select(*editor, 1, 1);
