@@ -226,7 +226,7 @@ void BM_BlockIndentUndent(benchmark::State& state) {
   editor.InstallNewParser(1, nullptr);
   platform.Host.Attach(nullptr);
 }
-BENCHMARK(BM_BlockIndentUndent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100);
+BENCHMARK(BM_BlockIndentUndent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10)->Arg(100);
 
 }  // namespace
 }  // namespace kiv

@@ -1180,6 +1180,18 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void PushShiftGroup(bool indent, const std::vector<TShiftLine>& lines, const std::string& bytes);
   // Undoes or redoes a logged block shift on the store, then highlights the lines it changed.
   void ReplayShift(const TUndoRecord& record, bool undo);
+  // ---- Replace All in the undo log (custom_kiv_undo.cpp) ----
+  // One replacement of a Replace All: where it was made (the earlier ones made), the text it
+  // took out, the text it put in (null: the common one) and how many characters that became.
+  struct TLoggedReplacement {
+    CharIndex Start;
+    std::string Removed;
+    const std::string* Inserted;
+    std::int32_t StoredLength;
+  };
+  // Logs the replacements of a Replace All (in the order made) as one compact group.
+  void PushReplaceGroup(const std::vector<TLoggedReplacement>& done, const std::string* common);
+  void ReplayReplace(const TUndoRecord& record, bool undo);
   // Runs `shift`; when it fails, logs the lines it changed before failing (or, when even that
   // fails, clears the log, which no longer matches the text) and passes the failure on.
   template <class Fn>
@@ -1219,6 +1231,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::vector<std::int32_t> lengthCount_;
   // Highlights every line of [start, end] that a block operation left without styles.
   void RehighlightBlock(CharIndex start, CharIndex end);
+  // Drops the pending line when it is one RehighlightBlock will highlight.
+  void LeavePendingToBlock();
   void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
                   CharIndex lineStart = 0);
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).

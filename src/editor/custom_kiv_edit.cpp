@@ -451,6 +451,12 @@ static std::vector<TBlockLine> BlockLines(TLineInfo first, CharIndex end) {
   return out;
 }
 
+void TCustomKiv::LeavePendingToBlock() {
+  // The next line's edit would otherwise highlight this one on its own first: a pass per line.
+  if (pendingLine_ != nullptr && pendingLine_->Styles() == nullptr && (pendingLine_->Flags & lfReparse) != 0)
+    pendingLine_ = nullptr;
+}
+
 void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
   // A block operation changes lines that need not be next to each other, and a pass stops at the
   // first unchanged line after its start: every changed line gets a pass of its own unless an
@@ -490,6 +496,7 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
                         kMaxLineLength);
+      LeavePendingToBlock();
       shifted.push_back(TShiftLine{it->Start, n, 0});
       if (backwards)
         result.Start += n;
@@ -543,6 +550,7 @@ void TCustomKiv::DoUndent(std::int32_t count) {
       const auto at = static_cast<std::uint32_t>(removed.size());
       removed.append(reinterpret_cast<const char*>(line->Text()), static_cast<std::size_t>(i));
       ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
+      LeavePendingToBlock();
       shifted.push_back(TShiftLine{it->Start, i, at});
       // Both ends move back by what was removed before them.
       newEnd -= std::min(i, std::max(0, sel.End - it->Start));

@@ -440,17 +440,41 @@ std::int32_t TCustomKiv::ApplyReplacements(std::vector<TReplacement>& matches, c
     UndoTransBegin(kTransReplace);
     TScopeExit close([this] { UndoTransEnd(kTransReplace); });
     // Each replacement moves the later matches by the length it added (the inserted text's line
-    // ends may be normalised, so the change of the text's length is what counts).
-    CharIndex shift = 0;
-    for (const TReplacement& m : matches) {
-      const CharIndex start = m.Start + shift;
-      selection_ = TChRange{start, start + m.Length};
-      caretPastEOL_ = false;
-      const CharIndex lengthBefore = store_->NumChars;
-      DoReplaceSel(common != nullptr ? *common : m.Text);
-      shift += store_->NumChars - lengthBefore;
-      lastStart = start;
+    // ends may be normalised, so the change of the text's length is what counts). The undo log
+    // takes all of them as one compact group instead of an edit group each.
+    std::vector<TLoggedReplacement> done;
+    const bool wasEnabled = undoEnabled_;
+    const bool logging = wasEnabled && store_->UndoStack != nullptr;
+    if (logging) done.reserve(matches.size());
+    const auto replaceAll = [&] {
+      undoEnabled_ = false;
+      TScopeExit restore([this, wasEnabled] { undoEnabled_ = wasEnabled; });
+      CharIndex shift = 0;
+      for (const TReplacement& m : matches) {
+        const CharIndex start = m.Start + shift;
+        selection_ = TChRange{start, start + m.Length};
+        caretPastEOL_ = false;
+        const CharIndex lengthBefore = store_->NumChars;
+        const std::string& inserted = common != nullptr ? *common : m.Text;
+        std::string removed = logging ? GetTextRange(start, start + m.Length) : std::string();
+        DoReplaceSel(inserted);
+        const std::int32_t added = store_->NumChars - lengthBefore;
+        if (logging) done.push_back(TLoggedReplacement{start, std::move(removed), &inserted, m.Length + added});
+        shift += added;
+        lastStart = start;
+      }
+    };
+    try {
+      replaceAll();
+    } catch (...) {
+      try {
+        PushReplaceGroup(done, common);
+      } catch (...) {
+        DoUndoNotify(8, 0);
+      }
+      throw;
     }
+    PushReplaceGroup(done, common);
     SetSelStart(lastStart);
   }
   return static_cast<std::int32_t>(matches.size());

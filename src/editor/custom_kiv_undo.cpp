@@ -34,6 +34,9 @@ const Byte* TextOf(const TUndoRecord* r) { return r->Text; }
 constexpr std::int32_t kShiftGroup = 5;
 constexpr std::int32_t kShiftIndent = 1;
 constexpr std::int32_t kShiftUndent = 2;
+// The group kind of a Replace All, and its record's Arg with one inserted text for all.
+constexpr std::int32_t kReplaceGroup = 6;
+constexpr std::int32_t kReplaceCommon = 1;
 
 void PutVarint(std::string& out, std::uint32_t v) {
   while (v >= 0x80) {
@@ -91,6 +94,96 @@ void TCustomKiv::PushShiftGroup(bool indent, const std::vector<TShiftLine>& line
   s->ConstrainMemoryUse();
 }
 
+// The record's bytes: the common inserted text (Tag bytes) when there is one; then for each
+// replacement the distance of its start from the previous one's, the removed text's length and
+// characters, without a common text the inserted text's length and characters, and the number
+// of characters the inserted text became in the store.
+void TCustomKiv::PushReplaceGroup(const std::vector<TLoggedReplacement>& done, const std::string* common) {
+  TUndoStack* s = store_->UndoStack.get();
+  if (s == nullptr || !undoEnabled_ || done.empty()) return;
+  std::string data;
+  data.reserve(done.size() * (8 + (common == nullptr ? 8 : 0)) + (common != nullptr ? common->size() : 0));
+  if (common != nullptr) data += *common;
+  CharIndex previous = 0;
+  for (const TLoggedReplacement& r : done) {
+    PutVarint(data, static_cast<std::uint32_t>(r.Start - previous));
+    previous = r.Start;
+    PutVarint(data, static_cast<std::uint32_t>(r.Removed.size()));
+    data += r.Removed;
+    if (common == nullptr) {
+      PutVarint(data, static_cast<std::uint32_t>(r.Inserted->size()));
+      data += *r.Inserted;
+    }
+    PutVarint(data, static_cast<std::uint32_t>(r.StoredLength));
+  }
+  auto* r = new TUndoRecord;
+  r->Kind = urReplace;
+  r->Arg = common != nullptr ? kReplaceCommon : 0;
+  r->Arg2 = static_cast<std::int32_t>(data.size());
+  r->Tag = common != nullptr ? static_cast<std::int32_t>(common->size()) : 0;
+  r->Text = static_cast<Byte*>(std::malloc(std::max<std::size_t>(data.size(), 1)));
+  if (r->Text == nullptr) {
+    delete r;
+    throw EOutOfMemory("Out of memory");
+  }
+  std::memcpy(r->Text, data.data(), data.size());
+  PushDoUndoOp(urMarker, kReplaceGroup, utGroup);
+  s->PushRecord(r, TUndoRecord::kSize + static_cast<std::int32_t>(std::min<std::size_t>(data.size(), INT32_MAX / 2)));
+  PushDoUndoOp(urMarker, kReplaceGroup, utGroup);
+  s->ConstrainMemoryUse();
+}
+
+void TCustomKiv::ReplayReplace(const TUndoRecord& record, bool undo) {
+  if (record.Text == nullptr || record.Arg2 < 0) throw EKiv(kBadStackState);
+  const bool common = record.Arg == kReplaceCommon;
+  const Byte* p = record.Text;
+  const Byte* const end = p + record.Arg2;
+  const std::int32_t commonLength = common ? record.Tag : 0;
+  if (commonLength < 0 || commonLength > record.Arg2) throw EKiv(kBadStackState);
+  struct TEntry {
+    CharIndex Start;
+    std::uint32_t RemovedAt, RemovedLength, InsertedAt, InsertedLength;
+    std::int32_t StoredLength;
+  };
+  std::vector<TEntry> entries;
+  const auto bytes = [&](std::uint32_t& at, std::uint32_t& length) {
+    length = GetVarint(p, end);
+    if (length > static_cast<std::uint32_t>(end - p)) throw EKiv(kBadStackState);
+    at = static_cast<std::uint32_t>(p - record.Text);
+    p += length;
+  };
+  p += commonLength;
+  CharIndex start = 0;
+  while (p < end) {
+    TEntry e{};
+    start += static_cast<CharIndex>(GetVarint(p, end));
+    e.Start = start;
+    bytes(e.RemovedAt, e.RemovedLength);
+    if (common)
+      e.InsertedLength = static_cast<std::uint32_t>(commonLength);
+    else
+      bytes(e.InsertedAt, e.InsertedLength);
+    e.StoredLength = static_cast<std::int32_t>(GetVarint(p, end));
+    entries.push_back(e);
+  }
+  std::string text;
+  const auto replace = [&](CharIndex from, std::int32_t length, std::uint32_t at, std::uint32_t n) {
+    if (from < 0 || length < 0 || from + length > store_->NumChars) throw EKiv(kBadStackState);
+    text.assign(reinterpret_cast<const char*>(record.Text) + at, n);
+    selection_ = TChRange{from, from + length};
+    caretPastEOL_ = false;
+    DoReplaceSel(text);
+  };
+  // As the replacements were made: redo from the first on, undo from the last back.
+  if (undo) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      replace(it->Start, it->StoredLength, it->RemovedAt, it->RemovedLength);
+  } else {
+    for (const TEntry& e : entries)
+      replace(e.Start, static_cast<std::int32_t>(e.RemovedLength), e.InsertedAt, e.InsertedLength);
+  }
+}
+
 void TCustomKiv::ReplayShift(const TUndoRecord& record, bool undo) {
   if (record.Text == nullptr || record.Arg2 < 0) throw EKiv(kBadStackState);
   const bool indent = record.Arg == kShiftIndent;
@@ -124,6 +217,7 @@ void TCustomKiv::ReplayShift(const TUndoRecord& record, bool undo) {
       ReplaceStoreRange(l.Start, l.Start, indent ? indentText : record.Text + l.BytesAt, l.Count, kMaxLineLength);
     else
       ReplaceStoreRange(l.Start, l.Start + l.Count, nullptr, 0, 0);
+    LeavePendingToBlock();
   };
   if (undo)
     for (const TShiftLine& l : lines) apply(l);
@@ -403,13 +497,16 @@ void TCustomKiv::DoUndo() {
     do {
       TUndoRecord* m = Expect(TakeDown(*s), urMarker);
       const std::int32_t arg = m->Arg;
-      if (m->Tag == utGroup && arg == kShiftGroup) {
-        const TUndoRecord* shift = Expect(TakeDown(*s), urShift);
+      if (m->Tag == utGroup && (arg == kShiftGroup || arg == kReplaceGroup)) {
+        const TUndoRecord* packed = Expect(TakeDown(*s), arg == kShiftGroup ? urShift : urReplace);
         TUndoRecord* close = Expect(TakeDown(*s), urMarker);
         if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
         DoUndoNotify(7, 0);
         undoReplaying_ = true;
-        ReplayShift(*shift, true);
+        if (arg == kShiftGroup)
+          ReplayShift(*packed, true);
+        else
+          ReplayReplace(*packed, true);
       } else if (m->Tag == utGroup) {
         if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange after = SelOf(Expect(TakeDown(*s), urSelection));
@@ -455,13 +552,16 @@ void TCustomKiv::DoReDo() {
     do {
       TUndoRecord* m = Expect(TakeUp(*s), urMarker);
       const std::int32_t arg = m->Arg;
-      if (m->Tag == utGroup && arg == kShiftGroup) {
-        const TUndoRecord* shift = Expect(TakeUp(*s), urShift);
+      if (m->Tag == utGroup && (arg == kShiftGroup || arg == kReplaceGroup)) {
+        const TUndoRecord* packed = Expect(TakeUp(*s), arg == kShiftGroup ? urShift : urReplace);
         TUndoRecord* close = Expect(TakeUp(*s), urMarker);
         if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
         DoUndoNotify(7, 0);
         undoReplaying_ = true;
-        ReplayShift(*shift, false);
+        if (arg == kShiftGroup)
+          ReplayShift(*packed, false);
+        else
+          ReplayReplace(*packed, false);
       } else if (m->Tag == utGroup) {
         if (arg != 1 && arg != 4) throw EKiv(kBadStackState);
         const TChRange before = SelOf(Expect(TakeUp(*s), urSelection));

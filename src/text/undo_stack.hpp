@@ -29,6 +29,8 @@ constexpr std::int32_t urMarker = 5;
 // A block indent or undent: the lines' starts and what went in or came out at each, packed
 // (a few bytes a line), in one record between two group markers of group kind 5.
 constexpr std::int32_t urShift = 6;
+// The replacements of a Replace All, packed likewise, between two group markers of kind 6.
+constexpr std::int32_t urReplace = 7;
 // Marker tags: a group marker, a transaction-begin marker, a transaction-end marker.
 constexpr std::int32_t utGroup = 0;
 constexpr std::int32_t utTransBegin = 2;
