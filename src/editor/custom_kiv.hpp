@@ -1233,6 +1233,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void RehighlightBlock(CharIndex start, CharIndex end);
   // Drops the pending line when it is one RehighlightBlock will highlight.
   void LeavePendingToBlock();
+  // Indents (with `indent`) or undents one line of a block shift and adds it to `shifted`.
+  void ShiftLine(const TShiftLine& line, const Byte* indent, std::vector<TShiftLine>& shifted);
   void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
                   CharIndex lineStart = 0);
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).

@@ -451,6 +451,22 @@ static std::vector<TBlockLine> BlockLines(TLineInfo first, CharIndex end) {
   return out;
 }
 
+void TCustomKiv::ShiftLine(const TShiftLine& line, const Byte* indent, std::vector<TShiftLine>& shifted) {
+  const CharIndex before = store_->NumChars;
+  try {
+    if (indent != nullptr)
+      ReplaceStoreRange(line.Start, line.Start, indent, line.Count, kMaxLineLength);
+    else
+      ReplaceStoreRange(line.Start, line.Start + line.Count, nullptr, 0, 0);
+  } catch (...) {
+    // A handler told of the change may fail after it was made: it is logged all the same.
+    if (store_->NumChars != before) shifted.push_back(line);
+    throw;
+  }
+  LeavePendingToBlock();
+  shifted.push_back(line);
+}
+
 void TCustomKiv::LeavePendingToBlock() {
   // The next line's edit would otherwise highlight this one on its own first: a pass per line.
   if (pendingLine_ != nullptr && pendingLine_->Styles() == nullptr && (pendingLine_->Flags & lfReparse) != 0)
@@ -494,10 +510,8 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   LogShiftOnFailure(true, shifted, indentBuffer_, [&] {
     // From the last line up, so that the starts collected above stay valid.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
-                        kMaxLineLength);
-      LeavePendingToBlock();
-      shifted.push_back(TShiftLine{it->Start, n, 0});
+      const TShiftLine line{it->Start, n, 0};
+      ShiftLine(line, reinterpret_cast<const Byte*>(indentBuffer_.data()), shifted);
       if (backwards)
         result.Start += n;
       else
@@ -549,9 +563,7 @@ void TCustomKiv::DoUndent(std::int32_t count) {
       // The removed characters are logged as they were (TABs stay TABs).
       const auto at = static_cast<std::uint32_t>(removed.size());
       removed.append(reinterpret_cast<const char*>(line->Text()), static_cast<std::size_t>(i));
-      ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
-      LeavePendingToBlock();
-      shifted.push_back(TShiftLine{it->Start, i, at});
+      ShiftLine(TShiftLine{it->Start, i, at}, nullptr, shifted);
       // Both ends move back by what was removed before them.
       newEnd -= std::min(i, std::max(0, sel.End - it->Start));
       newStart -= std::min(i, std::max(0, sel.Start - it->Start));

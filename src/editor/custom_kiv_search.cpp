@@ -457,7 +457,15 @@ std::int32_t TCustomKiv::ApplyReplacements(std::vector<TReplacement>& matches, c
         const CharIndex lengthBefore = store_->NumChars;
         const std::string& inserted = common != nullptr ? *common : m.Text;
         std::string removed = logging ? GetTextRange(start, start + m.Length) : std::string();
-        DoReplaceSel(inserted);
+        try {
+          DoReplaceSel(inserted);
+        } catch (...) {
+          // The highlighting after the change may fail: the change is logged all the same.
+          const std::int32_t added = store_->NumChars - lengthBefore;
+          if (logging && (added != 0 || GetTextRange(start, start + m.Length) != removed))
+            done.push_back(TLoggedReplacement{start, std::move(removed), &inserted, m.Length + added});
+          throw;
+        }
         const std::int32_t added = store_->NumChars - lengthBefore;
         if (logging) done.push_back(TLoggedReplacement{start, std::move(removed), &inserted, m.Length + added});
         shift += added;

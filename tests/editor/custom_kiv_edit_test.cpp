@@ -371,6 +371,23 @@ TEST_F(EditFixture, AnEditAboveTheTopLineKeepsTheTopLine) {
   ExpectSound();
 }
 
+// A block indent stopped by a failing change handler logs the lines it changed: undo gives the
+// text back.
+TEST_F(EditFixture, ABlockIndentStoppedByAFailureIsUndoneToTheText) {
+  SetText(*editor, "a\rb\rc\rd\r");
+  int changes = 0;
+  editor->OnTextChange = [&changes](TCustomKiv&, CharIndex, std::int32_t) {
+    if (++changes == 2) throw std::runtime_error("handler");
+  };
+  Select(*editor, 0, Store().NumChars);
+  EXPECT_THROW(editor->DoIndent(2, 0), std::runtime_error);
+  editor->OnTextChange = nullptr;
+  EXPECT_EQ(StoreText(Store()), "a\rb\r  c\r  d\r");
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "a\rb\rc\rd\r");
+  ExpectSound();
+}
+
 // A block shift of many lines logs a few bytes a line, not an edit group per line.
 TEST_F(EditFixture, BlockShiftsLogAFewBytesALine) {
   constexpr int kLines = 10000;

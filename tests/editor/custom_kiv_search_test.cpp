@@ -186,6 +186,50 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoStepThatGivesTheTextBack) {
   EXPECT_EQ(All(), expected);
 }
 
+// Replace All is logged as one compact group: a few bytes a match beside the removed texts; undo
+// gives back each match as it was (case included) and the selection, redo each replacement.
+TEST_F(SearchTest, ReplaceAllLogsAFewBytesAMatchAndUndoesEachAsItWas) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += std::string(i % 3 == 0 ? "Word" : i % 3 == 1 ? "WORD" : "word") + (i % 9 == 0 ? "\r" : " x ");
+  Text(text);
+  editor->SetSelection(3, 3);
+  const std::int32_t before = editor->GetUndoMemUsed();
+  EXPECT_EQ(editor->ReplaceAll("word", "w", 0), 1999);  // from the second on, any case
+  EXPECT_LT(editor->GetUndoMemUsed() - before, 1999 * (4 + 4));
+  const std::string plain = All();
+  EXPECT_EQ(plain.substr(0, 12), "Word\rw x w x");
+  editor->DoUndo();
+  EXPECT_EQ(All(), text);
+  EXPECT_EQ(editor->Selection(), (TChRange{3, 3}));
+  editor->DoReDo();
+  EXPECT_EQ(All(), plain);
+  editor->DoUndo();
+  // Each match's own replacement: "[%1]" around the match as it stood.
+  editor->SetSelection(0, 0);
+  EXPECT_EQ(editor->ReplaceAll("[A-Za-z]+", "[%1]", TCustomKiv::kSearchRegex), 2000 + 2000 - 223);
+  const std::string bracketed = All();
+  EXPECT_EQ(bracketed.substr(0, 18), "[Word]\r[WORD] [x] ");
+  editor->DoUndo();
+  EXPECT_EQ(All(), text);
+  editor->DoReDo();
+  EXPECT_EQ(All(), bracketed);
+}
+
+// A Replace All stopped by a failure logs the replacements made before it: undo gives the text
+// back.
+TEST_F(SearchTest, ReplaceAllStoppedByAFailureIsUndoneToTheText) {
+  Text("a a a a a");
+  int passes = 0;
+  editor->OnTokenSeen = [&passes](TCustomKiv&, std::int32_t&, CharIndex, CharIndex) {
+    if (++passes == 3) throw std::runtime_error("application handler failed");
+  };
+  EXPECT_THROW(editor->ReplaceAll("a", "bb", 0), std::runtime_error);
+  editor->OnTokenSeen = nullptr;
+  EXPECT_NE(All(), "a a a a a");
+  editor->DoUndo();
+  EXPECT_EQ(All(), "a a a a a");
+}
+
 TEST_F(SearchTest, ReplaceAllThatRaisesRestoresTheCursorAndClosesItsStep) {
   Text("a a a a a");
   // The end of the highlighting pass after the third replacement raises.
