@@ -31,8 +31,20 @@ void TSkipTable::Build(const std::string& pattern) {
   Built = true;
 }
 
+namespace {
+
+// UpperCase(pattern) == upper, without making the copy: Replace All prepares once per match.
+bool SameUpperCase(const std::string& pattern, const std::string& upperPattern) {
+  if (pattern.size() != upperPattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if (upper(static_cast<Byte>(pattern[i])) != static_cast<Byte>(upperPattern[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 void TSkipTable::Prepare(const std::string& pattern, bool matchCase) {
-  const bool same = Built && (matchCase ? pattern == Pattern : UpperCase(pattern) == UpperPattern);
+  const bool same = Built && (matchCase ? pattern == Pattern : SameUpperCase(pattern, UpperPattern));
   if (!same) Build(pattern);
 }
 
