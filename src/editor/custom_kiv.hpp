@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,7 +217,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   }
   // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step.
   void DoReplaceSel(const Byte* text);
-  void DoReplaceSel(const std::string& text) { DoReplaceSel(reinterpret_cast<const Byte*>(text.c_str())); }
+  void DoReplaceSel(const std::string& text) {
+    ReplaceSelection(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));
+  }
   // Fill characters from one column to another; inserted at once unless `onlyBuild`.
   std::string FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild);
   void DoIndent(std::int32_t count, std::int32_t flags);
@@ -767,6 +770,49 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void RehighlightBlock(CharIndex start, CharIndex end);
   void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
                   CharIndex lineStart = 0);
+
+  // ---- Editing: failures of handlers, whole replacements, block re-wrapping (custom_kiv_edit.cpp)
+  // One editing operation's scope. Inside it a failing highlighting pass (an OnTokenSeen handler
+  // raising, a highlighter error) leaves the text as the edit made it and its undo log complete:
+  // the failure is kept and raised by Finish at the end of the operation. With `keepTextChange`
+  // (block operations, undo and redo, which do not take back what they did) an OnTextChange
+  // raising is kept the same way; otherwise it makes the replacement fail and be taken back.
+  // Scopes nest; only the outermost raises.
+  class TOperationScope {
+   public:
+    TOperationScope(TCustomKiv& editor, bool keepTextChange);
+    ~TOperationScope();
+    TOperationScope(const TOperationScope&) = delete;
+    TOperationScope& operator=(const TOperationScope&) = delete;
+    void Finish();
+
+   private:
+    TCustomKiv& editor_;
+    bool outerKeepTextChange_;
+  };
+  // Keeps the exception being handled, unless one is kept already (the first is reported).
+  void KeepHandlerError();
+  int operationDepth_ = 0;
+  bool keepTextChange_ = false;
+  std::exception_ptr keptError_;
+  // The pending line was set by a failed pass for the next pass to finish its lines.
+  bool pendingIsRepair_ = false;
+  // Replaces the selection with `count` bytes of `text` (-1: up to the NUL; null text: nothing)
+  // as one undo step; all or nothing.
+  void ReplaceSelection(const Byte* text, std::int32_t count);
+  // After a failed replacement: the characters from `start` up to the last `suffix` characters of
+  // the text become `old` again. Handler failures meanwhile are ignored.
+  void RestoreReplaced(CharIndex start, CharIndex suffix, const std::string& old);
+  // Set while a block operation shifts its lines: the edits leave re-wrapping to the operation,
+  // which re-wraps the block once at its end (with the re-split when an edit asked for one).
+  bool holdRewrap_ = false;
+  bool heldResplit_ = false;
+  // Re-wraps the text lines from the one holding `first` to the one holding the character
+  // before `end` (re-splitting over-long lines when `resplit`), after a block operation.
+  void RewrapBlock(CharIndex first, CharIndex end, bool resplit);
+  // One line of a block operation: removes the `removed` characters at `start` (which are
+  // `logged`), or inserts `logged` there when `removed` is 0; logs the step once it is done.
+  void BlockEdit(CharIndex start, std::int32_t removed, const std::string& logged);
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).
   TRangeMark* MarkOf(TRangeMarkId id) const;
   void BindMarkNotifications();

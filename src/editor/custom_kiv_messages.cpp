@@ -300,6 +300,7 @@ void TCustomKiv::KmPendingLine(TMessage& m) {
     m.Result = 0;
     return;
   }
+  if (line != pendingLine_) pendingIsRepair_ = false;
   pendingLine_ = line;
   m.Result = 1;
 }

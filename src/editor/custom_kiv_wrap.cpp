@@ -309,6 +309,11 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
 
 void TCustomKiv::RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart,
                                  bool resplit) {
+  if (holdRewrap_) {
+    // A block operation re-wraps once after its last line.
+    heldResplit_ = heldResplit_ || resplit;
+    return;
+  }
   const bool wordWrap = GetWordWrap();
   // Without word wrap only a stored line longer than the chunk needs cutting, and the length
   // counts say exactly whether the text still holds one anywhere.

@@ -286,7 +286,8 @@ TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Stack underflow");
   }
-  EXPECT_EQ(editor->PendingLine(), nullptr);
+  // The next pass starts at the line this one did not finish.
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 1));
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().Value, -2);
   EXPECT_FALSE(parser.Busy());
@@ -306,7 +307,7 @@ TEST_F(HighlightFixture, ThrowingCustomParseInsideAContainerLeavesNothingBusy) {
   SetEditorText(*editor, "<ab>\rc");
   RecordTokens();
   EXPECT_THROW(editor->ParseAllRequired(), EKiv);
-  EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 0));  // left for the next pass
   EXPECT_EQ(seen.back().Value, -2);
   EXPECT_FALSE(parser.Busy());
   EXPECT_FALSE(parser.InContainer);
@@ -327,7 +328,7 @@ TEST_F(HighlightFixture, ThrowingTokenSeenHandlerStillGetsTheClosingCall) {
   EXPECT_THROW(editor->ParseAllRequired(), EKiv);
   editor->OnTokenSeen = nullptr;  // it refers to this test's locals
   EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 1, -2}));
-  EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 0));  // left for the next pass
 }
 
 // ---- Passes nested through another editor -------------------------------------------------------

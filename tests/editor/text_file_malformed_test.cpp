@@ -399,9 +399,9 @@ TEST_F(TextFileFixture, FailedSavesRaiseTheirErrorAndLeaveTextAndFileAsTheyWere)
        "Cannot create file \"" + scratch.Path("none/x.txt") + "\". No such file or directory"},
       {"the highlighter failing in the middle of an HTML save",
        [&] {
-         editor->InstallNewParser(1, &failing);
-         editor->SaveFormat = sfHTML;
          try {
+           editor->InstallNewParser(1, &failing);
+           editor->SaveFormat = sfHTML;
            editor->SaveToFile(target);
          } catch (...) {
            editor->SaveFormat = sfTEXT;
