@@ -813,6 +813,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // One line of a block operation: removes the `removed` characters at `start` (which are
   // `logged`), or inserts `logged` there when `removed` is 0; logs the step once it is done.
   void BlockEdit(CharIndex start, std::int32_t removed, const std::string& logged);
+  // Writes the whole text in SaveFormat (custom_kiv_text_io.cpp); the undo log is not touched.
+  void WriteText(TStream& stream);
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).
   TRangeMark* MarkOf(TRangeMarkId id) const;
   void BindMarkNotifications();

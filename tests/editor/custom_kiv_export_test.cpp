@@ -217,7 +217,9 @@ TEST_F(EditorFixture, ImportKeepsEveryByteNulIncluded) {
   Import(*editor, std::string("a\0b\x01"
                               "c",
                               5));
-  EXPECT_EQ(StoreText(editor->TextStore()), "a.b.c");
+  EXPECT_EQ(StoreText(editor->TextStore()), std::string("a\0b\x01"
+                                                       "c",
+                                                       5));
 }
 
 // ---- Import undo ------------------------------------------------------------------------------------

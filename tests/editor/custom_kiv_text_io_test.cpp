@@ -164,12 +164,12 @@ TEST_F(EditorFixture, LoadingWithAHighlighterHighlightsTheNewText) {
   editor->SetParser1(nullptr);
 }
 
-TEST_F(EditorFixture, LoadingKeepsNulAsAVisibleCharacterAndTheRestOfItsChunk) {
-  // A NUL used to end its 8 KB chunk; every byte after it is kept now.
+TEST_F(EditorFixture, LoadKeepsNulBytesAndTheRestOfTheirChunk) {
+  // A NUL used to end its 8 KB chunk; every byte after it is kept now, the NUL too.
   std::string bytes = std::string("ab\0cd", 5) + std::string(10000, 'x');
   Load(*editor, bytes);
   EXPECT_EQ(editor->TextStore().NumChars, 10005);
-  EXPECT_EQ(StoreText(editor->TextStore()).substr(0, 6), "ab.cdx");
+  EXPECT_EQ(StoreText(editor->TextStore()).substr(0, 6), std::string("ab\0cdx", 6));
 }
 
 TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
@@ -493,7 +493,7 @@ namespace kiv::test {
 namespace {
 
 // What loading then saving as CR LF text must give: each CR LF, LF CR, CR and LF one line end,
-// every other control character but TAB a full stop, every other byte itself.
+// every other byte itself.
 std::string ExpectedRoundTrip(const std::string& in) {
   std::string out;
   for (std::size_t i = 0; i < in.size(); ++i) {
@@ -501,8 +501,6 @@ std::string ExpectedRoundTrip(const std::string& in) {
     if (c == 13 || c == 10) {
       if (i + 1 < in.size() && (in[i + 1] == 13 || in[i + 1] == 10) && in[i + 1] != in[i]) ++i;
       out += "\r\n";
-    } else if (c < 32 && c != 9) {
-      out += '.';
     } else {
       out += static_cast<char>(c);
     }
