@@ -807,9 +807,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // which re-wraps the block once at its end (with the re-split when an edit asked for one).
   bool holdRewrap_ = false;
   bool heldResplit_ = false;
-  // Re-wraps the text lines from the one holding `first` to the one holding the character
-  // before `end` (re-splitting over-long lines when `resplit`), after a block operation.
-  void RewrapBlock(CharIndex first, CharIndex end, bool resplit);
+  // Re-wraps the text lines from the one holding `first` to the one starting at
+  // `lastLineStart` (re-splitting over-long lines when `resplit`), after a block operation.
+  void RewrapBlock(CharIndex first, CharIndex lastLineStart, bool resplit);
   // One line of a block operation: removes the `removed` characters at `start` (which are
   // `logged`), or inserts `logged` there when `removed` is 0; logs the step once it is done.
   void BlockEdit(CharIndex start, std::int32_t removed, const std::string& logged);

@@ -532,10 +532,10 @@ void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
     }
 }
 
-void TCustomKiv::RewrapBlock(CharIndex first, CharIndex end, bool resplit) {
+void TCustomKiv::RewrapBlock(CharIndex first, CharIndex lastLineStart, bool resplit) {
   if (store_->Buffer == nullptr) return;
   TLineInfo a = InfoFromIndex(first);
-  const TLineInfo b = InfoFromIndex(std::max(first, end - 1));
+  const TLineInfo b = InfoFromIndex(std::max(first, lastLineStart));
   RewrapAfterEdit(a.Line, b.Line, a.LineNo, a.LineStart, resplit);
 }
 
@@ -599,7 +599,8 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
       }
     }
   }
-  RewrapBlock(starts.front(), Normalise(result).End, heldResplit_);
+  // The last line's start moved by the indents of the lines before it.
+  RewrapBlock(starts.front(), starts.back() + n * static_cast<CharIndex>(starts.size() - 1), heldResplit_);
   ApplySelection(result, true);
   RehighlightBlock(starts.front(), Normalise(result).End);
   CaretIntoView();
@@ -619,6 +620,8 @@ void TCustomKiv::DoUndent(std::int32_t count) {
   });
   CharIndex newStart = sel.Start;
   CharIndex newEnd = sel.End;
+  CharIndex removedAtLast = 0;  // what the last line lost
+  CharIndex removedAll = 0;
   {
     holdRewrap_ = true;
     heldResplit_ = false;
@@ -639,12 +642,14 @@ void TCustomKiv::DoUndent(std::int32_t count) {
         AddChangeReason(kivrcSELECTION);
       }
       BlockEdit(start, i, head.substr(0, static_cast<std::size_t>(i)));
+      if (it == starts.rbegin()) removedAtLast = i;
+      removedAll += i;
       // Both ends move back by what was removed before them.
       newEnd -= std::min(i, std::max(0, sel.End - start));
       newStart -= std::min(i, std::max(0, sel.Start - start));
     }
   }
-  RewrapBlock(starts.front(), newEnd, heldResplit_);
+  RewrapBlock(starts.front(), starts.back() - (removedAll - removedAtLast), heldResplit_);
   ApplySelection(backwards ? TChRange{newEnd, newStart} : TChRange{newStart, newEnd}, true);
   RehighlightBlock(starts.front(), newEnd);
   CaretIntoView();

@@ -34,8 +34,9 @@ void ToTextLineStart(TLine*& line, std::int32_t& counter) {
   }
 }
 
-// The restart point of a pass whose pending line is `pending`. The walk goes back from the end of
-// the text line before the pending one to a character whose value is an anchor value and then to
+// The restart point of a pass whose pending line is `pending`: the start of the text when the
+// pending line is in the first text line; otherwise the walk goes back from the end of the text
+// line before the pending one to a character whose value is an anchor value and then to
 // the start of that run of values; a run that goes on for more than kMaxRestartRunLines text
 // lines is left at a text line start (the line before it ends in the same value, so the context
 // states of that value hold there). The pieces of a text line that word wrap or the line length
@@ -46,10 +47,11 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
   TLine* line = pending;
   std::int32_t counter = 0;
   ToTextLineStart(line, counter);
-  if (line->Prev != nullptr) {
-    line = line->Prev;
-    --counter;
-  }
+  // The first text line: from the start of the text (its pieces before the edit may hold the
+  // start of a token the edit ends).
+  if (line->Prev == nullptr) return {line, 0, counter, 0};
+  line = line->Prev;
+  --counter;
   // Without style bytes nothing is known before: the text line's start, with value 0.
   const auto unknownBefore = [](TLine* l, std::int32_t c) -> TRestartPoint {
     ToTextLineStart(l, c);
