@@ -288,6 +288,52 @@ TEST_F(WrapFixture, IndentingWithWordWrapReWrapsTheShiftedLines) {
   ExpectSound();
 }
 
+TEST_F(WrapFixture, UndentingABlockWhoseLastLineIsOnlyBlanksReadsEveryLineAfterTheEditsBelowIt) {
+  // Removing the last line's only character deletes that stored line, which used to re-wrap (and
+  // free) the line above before the undent read it.
+  WrapAt(20);
+  SetEditorText(*editor, " one\r two\r three\r ");
+  editor->UpdateFormat(nullptr, nullptr);
+  Select(*editor, 0, 19);
+  editor->DoUndent(1);
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree\r");
+  ExpectSound();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), " one\r two\r three\r ");
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree\r");
+  ExpectSound();
+}
+
+TEST_F(WrapFixture, ABlockIndentOrUndentOfWrappedLinesWrapsThemAsAFreshWrapDoes) {
+  WrapAt(20);
+  const std::string text = "aaaa bbbb cccc dddd eeee\r  ffff gggg hhhh iiii jjjj kkkk\r\r x\r  yyyy zzzz yyyy zzzz yyyy";
+  const auto freshLines = [this](const std::string& t) {
+    THighlightKiv fresh(platform.Services());
+    fresh.SetWrapColumn(20);
+    fresh.SetWordWrap(true);
+    SetEditorText(fresh, t);
+    fresh.UpdateFormat(nullptr, nullptr);
+    return StoreLines(fresh.TextStore());
+  };
+  for (const bool indent : {true, false}) {
+    SCOPED_TRACE(indent ? "indent" : "undent");
+    SetEditorText(*editor, text);
+    editor->UpdateFormat(nullptr, nullptr);
+    // From inside the first text line's second piece to inside the last one's.
+    Select(*editor, 22, static_cast<CharIndex>(text.size()) - 3);
+    if (indent)
+      editor->DoIndent(6, 0);
+    else
+      editor->DoUndent(2);
+    EXPECT_EQ(StoreLines(Store()), freshLines(StoreText(Store())));
+    ExpectSound();
+    editor->DoUndo();
+    EXPECT_EQ(StoreText(Store()), text);
+    EXPECT_EQ(StoreLines(Store()), freshLines(text));
+  }
+}
+
 TEST_F(WrapFixture, AnInsertionReSplitsTheTextLineItTouchesWhenTypingMadeAStoredLineLongerThanTheChunk) {
   SetEditorText(*editor, "head\r" + std::string(2100, 'a'));
   Select(*editor, 8, 8);
