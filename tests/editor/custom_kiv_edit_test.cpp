@@ -2,7 +2,9 @@
 // attributes, replacement of the selection, padding, block indent and unindent, caret positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "editing_test_support.hpp"
@@ -106,6 +108,58 @@ TEST_F(EditFixture, LargeInsertionKeepsLineEndPairsTogetherAcrossChunks) {
     EXPECT_EQ(Store().NumChars, 8191 + 1 + 10);
     EXPECT_EQ(StoreText(Store()), std::string(8191, 'a') + "\r" + std::string(10, 'b'));
     ExpectSound();
+  }
+}
+
+// The stored form of inserted text, one byte at a time: CR LF, LF CR, CR and LF each one CR,
+// every other byte itself.
+std::string StoredForm(const std::string& in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '\r' || c == '\n') {
+      out += '\r';
+      if (i + 1 < in.size() && (in[i + 1] == '\r' || in[i + 1] == '\n') && in[i + 1] != c) ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST_F(EditFixture, ALongInsertionIsStoredTheSameWhereverItsChunksAreCut) {
+  // Line-end pairs and control characters at and around the ends of the 8 KB chunks a long
+  // insertion is made of, through each way an application replaces the selection.
+  const std::string pieces[] = {"\n\r", "\r\n", "\r\r", "\n\n", "\x07", std::string(1, '\0'), "\x1b"};
+  const std::function<void(const std::string&)> ways[] = {
+      [this](const std::string& t) { editor->DoReplaceSel(t); },
+      [this](const std::string& t) { editor->SetSelText(t); },
+      [this](const std::string& t) {
+        editor->Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
+      },
+  };
+  int way = 0;
+  for (const auto& replace : ways) {
+    SCOPED_TRACE(way++);
+    for (const std::string& piece : pieces) {
+      // A NUL ends the text of the NUL-terminated ways: it is inserted through DoReplaceSel only.
+      if (piece[0] == '\0' && way > 1) continue;
+      for (const std::size_t at : {std::size_t{8190}, std::size_t{8191}, std::size_t{8192}, std::size_t{16383}}) {
+        std::string text(at, 'a');
+        text += piece;
+        text += std::string(9000, 'b');
+        SetText(*editor, "x");
+        Select(*editor, 1, 1);
+        replace(text);
+        const std::string stored = StoreText(Store());
+        const std::string expected = "x" + StoredForm(text);
+        const auto differ = std::mismatch(stored.begin(), stored.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(stored == expected) << "the piece " << static_cast<int>(piece[0]) << " at " << at
+                                        << ": first difference at " << (differ.first - stored.begin())
+                                        << ", lengths " << stored.size() << " and " << expected.size();
+        ExpectSound();
+      }
+    }
   }
 }
 

@@ -446,6 +446,34 @@ TEST_F(HighlightFixture, TypingInAnOverLongLineColoursATokenBegunThousandsOfChar
   editor->InstallNewParser(1, nullptr);
 }
 
+TEST_F(HighlightFixture, NulAndControlBytesAreOrdinaryCharactersToEveryScanner) {
+  // Loading keeps them: every bundled highlighter reads past a NUL (no end of text there) and
+  // an edit next to one is highlighted as a fresh pass highlights it.
+  const std::string text("a\0b \"s\0t\" /* \0 */ x\r\x0c\x1b[0m\0\r# h\0\r\0", 33);
+  int languages = 0;
+  for (const TBundledParser& bundled : BundledParsers()) {
+    SCOPED_TRACE(bundled.Name);
+    ++languages;
+    TKivParser language;
+    LoadBundledLanguage(bundled.Name, language);
+    editor->InstallNewParser(1, &language);
+    editor->SetWordWrap(false);
+    SetEditorText(*editor, text);
+    editor->ParseAllRequired();
+    for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) EXPECT_NE(l->Styles(), nullptr);
+    EXPECT_EQ(ValuesAlongText(*editor), ValuesAlongText(FullHighlight(platform.Services(), language, text)));
+    for (const CharIndex at : {CharIndex{1}, CharIndex{9}, CharIndex{20}, CharIndex{32}}) {
+      editor->SetSelection(at, at);
+      TypeChar(*editor, '"');
+      EXPECT_EQ(ValuesAlongText(*editor),
+                ValuesAlongText(FullHighlight(platform.Services(), language, StoreText(editor->TextStore()))))
+          << at;
+    }
+    editor->InstallNewParser(1, nullptr);
+  }
+  EXPECT_GE(languages, 21);
+}
+
 // ---- Passes nested through another editor -------------------------------------------------------
 
 TEST_F(HighlightFixture, PassNestedThroughAnotherEditorLeavesTheOuterPassIntact) {

@@ -172,6 +172,20 @@ TEST_F(EditorFixture, LoadKeepsNulBytesAndTheRestOfTheirChunk) {
   EXPECT_EQ(StoreText(editor->TextStore()).substr(0, 6), std::string("ab\0cdx", 6));
 }
 
+TEST_F(EditorFixture, AFileLoadedAndSavedUnchangedKeepsItsControlBytes) {
+  // Form feeds, escape sequences, bells and NULs are the file's: only the line ends are the
+  // editor's (CR LF here, as saved).
+  const std::string bytes("page one\x0c\r\n\x1b[1mbold\x1b[0m\x07\r\nnul\0byte\x01\x1f\x7f\r\n\x0c", 40);
+  Load(*editor, bytes);
+  editor->SaveFormat = sfTEXT;
+  editor->SetSelLineStyle(lsCRLF);
+  EXPECT_EQ(Save(*editor), bytes);
+  editor->SaveFormat = sfUNIX;
+  std::string lf = bytes;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  EXPECT_EQ(Save(*editor), lf);
+}
+
 TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
   for (std::size_t at : {std::size_t{8192}, std::size_t{65536}}) {
     // Byte `at` (counting from 1) is CR and the next one LF.
