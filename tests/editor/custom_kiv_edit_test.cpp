@@ -254,6 +254,79 @@ TEST_F(EditFixture, ChangeHandlerThatThrowsStillClosesTheTransaction) {
   ExpectSound();
 }
 
+TEST_F(EditFixture, AReplacementWhoseChangeHandlerRaisesLeavesTheTextAndTheLogAsTheyWere) {
+  SetText(*editor, "one\rtwo\rthree");
+  Select(*editor, 0, 0);
+  TypeText(*editor, "0");
+  Select(*editor, 4, 4);
+  TypeText(*editor, "1");
+  editor->DoUndo();  // a step to redo
+  const std::string text = StoreText(Store());
+  const std::int32_t records = LogRecords(*editor);
+  // The handler raises at the deletion, then at the insertion (of each chunk of a long text).
+  for (const int failAt : {1, 2, 3}) {
+    SCOPED_TRACE(failAt);
+    int calls = 0;
+    editor->OnTextChange = [&calls, failAt](TCustomKiv&, CharIndex, std::int32_t) {
+      if (++calls == failAt) throw std::runtime_error("handler");
+    };
+    Select(*editor, 2, 9);
+    EXPECT_THROW(editor->DoReplaceSel(std::string(20000, 'x') + "\r\ny"), std::runtime_error);
+    editor->OnTextChange = nullptr;
+    EXPECT_EQ(StoreText(Store()), text);
+    EXPECT_EQ(editor->Selection(), (TChRange{2, 9}));
+    EXPECT_EQ(LogRecords(*editor), records);
+    EXPECT_FALSE(Store().UndoStack->InTrans);
+    EXPECT_FALSE(editor->CapturePending());
+    ExpectSound();
+  }
+  // The log still describes the text: redo and undo go on from it.
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), "0one1\rtwo\rthree");
+  editor->DoUndo();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree");
+}
+
+TEST_F(EditFixture, AnInsertionWhoseChangeHandlerRaisesInsertsNothing) {
+  SetText(*editor, "ab");
+  int calls = 0;
+  editor->OnTextChange = [&calls](TCustomKiv&, CharIndex, std::int32_t) {
+    if (++calls == 2) throw std::runtime_error("handler");
+  };
+  Select(*editor, 1, 1);
+  const std::string text(10000, 'z');  // two chunks: the second one's notice raises
+  EXPECT_THROW(editor->InsertSel(text), std::runtime_error);
+  editor->OnTextChange = nullptr;
+  EXPECT_EQ(StoreText(Store()), "ab");
+  EXPECT_EQ(editor->Selection(), (TChRange{1, 1}));
+  ExpectSound();
+}
+
+TEST_F(EditFixture, ABlockOperationWhoseChangeHandlerRaisesFinishesAndReportsItAfterwards) {
+  // A block indent does not take back the lines it shifted: it shifts every line, logs every
+  // step, and raises the handler's failure at its end.
+  SetText(*editor, "a\rb\rc");
+  int calls = 0;
+  editor->OnTextChange = [&calls](TCustomKiv&, CharIndex, std::int32_t) {
+    ++calls;
+    throw std::runtime_error("handler");
+  };
+  Select(*editor, 0, 5);
+  EXPECT_THROW(editor->DoIndent(2, 0), std::runtime_error);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(StoreText(Store()), "  a\r  b\r  c");
+  EXPECT_THROW(editor->DoUndent(2), std::runtime_error);
+  EXPECT_EQ(StoreText(Store()), "a\rb\rc");
+  editor->OnTextChange = nullptr;
+  EXPECT_FALSE(Store().UndoStack->InTrans);
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "  a\r  b\r  c");
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "a\rb\rc");
+  ExpectSound();
+}
+
 TEST_F(EditFixture, TextChangeEventReportsStartAndExtent) {
   SetText(*editor, "abc\rdef");
   std::vector<std::pair<CharIndex, std::int32_t>> calls;

@@ -186,6 +186,31 @@ TEST_F(EditorFixture, AFileLoadedAndSavedUnchangedKeepsItsControlBytes) {
   EXPECT_EQ(Save(*editor), lf);
 }
 
+TEST_F(EditorFixture, AFailedSaveKeepsTheUndoHistoryAndASuccessfulOneClearsIt) {
+  SetText(*editor, "abc");
+  Select(*editor, 3, 3);
+  editor->DoReplaceSel("d");
+  ASSERT_GT(LogRecords(*editor), 0);
+  const std::int32_t records = LogRecords(*editor);
+  // A stream that takes only part of the text, and a file in a folder that does not exist.
+  TShortStream shortStream;
+  EXPECT_THROW(editor->SaveToStream(shortStream), EFileSaveError);
+  EXPECT_EQ(LogRecords(*editor), records);
+  EXPECT_TRUE(editor->GetModified());
+  TempDir dir;
+  EXPECT_THROW(editor->SaveToFile((dir.Path() / "missing" / "x.txt").string()), Exception);
+  EXPECT_EQ(LogRecords(*editor), records);
+  EXPECT_TRUE(editor->GetModified());
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(editor->TextStore()), "abc");
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(editor->TextStore()), "abcd");
+  editor->SaveToFile((dir.Path() / "x.txt").string());
+  EXPECT_EQ(LogRecords(*editor), 0);
+  EXPECT_FALSE(editor->GetModified());
+  EXPECT_EQ(ReadFile(dir.Path() / "x.txt"), "abcd");
+}
+
 TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
   for (std::size_t at : {std::size_t{8192}, std::size_t{65536}}) {
     // Byte `at` (counting from 1) is CR and the next one LF.
