@@ -327,6 +327,24 @@ TEST_F(EditFixture, ABlockOperationWhoseChangeHandlerRaisesFinishesAndReportsItA
   ExpectSound();
 }
 
+TEST_F(EditFixture, UndoAndRedoPutBackTextHoldingNulBytes) {
+  // Loaded text keeps its NUL bytes; the log holds texts by length, not up to a NUL.
+  const std::string text("ab\0cd\0\ref", 9);
+  SetText(*editor, text);
+  Select(*editor, 1, 8);
+  editor->ClearSelection();
+  EXPECT_EQ(StoreText(Store()), "af");
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), text);
+  Select(*editor, 0, 0);
+  editor->DoReplaceSel(std::string("x\0y", 3));
+  EXPECT_EQ(StoreText(Store()), std::string("x\0y", 3) + text);
+  editor->DoUndo();
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), std::string("x\0y", 3) + text);
+  ExpectSound();
+}
+
 TEST_F(EditFixture, TextChangeEventReportsStartAndExtent) {
   SetText(*editor, "abc\rdef");
   std::vector<std::pair<CharIndex, std::int32_t>> calls;
