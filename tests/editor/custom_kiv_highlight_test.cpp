@@ -474,6 +474,55 @@ TEST_F(HighlightFixture, NulAndControlBytesAreOrdinaryCharactersToEveryScanner) 
   EXPECT_GE(languages, 21);
 }
 
+TEST_F(HighlightFixture, ANulInsideAMultiLineConstructIsPartOfIt) {
+  // A NUL used to refuse a block comment (or a fenced block) that reached it: a refusal that
+  // depends on text lines away, which a pass restarting near an edit cannot see. Found by the
+  // edit fuzzer: a comment left open by deleting its end ran on to a NUL further down, and
+  // closing it again (undo) left it uncoloured.
+  struct TCase {
+    const char* Language;
+    std::string Open;    // the construct over lines, its end last
+    std::string Closer;
+  };
+  const TCase cases[] = {
+      {"sql", "/* a\rb\rc\rd */", "*/"},
+      {"kiv", "/* a\rb\rc\rd */", "*/"},
+      {"markdown", "```\ra\rb\rc\r```", "```"},
+      {"markdown", "<!-- a\rb\rc -->", "-->"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + " " + c.Closer);
+    TKivParser language;
+    LoadBundledLanguage(c.Language, language);
+    editor->InstallNewParser(1, &language);
+    editor->SetWordWrap(false);
+    const auto full = [&] {
+      return ValuesAlongText(FullHighlight(platform.Services(), language, StoreText(editor->TextStore())));
+    };
+    // With a NUL inside, the construct's value reaches over it.
+    std::string inside = "x\r" + c.Open + "\ry\r";
+    inside.insert(inside.find('b'), 1, '\0');
+    SetEditorText(*editor, inside);
+    editor->ParseAllRequired();
+    const std::size_t nul = inside.find('\0');
+    EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[2]);
+    EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[nul + 2]);
+    // With a NUL after it: the end deleted (the construct runs on past the NUL) and put back.
+    const std::string text = "x\r" + c.Open + "\ry\rz\0\rw\r";
+    SetEditorText(*editor, text);
+    editor->ParseAllRequired();
+    ASSERT_EQ(ValuesAlongText(*editor), full());
+    const CharIndex at = static_cast<CharIndex>(text.rfind(c.Closer));
+    editor->SetSelection(at, at + static_cast<CharIndex>(c.Closer.size()));
+    editor->ClearSelection();
+    EXPECT_EQ(ValuesAlongText(*editor), full());
+    editor->DoUndo();
+    EXPECT_EQ(StoreText(editor->TextStore()), text);
+    EXPECT_EQ(ValuesAlongText(*editor), full());
+    editor->InstallNewParser(1, nullptr);
+  }
+}
+
 // ---- Passes nested through another editor -------------------------------------------------------
 
 TEST_F(HighlightFixture, PassNestedThroughAnotherEditorLeavesTheOuterPassIntact) {

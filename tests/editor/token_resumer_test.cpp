@@ -35,7 +35,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"c", {32}},
       {"cpp", {32, 41}},
       {"go", {32, 40}},
-      {"sql", {32}},
+      {"sql", {2, 32}},
       {"kiv", {32}},
       {"yaml", {32}},
       {"pascal", {32, 33, 35, 36}},
