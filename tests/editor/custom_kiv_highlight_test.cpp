@@ -507,17 +507,21 @@ TEST_F(HighlightFixture, ANulInsideAMultiLineConstructIsPartOfIt) {
     const std::size_t nul = inside.find('\0');
     EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[2]);
     EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[nul + 2]);
-    // With a NUL after it: the end deleted (the construct runs on past the NUL) and put back.
+    // With a NUL after it: the construct without its end (running on past the NUL), then its
+    // end typed, then taken back.
     const std::string text = "x\r" + c.Open + "\ry\rz\0\rw\r";
-    SetEditorText(*editor, text);
+    const CharIndex at = static_cast<CharIndex>(text.rfind(c.Closer));
+    std::string open = text;
+    open.erase(static_cast<std::size_t>(at), c.Closer.size());
+    SetEditorText(*editor, open);
     editor->ParseAllRequired();
     ASSERT_EQ(ValuesAlongText(*editor), full());
-    const CharIndex at = static_cast<CharIndex>(text.rfind(c.Closer));
-    editor->SetSelection(at, at + static_cast<CharIndex>(c.Closer.size()));
-    editor->ClearSelection();
+    editor->SetSelection(at, at);
+    editor->DoReplaceSel(c.Closer);
+    EXPECT_EQ(StoreText(editor->TextStore()), text);
     EXPECT_EQ(ValuesAlongText(*editor), full());
     editor->DoUndo();
-    EXPECT_EQ(StoreText(editor->TextStore()), text);
+    EXPECT_EQ(StoreText(editor->TextStore()), open);
     EXPECT_EQ(ValuesAlongText(*editor), full());
     editor->InstallNewParser(1, nullptr);
   }
