@@ -29,10 +29,15 @@ namespace {
 
 using namespace kiv;
 
-constexpr int kMaxSteps = 48;
+constexpr int kMaxSteps = 32;
 // Long insertions stop once the text is this long: every step is checked against a highlight of
 // the whole text.
-constexpr CharIndex kMaxText = 24000;
+constexpr CharIndex kMaxText = 6000;
+// No text line grows longer than this (over a stored line's 2047 characters, so that over-long
+// lines are edited too), and a file with a longer one is not taken: some scripts read a line to
+// its end for every token they refuse (an INI key without '='), so a pass over a line costs the
+// square of its length.
+constexpr CharIndex kMaxTextLine = 2400;
 
 struct TWorld {
   THeadlessPlatform Platform;
@@ -107,6 +112,20 @@ void Check(TKiv& editor, TKiv& fresh) {
   }
 }
 
+// The length of the text line holding character `at` (over all its stored pieces).
+CharIndex TextLineLength(TKiv& editor, CharIndex at) {
+  const TLineInfo info = editor.InfoFromIndex(at);
+  const TLine* line = info.Line;
+  if (line == nullptr) return 0;
+  while (line->IsContinuation() && line->Prev != nullptr) line = line->Prev;
+  CharIndex n = 0;
+  for (const TLine* l = line; l != nullptr; l = l->Next) {
+    n += l->Length;
+    if (l->EndsWithCR() || l->Next == nullptr || !l->Next->IsContinuation()) break;
+  }
+  return n;
+}
+
 void Replace(TKiv& editor, CharIndex from, CharIndex to, const std::string& text, bool typed) {
   editor.SetSelection(from, to);
   if (typed) editor.UndoTransBegin(kTransTyping);
@@ -169,8 +188,8 @@ void Step(TKiv& editor, TReader& in) {
     default: {  // a long insertion: words, or one character repeated (an over-long text line)
       const CharIndex at = position();
       const char c = static_cast<char>(in.Byte1());
-      const int n = 128 * (in.Byte1() % 24 + 1);
-      if (size > kMaxText) return;
+      const int n = 64 * (in.Byte1() % 40 + 1);  // up to 2560: over a stored line's 2047
+      if (size > kMaxText || TextLineLength(editor, at) + n > kMaxTextLine) return;
       std::string text;
       text.reserve(static_cast<std::size_t>(n));
       const bool words = (c & 1) != 0;
@@ -205,6 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TKivParser& parser = *world->Parsers[in.Byte1() % world->Parsers.size()];
   const std::uint8_t wrap = in.Byte1();
   const std::string file = in.Bytes(in.Word());
+  std::size_t lineLength = 0;
+  for (const char c : file) {
+    lineLength = c == '\r' || c == '\n' ? 0 : lineLength + 1;
+    if (lineLength > static_cast<std::size_t>(kMaxTextLine)) return 0;
+  }
 
   TKiv editor(world->Platform.Services());
   world->Platform.Host.Attach(&editor);

@@ -227,7 +227,7 @@ void EditSeeds(const std::string& languageDir, const std::string& sampleDir, con
           std::string("\x07", 1),                         // redo
           std::string("\x05\x01\x00\x00\x00\x02\x00", 7),  // undent 512 characters from 0
           std::string("\x08", 1) + static_cast<char>(1 - wrap),  // word wrap the other way
-          std::string("\x09\x30\x00w\x17", 5),           // 3072 characters at 48
+          std::string("\x09\x30\x00w\x21", 5),           // 2176 characters at 48
           std::string("\x00\xff\xff'", 4),              // type at the end
           std::string("\x06\x06\x07", 3),               // undo, undo, redo
       };
