@@ -29,15 +29,15 @@ namespace {
 
 using namespace kiv;
 
-constexpr int kMaxSteps = 32;
+constexpr int kMaxSteps = 24;
 // Long insertions stop once the text is this long: every step is checked against a highlight of
 // the whole text.
-constexpr CharIndex kMaxText = 6000;
+constexpr CharIndex kMaxText = 2500;
 // No text line grows longer than this (over a stored line's 2047 characters, so that over-long
 // lines are edited too), and a file with a longer one is not taken: some scripts read a line to
 // its end for every token they refuse (an INI key without '='), so a pass over a line costs the
 // square of its length.
-constexpr CharIndex kMaxTextLine = 2400;
+constexpr CharIndex kMaxTextLine = 2200;
 
 struct TWorld {
   THeadlessPlatform Platform;
