@@ -14,6 +14,7 @@
 #include "settings/code_templates.hpp"
 #include "settings/keyboard_action_controller.hpp"
 #include "settings/kiv_settings.hpp"
+#include "settings/styles_string.hpp"
 
 namespace {
 
@@ -262,6 +263,58 @@ void FileSaveSeeds(const std::string& languageDir, const std::string& sampleDir,
   SaveSeed(dir + "/empty.bin", std::string("\0\0", 2));
 }
 
+// Actions files for the player's target: the reference cases of tests/play, which use every
+// kind of action the player knows.
+void PlayActionSeeds(const std::string& caseDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  if (!std::filesystem::is_directory(caseDir)) return;
+  std::vector<std::filesystem::path> cases;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(caseDir))
+    if (entry.is_regular_file() && entry.path().extension() == ".act") cases.push_back(entry.path());
+  std::sort(cases.begin(), cases.end());
+  for (const auto& path : cases) {
+    std::string name = std::filesystem::relative(path, caseDir).generic_string();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::filesystem::copy_file(path, dir + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// Style strings: the current form of a fresh and of a busy settings object, each older form,
+// and the bundled theme files.
+void StylesSeeds(const std::string& dir, const std::string& themeDir) {
+  std::filesystem::create_directories(dir);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    TCustomMemoryStream in(text.data(), static_cast<std::int64_t>(text.size()));
+    TMemoryStream out;
+    out.LoadFromStream(in);
+    out.SaveToFile(dir + "/" + name);
+  };
+  TKiv_Settings fresh;
+  write("fresh.txt", TStylesString::Write(fresh));
+  TKiv_Settings busy;
+  for (int i = 0; i < 256; i += 3) {
+    TFormatEntry e = fmt_DEFAULT_ON;
+    e.Foreground = i * 65793;
+    e.Style = static_cast<TFontStyles>(i % 8);
+    e.DefaultBackground = i % 2 == 0;
+    busy.SetFormatEntry(static_cast<Byte>(i), e);
+  }
+  busy.SetTabStop(0, 4);
+  busy.SetTabStop(1, 12);
+  busy.SelTextColor = clHighlight;
+  write("busy.txt", TStylesString::Write(busy));
+  write("v1.txt", "Tovrin1:123,40,70,3,3>|:,2,0,255,16777215,B;5,128,65535,xyIU;");
+  write("v2.txt", "Tovrin2:1,2,3,4,1X,5Arial,12,1,3,4,5,B;");
+  write("v3.txt", "Tovrin3:1,2,3,4,1X,5Arial,12,255,65280,1,3,4,5,B;");
+  write("v4.txt", "Tovrin4:1,2,3,4,1X,5Arial,12,255,65280,3,5 9,8,1,3,4,5,B;");
+  if (!std::filesystem::is_directory(themeDir)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(themeDir))
+    if (entry.path().extension() == ".kvt")
+      std::filesystem::copy_file(entry.path(), dir + "/theme_" + entry.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +332,8 @@ int main(int argc, char** argv) {
     TextFileSeeds(root + "/../../tests/highlight", root + "/text_file");
     EditSeeds(root + "/../../languages", root + "/../../tests/highlight", root + "/edit");
     FileSaveSeeds(root + "/../../languages", root + "/../../tests/highlight", root + "/file_save");
+    PlayActionSeeds(root + "/../../tests/play", root + "/play_actions");
+    StylesSeeds(root + "/styles_string", root + "/../../themes");
   } catch (const kiv::Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

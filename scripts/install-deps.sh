@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (as root, or through sudo).
-# Usage: scripts/install-deps.sh [core|fuzz|qt|bench-peers]...   (default: core)
+# Usage: scripts/install-deps.sh [core|fuzz|qt|package]...   (default: core)
 set -euo pipefail
 
 groups=("$@")
@@ -11,6 +11,7 @@ for g in "${groups[@]}"; do
   case "$g" in
     core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
+    package) want+=(dpkg-dev pkg-config binutils) ;;
     qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac

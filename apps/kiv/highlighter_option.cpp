@@ -1,4 +1,5 @@
 // The shared --script / --parser / --lang option and the loading of the highlighter it names.
+#include <fstream>
 #include "highlighter_option.hpp"
 
 #include <optional>
@@ -6,6 +7,8 @@
 
 #include "language/language_table.hpp"
 #include "library/bundled_parsers.hpp"
+#include "library/theme_library.hpp"
+#include "platform/config_paths.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/file_stream.hpp"
@@ -48,6 +51,12 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   Args rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--theme") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return "option --theme needs a theme name or file";
+      if (!source.theme.empty()) return "only one --theme may be given";
+      source.theme = args[++i];
+      continue;
+    }
     if (a != "--script" && a != "--parser" && a != "--lang") {
       rest.push_back(a);
       continue;
@@ -65,7 +74,8 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   return std::string();
 }
 
-void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+// The highlighter of `source`, without its theme.
+static void LoadUnthemedHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (source.kind == HighlighterSource::Kind::Language) {
     if (kiv::FindBundledParser(source.path) == nullptr)
       throw kiv::Exception("unknown language '" + source.path + "' (see kiv languages)");
@@ -92,8 +102,34 @@ void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (!notices.notices.empty()) throw kiv::Exception(OneLine(notices.notices.front()));
 }
 
+kiv::TTheme LoadThemeOption(const std::string& nameOrFile) {
+  if (kiv::NamesThemeFile(nameOrFile)) return kiv::LoadThemeFile(nameOrFile);
+  try {
+    return kiv::LoadTheme(nameOrFile, kiv::UserThemesFolder());
+  } catch (const kiv::Exception& e) {
+    if (e.Message() == "unknown theme '" + nameOrFile + "'") throw kiv::Exception(e.Message() + " (see kiv themes)");
+    throw;
+  }
+}
+
+void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+  // The theme is read first, so that a bad one is reported before any other work.
+  std::optional<kiv::TTheme> theme;
+  if (!source.theme.empty()) theme = LoadThemeOption(source.theme);
+  LoadUnthemedHighlighter(source, parser);
+  if (theme) parser.ApplyTheme(*theme);
+}
+
 bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
-  const kiv::TLanguageInfo* language = kiv::FindLanguageForFile(path);
+  // The start of the file, for a shebang, a modeline or a header's C++.
+  std::string head(16384, '\0');
+  if (std::ifstream in(path, std::ios::binary); in) {
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    head.clear();
+  }
+  const kiv::TLanguageInfo* language = kiv::DetectLanguage(path, head).Language;
   if (language == nullptr) return false;
   source.kind = HighlighterSource::Kind::Language;
   source.path = language->Name;

@@ -8,6 +8,7 @@
 
 #include "command.hpp"
 #include "language/kiv_parser.hpp"
+#include "settings/theme.hpp"
 
 namespace kivcli {
 
@@ -15,6 +16,7 @@ struct HighlighterSource {
   enum class Kind { None, Script, Parser, Language };
   Kind kind = Kind::None;
   std::string path;  // the file, or the language's name for Kind::Language
+  std::string theme;  // --theme NAME|FILE: applied to the highlighter once it is loaded
 };
 
 // For usage lines.
@@ -22,7 +24,8 @@ inline constexpr const char* kHighlighterUsage = "(SCRIPT | --script S | --parse
 
 // Takes "--script S", "--parser FILE" or "--lang NAME" out of `args`, leaving the other arguments in their
 // order. Returns an error text, empty on success: an option without its value, or more than one
-// highlighter named. Finding neither is not an error (kind stays None).
+// highlighter named. Finding neither is not an error (kind stays None). "--theme NAME|FILE" is
+// taken too, once.
 std::string TakeHighlighterOption(Args& args, HighlighterSource& source);
 
 // Builds the highlighter: compiles the script (whose directory is where #include <...> names are
@@ -32,6 +35,10 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source);
 // message: a script error as the compiler raised it, a damaged stored form as its loader raised it, and a
 // stored form too old to read with the notice the loader would have shown.
 void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser);
+
+// The theme --theme names (a bundled theme, the user's own, or a theme file); an unknown name
+// raises "unknown theme 'NAME' (see kiv themes)".
+kiv::TTheme LoadThemeOption(const std::string& nameOrFile);
 
 // The source a command uses for a file it reads when no highlighter option was given: the
 // bundled language its name or extension chooses. Returns false when none matches.

@@ -1,5 +1,6 @@
 // `kiv languages`: the bundled languages, one a line: the name --lang takes, the name the
-// language is shown with, and the file names and extensions that choose it.
+// language is shown with, the file names and extensions that choose it and the interpreters of
+// a #! line that do (after "#!"); a modeline naming the language chooses it too.
 #include <iostream>
 #include <string>
 
@@ -23,7 +24,10 @@ int RunLanguages(const Args& args, std::ostream& out, std::ostream& err) {
     Pad(out, language.Name, 12);
     out << ' ';
     Pad(out, language.DisplayName, 12);
-    out << ' ' << language.Patterns << '\n';
+    out << ' ' << language.Patterns;
+    const std::string shebangs = kiv::ShebangsOf(language);
+    if (!shebangs.empty()) out << "  #!" << shebangs;
+    out << '\n';
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "command.hpp"
+#include "kiv_version.hpp"
 #include "platform/exceptions.hpp"
 
 namespace kivcli {

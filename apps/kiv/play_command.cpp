@@ -13,7 +13,6 @@
 #include "highlighter_option.hpp"
 #include "platform/exceptions.hpp"
 #include "play_engine.hpp"
-#include "text/undo_stack.hpp"
 #include "text_session.hpp"
 #include "token_runs.hpp"
 
@@ -35,24 +34,6 @@ std::string ReadActionsFile(const std::string& file) {
   text << in.rdbuf();
   return text.str();
 }
-
-KIV_PLAY_STATE(0, [](PlayContext& c, std::ostream& out) {
-  kiv::TKiv& editor = c.Editor();
-  const kiv::TChRange sel = editor.Selection();
-  const auto* log = editor.TextStore().UndoStack.get();
-  out << "selstart " << sel.Start << '\n'
-      << "selend " << sel.End << '\n'
-      << "modified " << (editor.GetModified() ? 1 : 0) << '\n'
-      << "canundo " << (log != nullptr && log->Count > 0 ? 1 : 0) << '\n'
-      << "canredo " << editor.Int_Perform(kiv::KM_CANREDO) << '\n';
-});
-
-KIV_PLAY_VERB("size", "size W H", "set the client area to W x H pixels", [](const PlayLine& line) -> PlayStep {
-  const auto w = line.Words(2, "W H (pixels)");
-  const auto width = static_cast<std::int32_t>(line.Integer(w[0], 0, 100000, "W"));
-  const auto height = static_cast<std::int32_t>(line.Integer(w[1], 0, 100000, "H"));
-  return [width, height](PlayContext& c) { c.Platform().Host.Resize(kiv::TSize{width, height}); };
-});
 
 int RunPlay(const Args& given, std::ostream& out, std::ostream& err) {
   Args args = given;
@@ -91,7 +72,7 @@ int RunPlay(const Args& given, std::ostream& out, std::ostream& err) {
   const std::vector<PlayAction> actions = ParsePlayActions(ReadActionsFile(args[1]), args[1]);
   TextSession session;
   session.Open(args[0], source);
-  PlayContext context(session, args[1]);
+  PlayContext context(session.Editor(), session.Platform(), args[1]);
   for (const Chosen& c : chosen)
     if (c.option->start) c.option->start(context, c.value);
   for (const PlayAction& a : actions) {

@@ -1,9 +1,11 @@
-// The editing actions of `kiv play`: selecting, typing (the selection replaced as an application
+// The editing actions of `kiv play` and its first --state lines (selection, modified, undo): selecting, typing (the selection replaced as an application
 // replaces it, through KM_REPLACESEL), deleting, undo and redo, block indent and undent, saving.
 #include <limits>
+#include <ostream>
 
 #include "editor/kiv_messages.hpp"
 #include "play_engine.hpp"
+#include "text/undo_stack.hpp"
 
 namespace kivcli {
 namespace {
@@ -15,6 +17,17 @@ PlayStep Plain(const PlayLine& line, PlayStep step) {
   line.NoArguments();
   return step;
 }
+
+KIV_PLAY_STATE(0, [](PlayContext& c, std::ostream& out) {
+  kiv::TKiv& editor = c.Editor();
+  const kiv::TChRange sel = editor.Selection();
+  const auto* log = editor.TextStore().UndoStack.get();
+  out << "selstart " << sel.Start << '\n'
+      << "selend " << sel.End << '\n'
+      << "modified " << (editor.GetModified() ? 1 : 0) << '\n'
+      << "canundo " << (log != nullptr && log->Count > 0 ? 1 : 0) << '\n'
+      << "canredo " << editor.Int_Perform(kiv::KM_CANREDO) << '\n';
+});
 
 KIV_PLAY_VERB("sel", "sel START END", "select from START to END (character indexes; -1 is the end)",
               [](const PlayLine& line) -> PlayStep {

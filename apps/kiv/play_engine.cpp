@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/char_case.hpp"
-#include "text_session.hpp"
 
 namespace kivcli {
 
@@ -39,12 +38,6 @@ bool SameName(const std::string& a, const char* b) {
 }
 
 }  // namespace
-
-PlayContext::PlayContext(TextSession& session, std::string actionsFile)
-    : session_(session), actionsFile_(std::move(actionsFile)) {}
-
-kiv::TKiv& PlayContext::Editor() { return session_.Editor(); }
-kiv::THeadlessPlatform& PlayContext::Platform() { return session_.Platform(); }
 
 kiv::Exception PlayContext::Error(const std::string& what) const {
   return kiv::Exception("kiv play: " + actionsFile_ + ":" + std::to_string(line_) + ": " + what);
@@ -157,7 +150,7 @@ std::vector<PlayAction> ParsePlayActions(const std::string& text, const std::str
     const auto& verbs = PlayVerbs();
     const auto it = std::find_if(verbs.begin(), verbs.end(), [&](const PlayVerb& v) { return verb == v.name; });
     if (it == verbs.end()) throw line.Error("unknown action '" + verb + "'");
-    actions.push_back(PlayAction{lineNo, it->parse(line)});
+    actions.push_back(PlayAction{lineNo, verb, it->parse(line)});
   }
   return actions;
 }

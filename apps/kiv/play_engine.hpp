@@ -6,6 +6,9 @@
 // parser reads. Blank lines and lines whose first non-blank character is '#' are skipped. Every
 // line is parsed before the first action runs, so a mistake anywhere stops the run before
 // anything (a save among the actions) has happened.
+//
+// Action files use only this header and the core (not the rest of the command line): the fuzz
+// target of the actions links them alone. Add cases for new actions under tests/play/.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/kiv.hpp"
@@ -22,17 +26,15 @@
 
 namespace kivcli {
 
-class TextSession;
-
 // What the actions of one run work on. Concerns that keep something between actions (messages a
 // dialog showed, the pop-up list driven) keep it in a slot of their own (State<T>).
 class PlayContext {
  public:
-  PlayContext(TextSession& session, std::string actionsFile);
+  PlayContext(kiv::TKiv& editor, kiv::THeadlessPlatform& platform, std::string actionsFile)
+      : editor_(editor), platform_(platform), actionsFile_(std::move(actionsFile)) {}
 
-  kiv::TKiv& Editor();
-  kiv::THeadlessPlatform& Platform();
-  TextSession& Session() { return session_; }
+  kiv::TKiv& Editor() { return editor_; }
+  kiv::THeadlessPlatform& Platform() { return platform_; }
   const std::string& ActionsFile() const { return actionsFile_; }
   // The line of the action being performed (0 outside an action).
   int Line() const { return line_; }
@@ -49,7 +51,8 @@ class PlayContext {
   }
 
  private:
-  TextSession& session_;
+  kiv::TKiv& editor_;
+  kiv::THeadlessPlatform& platform_;
   std::string actionsFile_;
   int line_ = 0;
   std::map<std::string, std::shared_ptr<void>> states_;
@@ -146,6 +149,7 @@ const std::vector<PlayStateLines>& PlayStates();  // in order of `order`
 
 struct PlayAction {
   int line = 0;
+  std::string verb;
   PlayStep step;
 };
 

@@ -1,4 +1,4 @@
-// `set NAME VALUE` in `kiv play`: the editor's simple properties by name, and its options
+// `set NAME VALUE` and `size W H` in `kiv play`: the editor's simple properties by name, and its options
 // (`set option kivoAutoIndent on`). Concerns add the properties they need with KIV_PLAY_PROPERTY.
 #include <limits>
 
@@ -74,6 +74,13 @@ KIV_PLAY_VERB("set", "set NAME VALUE | set option NAME on|off",
                 const auto set = p->set;
                 return [set, value](PlayContext& c) { set(c, value); };
               });
+
+KIV_PLAY_VERB("size", "size W H", "set the client area to W x H pixels", [](const PlayLine& line) -> PlayStep {
+  const auto w = line.Words(2, "W H (pixels)");
+  const auto width = static_cast<std::int32_t>(line.Integer(w[0], 0, 100000, "W"));
+  const auto height = static_cast<std::int32_t>(line.Integer(w[1], 0, 100000, "H"));
+  return [width, height](PlayContext& c) { c.Platform().Host.Resize(kiv::TSize{width, height}); };
+});
 
 KIV_PLAY_PROPERTY("MemLimit", Kind::Number, -1, kInt32Max, "the undo log's bound in bytes, -1 for none",
                   [](PlayContext& c, const PlayValue& v) {

@@ -24,6 +24,10 @@ void TextSession::Open(const std::string& file, const HighlighterSource& given) 
     parser_ = std::make_unique<kiv::TKivParser>();
     LoadHighlighter(source, *parser_);
     editor_->InstallNewParser(1, parser_.get());
+  } else if (!source.theme.empty()) {
+    // Plain text takes the theme's default style.
+    kiv::ApplyTheme(editor_->CurrentSettings(), LoadThemeOption(source.theme));
+    editor_->CurrentSettings().RefreshResources();
   }
   editor_->DocumentTitle = file;
   editor_->LoadFromFile(file);

@@ -2,6 +2,7 @@
 // body) over two coders, the fast LZRW1/KH block coder and the stronger LZHUF coder, working from
 // stream to stream or from file to file.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -59,3 +60,5 @@ class TCompressor {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -39,6 +39,8 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
 TCustomKiv::~TCustomKiv() {
   destroying_ = true;
   self_.reset();
+  // The pop-up list goes first: its box must not call back into a half-destroyed editor.
+  templatePopup_.reset();
   // Leave every highlighter we hold: detach (which releases its settings) and stop asking to be
   // told of its destruction, so that neither side keeps a pointer to the other.
   currentSettings_->Release(*this);
@@ -60,8 +62,6 @@ TCustomKiv::~TCustomKiv() {
 }
 
 // ---- Window client and component model ---------------------------------------------------------
-
-void TCustomKiv::Paint(TCanvas&) { fullRepaint_ = false; }
 
 std::intptr_t TCustomKiv::Int_Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
@@ -140,6 +140,8 @@ void TCustomKiv::InstallNewParser(int slot, TCustomKivParser* parser) {
 }
 
 void TCustomKiv::SwitchSettings(TKiv_Settings* next) {
+  // A pop-up of the old settings' templates must not outlive them.
+  CloseTemplatePopup();
   currentSettings_->Release(*this);
   currentSettings_ = next;
   if (loading_ || destroying_) return;
@@ -286,7 +288,16 @@ void TCustomKiv::ApplySelection(TChRange requested, bool quiet) {
     } else {
       caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(sel.End - info.LineStart, info.Line);
     }
+  } else if (!caretStateSet_) {
+    // Caret-after-end-of-line mode, and the caret was not placed by a command or a click that
+    // decided its column: it stands on the text, at its own column.
+    const TLineInfo info = InfoFromIndex(sel.End);
+    const bool virtualLine =
+        info.Line != nullptr && info.Line->EndsWithCR() && sel.End >= info.LineStart + info.Line->Length;
+    caretPastEOL_ = false;
+    caretColumn_ = info.Line == nullptr || virtualLine ? 0 : CharOffsetToColumn(sel.End - info.LineStart, info.Line);
   }
+  caretStateSet_ = false;
   keepColumn_ = false;
   selection_ = sel;
 
@@ -496,25 +507,6 @@ void TCustomKiv::SetFont(const TFontDesc& font) {
 std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
-
-void TCustomKiv::CaretIntoView() {}
-
-void TCustomKiv::UpdateScrollBars() {}
-
-void TCustomKiv::ScrollToTopLine(std::int32_t line) {
-  const std::int32_t last = std::max(store_->NumLines - 1, 0);
-  refPoint_.TopLineNo = std::clamp(line, 0, last);
-  store_->SetTopLine(nullptr);  // recomputed from TopLineNo on the next lookup
-  FixRefPoint();
-}
-
-void TCustomKiv::ScrollToLeftColumn(std::int32_t column) { leftColumn_ = std::max(column, 0); }
-
-void TCustomKiv::RebuildMoveCommands() {}
-
-void TCustomKiv::BindTemplates() {}
-
-void TCustomKiv::KeyRecognised(ActionCode&) {}
 
 void TCustomKiv::RecreateWnd() {}
 

@@ -7,12 +7,16 @@
 //   custom_kiv_messages.cpp  WndProc and the private control messages (KM_*)
 //   custom_kiv_columns.cpp   index walks, columns and tabs, pixels, words, metrics, tab and
 //                            wrap properties
+//   ../render/custom_kiv_paint.cpp, ../render/custom_kiv_scroll.cpp  painting and scrolling
 // Later concerns (highlight pipeline, editing, undo, commands, search, bookmarks, wrapping,
-// loading and saving, painting, scrolling) go into custom_kiv_<concern>.cpp files of their own.
+// loading and saving) go into custom_kiv_<concern>.cpp files of their own.
 // The private hooks near the end of the class are where those concerns plug into the frame.
 #pragma once
+#pragma GCC visibility push(default)
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,8 +30,10 @@
 #include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
+#include "platform/image_list.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/platform_services.hpp"
+#include "platform/shift_state.hpp"
 #include "platform/string_list.hpp"
 #include "platform/window_host.hpp"
 #include "settings/kiv_settings.hpp"
@@ -46,6 +52,12 @@ namespace kiv {
 class TCustomKivParser;
 class TUndoStack;
 class TKivStrings;
+class TTemplatePopup;
+class TMacroKeywords;
+// ---- Painting types (render/render_data.hpp) ----
+struct TRenderData;
+struct TLineDrawData;
+class TKivPainter;
 
 // What happens to a component an editor refers to.
 enum TOperation : std::uint8_t { opInsert, opRemove };
@@ -77,6 +89,17 @@ using TMarkDrawEvent =
     std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
 using THeaderFooterEvent =
     std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
+// ---- Key events (custom_kiv_keyboard.cpp) ----
+// A key-down or key-up: the virtual key (a handler may set it to 0 to take the key) and the
+// modifiers held. A typed character: a handler may change it or set it to 0.
+using TKeyEvent = std::function<void(TCustomKiv& sender, std::uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TCustomKiv& sender, Byte& key)>;
+// ---- Painting events and hooks (render/render_data.hpp) ----
+// Raised for each row drawn, before its text; the handler sets Handled to draw the row itself.
+// The result is ignored.
+using TLineDrawEvent = std::function<std::int32_t(TCustomKiv& sender, TLineDrawData* lineDrawData)>;
+// A plain procedure that draws a range mark instead of the underline (no OnDrawMark assigned).
+using TMarkDrawHook = void (*)(TCanvas& dc, const TRect& rect, TRangeMarkId mark);
 
 constexpr int kParserSlots = 6;
 
@@ -124,6 +147,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TCustomKivParser* GetCurrentParser() const { return GetParser(activeParser_); }
   // The LanguageName of each non-empty slot's settings, slots 1 to 6; the list is the editor's.
   TStrings& GetLanguageNames();
+  // The registry store of the editor's host (null when it offers none): the highlighters
+  // attached to the editor keep their styles there.
+  TRegistryStore* HostRegistry() const { return services_.Registry; }
 
   // The settings object in use: the active highlighter's, or the editor's own.
   TKiv_Settings& CurrentSettings() const { return *currentSettings_; }
@@ -232,6 +258,44 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::string GetTextRange(CharIndex start, CharIndex end);
   // The store's range marks.
   TObjectList& RangeMarks() const { return *store_->RangeMarks; }
+
+  // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
+  // Key input arrives as WM_KEYDOWN / WM_SYSKEYDOWN, WM_CHAR and WM_KEYUP / WM_SYSKEYUP with the
+  // virtual key or the character in WParam; the modifiers are read from the host's key state.
+  // A key-down goes to the code templates, then the auto-replace list, then the key map, whose
+  // recognised sequences run ExecuteCommand; a character that no key-down consumed is typed.
+  //
+  // Performs an editor command (TCommandAction, 0..45; other codes do nothing); `data` is not
+  // used; `extend` keeps the selection's anchor where a movement command moves the caret.
+  virtual void ExecuteCommand(ActionCode code, std::int32_t data, bool extend);
+  // Rebuilds the movement keys from the key map in use: the keys that begin a sequence bound to a
+  // movement command or to Backspace. Shift with one of them extends the selection instead of
+  // reaching the key map as part of the stroke.
+  void MakeMoveSet();
+  bool IsMoveKey(Byte virtualKey) const { return moveKeys_.test(virtualKey); }
+  // Set while the last key-down was consumed: the character that follows it is not typed.
+  bool CommandHandled() const { return commandHandled_; }
+  // Shift was down at the last key-down.
+  bool ShiftHeld() const { return shiftHeld_; }
+  // Prints the selection: the printing entry point (it does nothing until printing is built).
+  virtual void PrintSelection();
+  // Gives the editor's window the keyboard focus.
+  void SetFocus() { Host().SetFocus(); }
+  // A hidden or disabled editor takes no keys; typing also needs TabStop.
+  bool TabStop = true;
+  bool Visible = true;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
+  // The fire handler of the current settings' templates and auto-replace list: replaces `name`,
+  // which ends at the caret, with `text` (for an empty name, the selection). OnTemplateEvent
+  // (templates) and OnAutoReplace (auto-replace) may change the text; for auto-replace the
+  // word-boundary rule and OnAutoReplace may refuse the fire, which then changes nothing.
+  void TemplateFire(TMacroKeywords& sender, const std::string& name, std::string& text);
+  // The pop-up list of templates this editor opened last, or null; it may be hidden.
+  TTemplatePopup* TemplatePopup() const { return templatePopup_.get(); }
 
   // ---- Bookmarks, marks and line tracks (custom_kiv_bookmarks.cpp) ---------------------------
   // Line numbers here count from 1 (0 counts as 1). Numbered bookmarks 0..9: an index above 9
@@ -356,6 +420,21 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TKivStrings& Lines();
   void SetLines(const TStrings& lines);
 
+  // ---- Text streams and token gathering (custom_kiv_text_streams.cpp) -------------------------
+  // A new stream over the text, owned by the caller, placed at `index`: -1 is the caret (the end
+  // of the selection), other negative values 0, values past the end the end (on the last stored
+  // line, LineOffset = its Length).
+  std::unique_ptr<TEdStream> GetTextStream(CharIndex index);
+  // Token gathering: while it is on and OnTokenSeen is assigned, each highlighting pass copies
+  // every token's text before it reports the token, and GetGatheredTokenText gives the text of
+  // the most recent one (otherwise the empty string). Off at first.
+  bool GetTokenGathering() const { return tokenGathering_; }
+  void SetTokenGathering(bool on) { tokenGathering_ = on; }
+  std::string GetGatheredTokenText() const;
+  // The buffer the pass copies token text into (custom_kiv_highlight.cpp).
+  std::string& GatheredTokenBuffer() { return gatheredTokenText_; }
+  // ---- end of text streams and token gathering ------------------------------------------------
+
   // ---- Metrics --------------------------------------------------------------------------------
   std::int32_t CellWidth() const { return cellWidth_; }
   std::int32_t LineHeight() const { return lineHeight_; }
@@ -444,6 +523,95 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CaretPastEOL() const { return caretPastEOL_; }
   TKiv_CaretControl& CaretControl() const { return *caretControl_; }
   // ==== end of columns, tabs and wrapping =====================================================
+
+  // ---- Painting (render/custom_kiv_paint.cpp, render/kiv_painter.*) ----------------------------
+  // Rows are drawn only where their line carries a repaint bit, unless a full repaint was asked
+  // for. DoPaint renders to the screen, a printer or a page canvas as the request says; Paint
+  // (the window client's) builds the screen request, then places the caret.
+  void DoPaint(TRenderData& renderData);
+  // Recomputes the font metrics and the cell advances; run by the next DoPaint after a font
+  // change, and directly by printing.
+  void FontChanged();
+  void DrawFocusLine(TCanvas& dc);
+  // The default drawing of a range mark: a red zigzag along the rectangle's bottom.
+  void DoSpellHighlight(TCanvas& dc, const TRect& rect);
+  // Lays out `count` characters of a fixed-pitch run in CellAdvances (the first 300 in cells of
+  // CellWidth, the rest in WideCellWidth) and returns the run's width.
+  std::int32_t AdjustCells(std::int32_t count);
+  const std::int32_t* CellAdvances() const { return cellAdvances_.data(); }
+  std::int32_t GetLineHeight() const { return lineHeight_; }
+  std::int32_t GetLHExtra() const { return lhExtra_; }
+  // Extra pixels per row until the next font change; repaints.
+  void SetLHExtra(std::int32_t value);
+  // Colours of a disabled and of a read-only control; a change repaints when it shows.
+  TColor GetDisabledFgColor() const { return disabledFgColor_; }
+  void SetDisabledFgColor(TColor value);
+  TColor GetDisabledBgColor() const { return disabledBgColor_; }
+  void SetDisabledBgColor(TColor value);
+  bool GetDisabledClrChange() const { return disabledClrChange_; }
+  void SetDisabledClrChange(bool value);
+  bool GetDisabledBgApply() const { return disabledBgApply_; }
+  void SetDisabledBgApply(bool value);
+  bool GetDisabledFgApply() const { return disabledFgApply_; }
+  void SetDisabledFgApply(bool value);
+  TColor GetReadOnlyFgColor() const { return readOnlyFgColor_; }
+  void SetReadOnlyFgColor(TColor value);
+  TColor GetReadOnlyBgColor() const { return readOnlyBgColor_; }
+  void SetReadOnlyBgColor(TColor value);
+  bool GetReadOnlyClrChange() const { return readOnlyClrChange_; }
+  void SetReadOnlyClrChange(bool value);
+  bool GetReadOnlyBgApply() const { return readOnlyBgApply_; }
+  void SetReadOnlyBgApply(bool value);
+  bool GetReadOnlyFgApply() const { return readOnlyFgApply_; }
+  void SetReadOnlyFgApply(bool value);
+  // Stores ReadOnly; repaints when read-only colouring is on.
+  void SetReadOnly(bool value);
+  // The gutter pictures: bookmarks and stop signs, the application's glyphs (the same strip
+  // until it gives its own; SetUserGlyphs copies the list and repaints) and the wrap glyph.
+  const TImageList& GutterGlyphs() const;
+  const TImageList& GetUserGlyphs() const;
+  void SetUserGlyphs(const TImageList& glyphs);
+  const TImageList& WrapGlyph() const;
+  TMarkDrawHook GetMarkDrawHook() const { return markDrawHook_; }
+  void SetMarkDrawHook(TMarkDrawHook hook);
+  // Range marks are drawn on printed pages too.
+  bool PrintMarks = false;
+  // Rebuilds the style fonts of the settings in use; ReleaseFormats does nothing (printing calls
+  // FontChanged, ReleaseFormats and RegisterFormats around its output).
+  void RegisterFormats();
+  void ReleaseFormats() {}
+  bool GetVisible() const { return visible_; }
+  void SetVisible(bool value);
+  // While a drag is over the control the caret stands at the drop position (drag and drop sets
+  // it); false ends it.
+  void SetDragCaret(bool dragOver, CharIndex dropIndex);
+  bool DragCaretShown() const { return dragCaret_; }
+  CharIndex DropIndex() const { return dropIndex_; }
+  // Set while a printer or page render runs (printing).
+  bool Printing() const { return printing_; }
+  TLineDrawEvent OnDrawLine;
+
+  // ---- Scrolling and caret visibility (render/custom_kiv_scroll.cpp) --------------------------
+  // Scrolls so that the caret at `index` is visible.
+  void CaretInView(CharIndex index);
+  // Moves the view to a column and line (clamped, each only while its bar is visible). With
+  // `dragScroll`, while the mouse is captured outside the text, a host timer scrolls on one line
+  // or column per tick, moving the caret along.
+  void NewScrollPos(std::int32_t column, std::int32_t line, bool dragScroll, bool repaint);
+  // The client size less a visible flat vertical (horizontal) bar.
+  std::int32_t Get_ClientWidth() const;
+  std::int32_t Get_ClientHeight() const;
+  // Take effect only when the host offers flat bars (the style only while they are on).
+  void SetFlatScrollBars(bool value);
+  void SetFlatScrollStyle(TFlatScrollStyle value);
+  // Vertical scroll positions exchanged with the window are divided by this.
+  std::int32_t VerticalScale() const;
+  bool AutoScrolling() const { return autoScrolling_; }
+  static constexpr std::uint32_t kAutoScrollTimer = 0x4B53;
+  static constexpr std::uint32_t kAutoScrollInterval = 40;
+  // One line down (up) through the line-scroll message; true: the wheel was taken.
+  virtual bool DoMouseWheelDown();
+  virtual bool DoMouseWheelUp();
 
   // ---- Published properties -------------------------------------------------------------------
   std::string About;     // design-time hook; no effect
@@ -591,6 +759,15 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void CaretIntoView();
   // Updates the scroll bars to the text and the view (scrolling).
   virtual void UpdateScrollBars();
+  // Key input (custom_kiv_keyboard.cpp): the platform's handling fires OnKeyDown, OnKeyPress and
+  // OnKeyUp first. A key or character set to 0 is consumed.
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  virtual void KeyPress(Byte& key);
+  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+  // The next selection change keeps CaretColumn and CaretPastEOL as a command or a mouse click
+  // set them for the caret it places (in caret-after-end-of-line mode; see ApplySelection).
+  void CaretStateSet() { caretStateSet_ = true; }
+
   // Scrolls so that `line` is the top line / `column` the left column (scrolling).
   virtual void ScrollToTopLine(std::int32_t line);
   virtual void ScrollToLeftColumn(std::int32_t column);
@@ -633,6 +810,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void WmKillFocus(TMessage& m);
   void WmSetRedraw(TMessage& m);
   void WmGetDlgCode(TMessage& m);
+  void WmKeyDown(TMessage& m);
+  void WmChar(TMessage& m);
+  void WmKeyUp(TMessage& m);
   void CmFontChanged(TMessage& m);
   void CmEnabledChanged(TMessage& m);
 
@@ -850,9 +1030,131 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
 
+  // ---- Token gathering (custom_kiv_text_streams.cpp) ----
+  bool tokenGathering_ = false;
+  std::string gatheredTokenText_;
+  // ---- end of token gathering ----
+
+  // ---- Commands and keyboard (custom_kiv_keyboard.cpp, custom_kiv_commands.cpp) ---------------
+  // The modifiers the host holds down now.
+  TShiftState KeyShiftState() const;
+  // Types one character (Return included): overwrite, auto-indent.
+  void TypeCharacter(Byte c);
+  // Return with auto-indent: the indentation of the caret's line, -1 for none.
+  std::int32_t MeasureIndentation(CharIndex caret);
+  // Tab as padding to the next tab stop, or (smart) to the next word start of a line above.
+  void TabPadding(bool smart);
+  // The caret's line: its first stored line and start, and where its line break is.
+  struct TCaretLine {
+    TLine* Line = nullptr;  // null on the empty line after a final CR and in an empty text
+    LineNumber LineNo = 0;  // that empty line counts as the line after the last stored one
+    CharIndex Start = 0;
+    CharIndex End = 0;  // the offset of the line break, or of the line's end when it has none
+    std::int32_t EndColumn = 0;
+  };
+  TCaretLine CaretLineOf(CharIndex index);
+  std::int32_t ColumnOfIndex(CharIndex index);
+  // The character at `index`, 0 at the end of the text.
+  Byte CharAtIndex(CharIndex index);
+  // Moves the caret for a movement command; the anchor stays with `extend`.
+  void MoveCaret(CharIndex caret, bool extend);
+  // The caret placed in `target` (vertical moves): at the remembered column with column tracking
+  // on a fixed-pitch font, else under the caret's x position; in caret-after-end-of-line mode at
+  // CaretColumn, or past the end of `target` when CaretColumn lies beyond it.
+  CharIndex VerticalTarget(const TCaretLine& from, CharIndex caret, const TCaretLine& target, bool eolMode);
+  void CmdLeft(bool extend);
+  void CmdRight(bool extend);
+  void CmdLineHome(bool extend);
+  void CmdLineEnd(bool extend);
+  void CmdUp(bool extend);
+  void CmdDown(bool extend);
+  void CmdPage(bool down, bool extend);
+  void CmdDocEnd(bool extend);
+  void CmdDelete();
+  void CmdBackspace(bool extend);
+  void CmdBlockIndent(bool indent);
+  void CmdDeleteLine();
+  void CmdDeleteWord(bool next);
+  // Backspace and PageUp .. Down (8, 33 .. 40) until the settings-changed refresh reads the map.
+  std::bitset<256> moveKeys_{(1ULL << 8) | (0xFFULL << 33)};
+  bool commandHandled_ = false;
+  bool shiftHeld_ = false;
+  bool caretStateSet_ = false;
+
+  // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
+  // A list's answer to a key-down: true when a name before the caret fired; `handled` when the
+  // key is used up (fired with ConsumeKey, or the pop-up opened).
+  bool MacroKeyPressed(TMacroKeywords& list, std::uint16_t key, bool& handled, TShiftState shift);
+  // Opens the pop-up list of `list` at the caret, with `seed` (the word before the caret, lower
+  // case) selected; false when the host makes no list boxes.
+  bool ShowTemplatePopup(TMacroKeywords& list, CharIndex caret, const std::string& seed);
+  // Closes the pop-up as when it loses the focus, and frees it.
+  void CloseTemplatePopup();
+  std::shared_ptr<TTemplatePopup> templatePopup_;
+  // Set by TemplateFire when auto-replace refused a fire: the key then takes its normal effect.
+  bool fireRefused_ = false;
+
   // Handlers this editor gives to shared objects (a settings object's key map) hold a weak
   // reference to this, so that a handler left behind after the editor is gone does nothing.
   std::shared_ptr<TCustomKiv*> self_;
+
+  // ---- Painting and scrolling state (render/) -------------------------------------------------
+  friend class TKivPainter;
+  // Message handlers (render/custom_kiv_paint.cpp, render/custom_kiv_scroll.cpp).
+  void WmPaint(TMessage& m);
+  void WmEraseBkgnd(TMessage& m);
+  void WmScroll(TMessage& m, bool vertical);
+  void EmLineScroll(TMessage& m);
+  void WmMouseWheel(TMessage& m);
+  // True when the timer was the auto-scroll timer.
+  bool AutoScrollTimer(TMessage& m);
+  void AutoScrollStep();
+  void StopAutoScroll();
+  // Moves the view; `applyColumn`/`applyLine` say which coordinate is taken.
+  void SetViewPosition(std::int32_t column, std::int32_t line, bool applyColumn, bool applyLine);
+  // The text line number of TopLine under word wrap, kept between paints.
+  std::int32_t FirstTextLineNumber();
+  void RepaintIfShown(bool shows);
+  bool fontsChanged_ = true;
+  bool scrollBarsDirty_ = false;
+  bool printing_ = false;
+  bool visible_ = true;
+  bool dragCaret_ = false;
+  CharIndex dropIndex_ = 0;
+  std::vector<std::int32_t> cellAdvances_;
+  mutable std::unique_ptr<TImageList> gutterGlyphs_;
+  mutable std::unique_ptr<TImageList> userGlyphs_;
+  mutable std::unique_ptr<TImageList> wrapGlyph_;
+  // Kept between paints for its buffers; made and freed by the painting code.
+  std::unique_ptr<TKivPainter, void (*)(TKivPainter*)> painter_{nullptr, nullptr};
+  TColor disabledFgColor_ = clBlack;
+  TColor disabledBgColor_ = clSilver;
+  bool disabledClrChange_ = true;
+  bool disabledBgApply_ = true;
+  bool disabledFgApply_ = false;
+  TColor readOnlyFgColor_ = clSilver;
+  TColor readOnlyBgColor_ = clWhite;
+  bool readOnlyClrChange_ = false;
+  bool readOnlyBgApply_ = true;
+  bool readOnlyFgApply_ = true;
+  TMarkDrawHook markDrawHook_ = nullptr;
+  std::int32_t renderWidth_ = 0;  // of the last DoPaint's target, for page headers
+  // The widest tab-expanded row painted since the text was replaced; the horizontal bar's range
+  // is the wider of it and the store's MaxLength.
+  std::int32_t paintedMaxLength_ = 0;
+  std::int32_t HorizontalExtent() const { return std::max(store_->MaxLength, paintedMaxLength_); }
+  // Which bars the host was told the window has (-1: not yet).
+  int barsShown_ = -1;
+  bool hBarWasVisible_ = false;
+  bool vBarWasVisible_ = false;
+  bool autoScrolling_ = false;
+  // The text line number cache of FirstTextLineNumber.
+  const TLine* numberedTop_ = nullptr;
+  LineNumber numberedTopNo_ = -1;
+  CharIndex numberedTopIndex_ = -1;
+  std::int32_t numberedTopTextLine_ = 0;
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

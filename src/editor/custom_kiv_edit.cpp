@@ -426,7 +426,9 @@ void TCustomKiv::ReplaceSelection(const Byte* text, std::int32_t count) {
     const TLineInfo info = InfoFromIndex(selection_.Start);
     if (info.Line != nullptr) {
       const std::int32_t lastOffset = info.Line->EndsWithCR() ? info.Line->Length - 1 : info.Line->Length;
-      padded = FormPadding(CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
+      // On the empty line after a final CR the fill starts at column 0, not after the CR before.
+      const bool afterFinalCR = info.Line->EndsWithCR() && selection_.Start >= info.LineStart + info.Line->Length;
+      padded = FormPadding(afterFinalCR ? 0 : CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
       if (text != nullptr) padded.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count));
       insert = reinterpret_cast<const Byte*>(padded.data());
       insertCount = static_cast<std::int32_t>(padded.size());

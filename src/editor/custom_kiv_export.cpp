@@ -118,7 +118,10 @@ void TCustomKiv::DoImport(TStream& stream, bool) {
     const TLineInfo info = InfoFromIndex(selection_.Start);
     if (info.Line != nullptr) {
       const std::int32_t lastOffset = info.Line->EndsWithCR() ? info.Line->Length - 1 : info.Line->Length;
-      const std::string pad = FormPadding(CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
+      // On the empty line after a final CR the fill starts at column 0, not after the CR before.
+      const bool afterFinalCR = info.Line->EndsWithCR() && selection_.Start >= info.LineStart + info.Line->Length;
+      const std::string pad =
+          FormPadding(afterFinalCR ? 0 : CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
       bytes->WriteBuffer(pad.data(), static_cast<std::int32_t>(pad.size()));
     }
   }

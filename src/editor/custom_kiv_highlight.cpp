@@ -100,6 +100,52 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
   return {line, offset, counter, c};
 }
 
+// The restart point of FindRestartPoint, moved before every line on which the scanner held what
+// the stored values do not show (lfNoRestart): such a run of lines begins with the line that
+// opened what it held, and the pass restarts before that line.
+TRestartPoint FindSafeRestartPoint(TLine* pending, const TByteSet& anchor, int maxRunLines) {
+  std::int32_t shift = 0;  // lines from the original pending line back to `pending`
+  for (;;) {
+    TRestartPoint r = FindRestartPoint(pending, anchor, maxRunLines);
+    r.Counter += shift;
+    if ((r.Line->Flags & lfNoRestart) == 0 || (r.Line->Prev == nullptr && r.Offset == 0)) return r;
+    TLine* first = r.Line;
+    std::int32_t back = r.Counter;
+    while (first->Prev != nullptr && (first->Prev->Flags & lfNoRestart) != 0) {
+      first = first->Prev;
+      --back;
+    }
+    if (first->Prev == nullptr) return {first, 0, back, 0};
+    pending = first;
+    shift = back;
+  }
+}
+
+// The value of the last token before the restart point whose value is not transparent, from the
+// stored values; 0 (as at the start of the text) when none is found within a few lines.
+Byte PreviousValueBefore(const TLine* line, std::int32_t offset, const TByteSet& transparent) {
+  constexpr int kMostLines = 64;
+  for (int lines = 0; line != nullptr && lines <= kMostLines; ++lines) {
+    const Byte* styles = line->Styles();
+    if (styles == nullptr) return 0;
+    while (offset > 0) {
+      const Byte v = styles[--offset];
+      if (!transparent.Has(v)) return v;
+    }
+    line = line->Prev;
+    if (line != nullptr) offset = line->Length;
+  }
+  return 0;
+}
+
+// Whether the line's new values hold one that is not transparent: then the previous token at its
+// end is known from the line alone.
+bool HoldsSignificantValue(const Byte* values, std::int32_t length, const TByteSet& transparent) {
+  for (std::int32_t i = 0; i < length; ++i)
+    if (!transparent.Has(values[i])) return true;
+  return false;
+}
+
 // The index of the line's first character, from the nearest line whose start is known: this
 // editor's reference line, the store's last lookup (normally the edited line, just after the
 // restart line), or the first line. Two walks go out from the line at once, one back and one
@@ -165,6 +211,8 @@ class THighlightPass {
         h_(h),
         kp_(dynamic_cast<TKivParser*>(&h)),
         stream_(&editor.TextStore()),
+        gather_(&editor.TextStore()),
+        gathering_(editor.GetTokenGathering() && editor.OnTokenSeen),
         resumer_(kp_) {}
   ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
@@ -180,11 +228,14 @@ class THighlightPass {
     for (const TLine* l = pending; !l->EndsWithCR() && l->Next != nullptr; l = l->Next) ++after;
     if (kp_ != nullptr && Resume(first, after - before)) return;
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
-    TRestartPoint r = FindRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
+    TRestartPoint r = FindSafeRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
     r.Counter -= after;
     restartValue_ = r.Value;
+    if (kp_ != nullptr && kp_->UsesPreviousValue())
+      restartPrevious_ = PreviousValueBefore(r.Line, r.Offset, kp_->Transparent);
     stream_.UseBuffer(r.Line, r.Offset,
                       StartIndexOf(editor_.TextStore(), editor_.RefPoint(), &editor_, r.Line));
+    if (gathering_) gather_ = stream_;
     StartSignal();
     PrepareLine(r.Line, r.Offset, r.Counter);
     Init();
@@ -265,12 +316,14 @@ class THighlightPass {
     if (stopAt == nullptr && !stateless) return false;
 
     restartValue_ = 0;
+    if (gathering_) gather_.UseBuffer(line, 0, start);
     StartSignal();
     PrepareLine(line, 0, counter);
     Init();
     stopLine_ = stopAt;
     std::int32_t v = value;
     scannerValue_ = v;
+    Gather(start, stream_.Position);
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, v, start, stream_.Position);
     insideToken_ = v == value;
     tokenId_ = id;
@@ -289,6 +342,7 @@ class THighlightPass {
       // ends are met exactly as token by token. A short pass (a keystroke's) reads token by
       // token: setting up the runs for the scanner's states would cost it more than it saves.
       if (kp_ != nullptr && tokensRead_ >= kRunsAfterTokens && !editor_.OnTokenSeen) {
+        tokenNested_ = state_.Nested();
         const std::int32_t plain = kp_->SkipPlainTokens(state_, &editor_, stream_);
         if (plain > 0) {
           Write(0, plain);
@@ -303,6 +357,7 @@ class THighlightPass {
       const std::int32_t tokStreamOffset = stream_.LineOffset;
 
       std::int32_t length = 0;
+      tokenNested_ = kp_ != nullptr && state_.Nested();
       std::int32_t value = NextToken(length, tokIndex);
       const bool opened = InContainer();
       Write(value, length);
@@ -319,6 +374,7 @@ class THighlightPass {
       PrepareLine(tokLine, tokOffset, tokCounter);
       while (InContainer() && !stream_.yyeof() && !done_) {
         const CharIndex innerIndex = stream_.Position;
+        tokenNested_ = state_.Nested();
         value = NextToken(length, innerIndex);
         if (value == 0) value = new_[offset_];
         Write(value, length);
@@ -331,7 +387,7 @@ class THighlightPass {
 
   void Init() {
     if (kp_ != nullptr)
-      kp_->ParseInit(state_, restartValue_);
+      kp_->ParseInit(state_, restartValue_, restartPrevious_);
     else
       h_.ParseInit(restartValue_);
   }
@@ -346,8 +402,20 @@ class THighlightPass {
       length = 1;
     }
     scannerValue_ = value;
+    Gather(tokIndex, stream_.Position);
     if (editor_.OnTokenSeen) editor_.OnTokenSeen(editor_, value, tokIndex, stream_.Position);
     return value;
+  }
+
+  // With token gathering on, the token's text [start, end) goes into the editor's buffer, read
+  // through a second stream that follows the first (a container's re-read moves it back).
+  void Gather(CharIndex start, CharIndex end) {
+    if (!gathering_) return;
+    if (gather_.Position != start) gather_.SetYYpos(start);
+    std::string& text = editor_.GatheredTokenBuffer();
+    const std::int32_t n = static_cast<std::int32_t>(std::max<CharIndex>(0, end - start));
+    text.resize(static_cast<std::size_t>(n));
+    text.resize(static_cast<std::size_t>(gather_.Read(text.data(), n)));
   }
 
   // A line's new bytes are written into one scratch buffer and copied into the line's own style
@@ -369,12 +437,14 @@ class THighlightPass {
     // A line whose start this pass does not read keeps what it knows about it.
     insideToken_ = offset > 0 && (line->Flags & lfInsideToken) != 0;
     tokenId_ = insideToken_ ? line->GetTokenId() : 0;
+    lineNested_ = offset > 0 && (line->Flags & lfNoRestart) != 0;
   }
 
   // Writes a token of `length` characters from the current position; `begunBefore`: the token
   // began before the current line (a resumed token).
   void Write(std::int32_t value, std::int32_t length, bool begunBefore = false) {
     const Byte v = static_cast<Byte>(value);
+    if (tokenNested_) lineNested_ = true;
     // Most tokens end inside their line: no line end to meet.
     if (const std::int32_t offset = offset_; length > 0 && length < line_->Length - offset && !done_) {
       FillStyles(new_ + offset, v, length);
@@ -390,12 +460,14 @@ class THighlightPass {
     while (length > 0 && !done_) {
       const std::int32_t n = std::min<std::int32_t>(length, line_->Length - offset_);
       FillStyles(new_ + offset_, v, n);
+      if (tokenNested_) lineNested_ = true;
       offset_ += n;
       length -= n;
       if (offset_ >= line_->Length) {
         // The next line starts inside this token: remember whether a later pass may read on
         // from there (the token begun before the CR that ends this line).
-        const bool inside = length > 0 && kp_ != nullptr && !InContainer() && value == scannerValue_ &&
+        const bool inside = length > 0 && kp_ != nullptr && !InContainer() && !tokenNested_ &&
+                            value == scannerValue_ &&
                             line_->EndsWithCR() &&
                             (begunBefore || line_ != first || firstOffset < line_->Length - 1) &&
                             resumer_.LoopOf(v) != nullptr;
@@ -413,14 +485,15 @@ class THighlightPass {
   void Commit() {
     std::memcpy(AllocLineStyles(line_), new_, line_->Length);
     new_ = nullptr;
-    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken)) | lfRepaint |
-                   (insideToken_ ? lfInsideToken : 0);
+    line_->Flags = (line_->Flags & ~(lfReparse | lfParsePending | lfInsideToken | lfNoRestart)) | lfRepaint |
+                   (insideToken_ ? lfInsideToken : 0) | (lineNested_ ? lfNoRestart : 0);
     line_->SetTokenId(insideToken_ ? tokenId_ : 0);
   }
 
   // The current line is left as it was, but what the pass found about its start holds.
   void Keep() {
-    line_->Flags = (line_->Flags & ~lfInsideToken) | (insideToken_ ? lfInsideToken : 0);
+    line_->Flags = (line_->Flags & ~(lfInsideToken | lfNoRestart)) | (insideToken_ ? lfInsideToken : 0) |
+                   (lineNested_ ? lfNoRestart : 0);
     line_->SetTokenId(insideToken_ ? tokenId_ : 0);
     Discard();
   }
@@ -444,7 +517,12 @@ class THighlightPass {
     if (!InContainer() && textLineEnd && line_->Styles() != nullptr && new_ != nullptr) {
       const bool unchanged = std::memcmp(new_, line_->Styles(), line_->Length) == 0;
       mayStop = unchanged && counter_ > 0 && (line_->Flags & lfParsePending) == 0 &&
-                (line_->Next == nullptr || line_->Next->Styles() != nullptr) && !InBoundState();
+                (line_->Next == nullptr || line_->Next->Styles() != nullptr) && !InBoundState() &&
+                // Nothing held now, and nothing held by the earlier pass on the next line.
+                (kp_ == nullptr || (!state_.Nested() && (line_->Next == nullptr ||
+                                                         (line_->Next->Flags & lfNoRestart) == 0))) &&
+                (kp_ == nullptr || !kp_->UsesPreviousValue() ||
+                 HoldsSignificantValue(new_, line_->Length, kp_->Transparent));
     }
     unflushed_ = false;
     if (mayStop && !charsLeft) {
@@ -482,6 +560,8 @@ class THighlightPass {
   TKivParser* kp_;
   TKivScanState state_;
   TEdStream stream_;
+  TEdStream gather_;  // reads the text of each token while token gathering is on
+  bool gathering_;
   TTokenResumer resumer_;
   const TLine* stopLine_ = nullptr;  // a resumed pass stops at this line's end
   std::int32_t scannerValue_ = 0;    // the current token's value as the scanner gave it
@@ -500,6 +580,9 @@ class THighlightPass {
   static constexpr std::int32_t kRunsAfterTokens = 64;
   std::int32_t tokensRead_ = 0;
   Byte restartValue_ = 0;
+  Byte restartPrevious_ = 0;  // the value of the token before the restart point
+  bool tokenNested_ = false;  // the scanner held what values do not show when the token began
+  bool lineNested_ = false;   // so it did at some token of the current line
 };
 
 }  // namespace

@@ -84,8 +84,25 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_KILLFOCUS: WmKillFocus(m); break;
     case WM_SETREDRAW: WmSetRedraw(m); break;
     case WM_GETDLGCODE: WmGetDlgCode(m); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: WmKeyDown(m); break;
+    case WM_CHAR: WmChar(m); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: WmKeyUp(m); break;
+    case WM_UNDO:
+      DoUndo();
+      Repaint();
+      break;
     case CM_FONTCHANGED: CmFontChanged(m); break;
     case CM_ENABLEDCHANGED: CmEnabledChanged(m); break;
+    // ---- Painting and scrolling (render/) ----
+    case WM_PAINT: WmPaint(m); break;
+    case WM_ERASEBKGND: WmEraseBkgnd(m); break;
+    case WM_HSCROLL: WmScroll(m, false); break;
+    case WM_VSCROLL: WmScroll(m, true); break;
+    case EM_LINESCROLL: EmLineScroll(m); break;
+    case WM_MOUSEWHEEL: WmMouseWheel(m); break;
+    case WM_TIMER: AutoScrollTimer(m); break;
     default: break;
   }
 }

@@ -1,6 +1,7 @@
 // TKiv, the editor control as applications place it: TCustomKiv with its six highlighter slots
 // and the active slot published as properties.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "editor/custom_kiv.hpp"
 
@@ -26,3 +27,5 @@ class TKiv : public TCustomKiv {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // (offset columns, visible columns, rows, the view's top line and left indent), all counting
 // from 1, so that a host can show and set "line 12, column 5" without knowing about tabs or wraps.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -69,3 +70,5 @@ class TKiv_CaretControl {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

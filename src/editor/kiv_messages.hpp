@@ -2,6 +2,7 @@
 // parameter and the records that messages passing buffers, stores and stacks take. Applications
 // reach the same operations through Int_Perform or the host's message delivery.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -77,3 +78,5 @@ struct TKivBuffer {
 inline constexpr const char* kKivIdentifyPrefix = "<TKiv>:";
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

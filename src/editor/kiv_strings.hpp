@@ -3,6 +3,7 @@
 // Every change goes through the editor's selection and replace-selection operations, so it is
 // undoable and highlighted like typing.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -68,3 +69,5 @@ class TKivStrings : public TStrings {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

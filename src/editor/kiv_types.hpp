@@ -2,6 +2,7 @@
 // members. Kept apart from the control so that dialogs, exporters and tests can name them
 // without pulling in the whole class.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <initializer_list>
@@ -105,3 +106,5 @@ enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

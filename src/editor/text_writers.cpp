@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/colors.hpp"
+#include "editor/style_runs.hpp"
 #include "settings/kiv_settings.hpp"
 
 namespace kiv {
@@ -223,32 +224,6 @@ char* PutDecimal(char* out, unsigned value) {
   return out;
 }
 
-// What a token value looks like, resolved once per export instead of once per run.
-struct TRunLook {
-  TColor Foreground;
-  TColor Background;
-  TFontStyles Style;
-};
-
-std::array<TRunLook, TKiv_Settings::kStyleCount> RunLooks(const TKiv_Settings& settings) {
-  std::array<TRunLook, TKiv_Settings::kStyleCount> looks{};
-  const auto& map = settings.StyleMap();
-  for (int v = 0; v < TKiv_Settings::kStyleCount; ++v) {
-    const TFormatEntry& e = settings.GetFormatEntry(map[static_cast<std::size_t>(v)]);
-    looks[static_cast<std::size_t>(v)] =
-        TRunLook{ColorToRGB(e.Foreground), ColorToRGB(e.Background), e.Style};
-  }
-  return looks;
-}
-
-// The end of the run of equal token values that starts at `i`.
-std::int32_t RunEnd(const Byte* styles, std::int32_t i, std::int32_t to) {
-  const Byte value = styles[i];
-  std::int32_t j = i + 1;
-  while (j < to && styles[j] == value) ++j;
-  return j;
-}
-
 constexpr TFontStyles kBold = 1;
 constexpr TFontStyles kItalic = 2;
 constexpr TFontStyles kUnderline = 4;
@@ -292,7 +267,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
                        const THtmlFrame& frame) {
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
-  const auto looks = RunLooks(settings);
+  const auto looks = StoredRunLooks(settings);
   sink.Put("<HTML><HEAD>\r\n");
   sink.Put("<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator) + "\">\r\n");
   sink.Put("<TITLE>" + HtmlEscaped(frame.Title) + "</TITLE>\r\n");
@@ -333,7 +308,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
           style = look.Style;
           sink.Commit(out);
         }
-        const std::int32_t end = RunEnd(l->Styles(), i, to);
+        const std::int32_t end = StyleRunEnd(l->Styles(), i, to);
         PutEscaped(sink, kHtmlEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
         i = end;
       }
@@ -348,7 +323,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
                       const TRtfFrame& frame) {
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
-  const auto looks = RunLooks(settings);
+  const auto looks = StoredRunLooks(settings);
   sink.Put("{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil ");
   std::string font;
   for (char c : frame.FontName) AppendRtfEscaped(font, static_cast<Byte>(c));
@@ -412,7 +387,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
           colourWord(look.Background, bg, "\\cb", 1);
           sink.Commit(out);
         }
-        const std::int32_t end = RunEnd(l->Styles(), i, to);
+        const std::int32_t end = StyleRunEnd(l->Styles(), i, to);
         PutEscaped(sink, kRtfEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
         i = end;
       }

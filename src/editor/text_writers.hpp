@@ -3,6 +3,7 @@
 // style. They are plain functions over the lines and a settings object, so that saving, export
 // messages, the clipboard and the command line all produce the same bytes.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -59,3 +60,5 @@ std::string HtmlEscaped(const std::string& text);
 void AppendRtfEscaped(std::string& out, Byte c);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -9,9 +9,11 @@ namespace kiv {
 namespace {
 
 // A level of a trie and the levels below it (words are at most 255 characters: so deep at most).
+// A CR that ends every word through it puts no line start inside a word; one that more characters
+// follow does.
 bool LevelHoldsCR(const TKeywordNode* n) {
   for (; n != nullptr; n = n->NextSibling)
-    if (n->Ch == kCR || (n->Child != nullptr && LevelHoldsCR(n->Child))) return true;
+    if ((n->Ch == kCR && n->Child != nullptr) || (n->Child != nullptr && LevelHoldsCR(n->Child))) return true;
   return false;
 }
 
@@ -20,7 +22,8 @@ bool TrieHoldsCR(const TKeywords* trie) {
   for (int c = 0; c < 256; ++c) {
     const TKeywordNode* first = trie->GetFirstIndex(static_cast<Byte>(c));
     if (first == nullptr) continue;
-    if (c == kCR || (first->Child != nullptr && LevelHoldsCR(first->Child))) return true;
+    if ((c == kCR && first->Child != nullptr) || (first->Child != nullptr && LevelHoldsCR(first->Child)))
+      return true;
   }
   return false;
 }
@@ -51,6 +54,8 @@ void TTokenResumer::Analyse() {
       stateless_ = false;
   for (const TByteSet& context : p->ContextStates)
     if (!context.Empty() && !(context == p->StartStates)) stateless_ = false;
+  // Conditions on the previous token and captured delimiters are state the lines do not show.
+  if (p->UsesExtensions()) stateless_ = false;
 
   // Every handler and every distinct rule (no more than 256 of each); kept on the stack, as the
   // analysis runs in a pass.
@@ -97,7 +102,7 @@ void TTokenResumer::Analyse() {
     const TKiv_CharGroup& body = groups.GetCharSet(loop.Body->GroupId);
     if (!body.ContainsChar(kCR)) continue;
     bool refuses = false;
-    const bool oneGroupEnd = loop.End->IsHandler == 0 && loop.End->Count == 1;
+    const bool oneGroupEnd = loop.End->IsHandler == 0 && loop.End->Count == 1 && loop.End->DelimiterMask == 0;
     for (int c = 0; c < 256 && !refuses; ++c) {
       if (body.ContainsChar(static_cast<Byte>(c))) continue;
       refuses = !oneGroupEnd || !groups.GetCharSet(loop.End->GroupIds[0]).ContainsChar(static_cast<Byte>(c));
@@ -111,7 +116,7 @@ void TTokenResumer::Analyse() {
     const TLoopInfo& loop = loops[i];
     const Byte v = loop.Value;
     if (v == 0 || loop.Body == nullptr || loop.Body->IsHandler != 0) continue;
-    if (loop.End->IsHandler != 0 || loop.End->Count < 1) continue;
+    if (loop.End->IsHandler != 0 || loop.End->Count < 1 || loop.End->DelimiterMask != 0) continue;
     if (loop.FromHandler ? ruleCount[v] != 0 : (p->Handlers[v] != nullptr || rulesDiffer[v])) continue;
     if (refusing != nullptr && refusing != &loop) continue;
     // A container's text is read twice; a pass does not mark lines inside one.

@@ -2,6 +2,7 @@
 // ('a', '\t', 'a-z', '[^\s\t]'), a 256-bit set with a negation flag, and the two readers of the
 // specifier notation (one into a group, one into a plain set for the regular expressions).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -63,3 +64,5 @@ void TKiv_CharGroup_SetFromString(const std::string& s, std::int32_t& pos, TKiv_
 TByteSet REStringToCharSet(const std::string& s, std::int32_t& pos);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

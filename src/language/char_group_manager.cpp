@@ -1,8 +1,6 @@
 // The character-group manager: id lookup and the stored form.
 #include "language/char_group_manager.hpp"
 
-#include <array>
-#include <set>
 
 #include "platform/format.hpp"
 #include "platform/stream_io.hpp"
@@ -19,23 +17,35 @@ std::int32_t RoundUpCapacity(std::int32_t count) { return (count + kGrowBy - 1) 
 
 void TKiv_CharGroupManager::ThrowInvalidId(std::int32_t id) { throw EKiv(Format("Invalid Set ID (%d)", id)); }
 
+TKiv_CharGroupManager::TKey TKiv_CharGroupManager::KeyOf(const TKiv_CharGroup& group) {
+  TKey key{};
+  group.Chars.ToBytes(key.data());
+  key[32] = group.Negated != 0 ? 1 : 0;
+  return key;
+}
+
 std::int32_t TKiv_CharGroupManager::IdOfSet(const TKiv_CharGroup& group) {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i]->EqualTo(group)) return static_cast<std::int32_t>(i);
-  if (Count() == capacity_) {
-    capacity_ += kGrowBy;
-    items_.reserve(static_cast<std::size_t>(capacity_));
-  }
+  const TKey key = KeyOf(group);
+  if (const auto it = index_.find(key); it != index_.end()) return it->second;
   auto copy = std::make_unique<TKiv_CharGroup>();
   copy->Chars = group.Chars;
-  copy->Negated = group.Negated != 0 ? 1 : 0;
-  items_.push_back(std::move(copy));
-  return Count() - 1;
+  copy->Negated = key[32];
+  const std::int32_t id = Count();
+  index_.emplace(key, id);
+  try {
+    items_.push_back(std::move(copy));
+  } catch (...) {
+    index_.erase(key);
+    throw;
+  }
+  capacity_ = RoundUpCapacity(Count());
+  return id;
 }
 
 void TKiv_CharGroupManager::Clear() {
   items_.clear();
   items_.shrink_to_fit();
+  index_.clear();
   capacity_ = 0;
 }
 
@@ -51,20 +61,18 @@ void TKiv_CharGroupManager::LoadFromStream(TStream& stream) {
     throw EKiv(Format("Invalid character group count (%d)", count));
 
   std::vector<std::unique_ptr<TKiv_CharGroup>> loaded;
-  loaded.reserve(static_cast<std::size_t>(RoundUpCapacity(count)));
-  // Each group's set and flag, to find a repeated group without comparing every pair.
-  std::set<std::array<Byte, 33>> seen;
+  loaded.reserve(static_cast<std::size_t>(count));
+  std::unordered_map<TKey, std::int32_t, TKeyHash> index;
+  index.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     auto g = std::make_unique<TKiv_CharGroup>();
     g->LoadFromStream(stream);
-    std::array<Byte, 33> key{};
-    g->Chars.ToBytes(key.data());
-    key[32] = g->Negated;
     // Equal groups would make the ids ambiguous; this system never stores two.
-    if (!seen.insert(key).second) throw EKiv(Format("Duplicate character group in stream (id %d)", i));
+    if (!index.emplace(KeyOf(*g), i).second) throw EKiv(Format("Duplicate character group in stream (id %d)", i));
     loaded.push_back(std::move(g));
   }
   items_ = std::move(loaded);
+  index_ = std::move(index);
   capacity_ = RoundUpCapacity(count);
 }
 

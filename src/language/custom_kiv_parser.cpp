@@ -61,6 +61,15 @@ void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
   settings_->Release(*editor);
 }
 
+TRegistryStore* TCustomKivParser::EditorsRegistryStore() const {
+  // The editors holding the highlighter in a slot count too: the editor whose options dialog is
+  // open is detached meanwhile.
+  for (const auto* list : {&editors_, &freeNotifies_})
+    for (const TCustomKiv* editor : *list)
+      if (editor->HostRegistry() != nullptr) return editor->HostRegistry();
+  return nullptr;
+}
+
 void TCustomKivParser::UpdateEditors() {
   if (editors_.empty() || reading_) return;
   editorsUpdated_ = true;
@@ -84,5 +93,7 @@ void TCustomKivParser::Loaded() {
   reading_ = false;
   UpdateEditors();
 }
+
+TCustomKivParser* GetActiveParserInstance(const TCustomKiv& editor) { return editor.GetCurrentParser(); }
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 // options), owns the settings object its attached editors share, and keeps the editors attached
 // to it and those that hold it in a slot, so that its destruction leaves no editor pointing at it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ namespace kiv {
 class TCustomKiv;
 class TEdStream;
 class TKiv_Settings;
+class TRegistryStore;
 
 class TCustomKivParser {
  public:
@@ -55,6 +57,9 @@ class TCustomKivParser {
   virtual void DetachEditor(TCustomKiv* editor);
   bool IsAttached(const TCustomKiv* editor) const;
   const std::vector<TCustomKiv*>& Editors() const { return editors_; }
+  // The registry store of the first editor attached to this highlighter, or else holding it in a
+  // slot, whose host offers one; null when there is none.
+  TRegistryStore* EditorsRegistryStore() const;
 
   // Tells every attached editor that the settings changed: each re-selects its active slot, so
   // that it takes the settings again and re-scans. Nothing while the component is being read.
@@ -90,4 +95,10 @@ class TCustomKivParser {
   bool reading_ = false;
 };
 
+// The highlighter the editor uses now: the one in its active slot, or null when that slot is
+// empty.
+TCustomKivParser* GetActiveParserInstance(const TCustomKiv& editor);
+
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // character after them must belong to, matched longest-first over a character stream, forwards
 // or backwards (lists that store their names reversed match backwards from the caret).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <deque>
@@ -154,3 +155,5 @@ class TKeywords : public TKiv_Base {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -32,8 +32,8 @@ int HexValue(Byte c) {
   return -1;
 }
 
-// The rest of the stream as one NUL-terminated block.
-std::unique_ptr<Byte[]> ReadRest(TStream& stream) {
+// The rest of the stream as one NUL-terminated block of `size` bytes and the NUL.
+std::unique_ptr<Byte[]> ReadRest(TStream& stream, std::size_t& size) {
   std::int64_t remaining = stream.Size() - stream.Position();
   if (remaining < 0) remaining = 0;
   auto text = std::make_unique<Byte[]>(static_cast<std::size_t>(remaining) + 1);
@@ -44,7 +44,13 @@ std::unique_ptr<Byte[]> ReadRest(TStream& stream) {
     done += chunk;
   }
   text[static_cast<std::size_t>(remaining)] = 0;
+  size = static_cast<std::size_t>(remaining);
   return text;
+}
+
+// Where the text of a script or an included file starts: after a UTF-8 byte-order mark.
+const Byte* TextStart(const Byte* text, std::size_t size) {
+  return size >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? text + 3 : text;
 }
 
 enum class DirectiveKind { None, Define, Ifdef, Ifndef, Else, Endif, Include };
@@ -67,8 +73,10 @@ DirectiveKind DirectiveOf(const Byte* name, std::size_t length) {
 
 TKIV_Compiler::TKIV_Compiler(TStream& source, const std::string& baseDir)
     : Source(&source), BaseDir(baseDir) {
-  ScriptText = ReadRest(source);
-  ReadPos = ScriptText.get();
+  std::size_t size = 0;
+  ScriptText = ReadRest(source, size);
+  ReadPos = TextStart(ScriptText.get(), size);
+  TextEnd = ScriptText.get() + size;
   for (const TKivMacro& m : PredefinedMacros()) MacroStore.AddText(m.Name, m.Text);
   for (const TKivKeyword& k : ScriptKeywords()) KeywordStore.AddValue(k.Word, k.Token);
   NestStack.reserve(16);
@@ -80,10 +88,34 @@ TKIV_Compiler::~TKIV_Compiler() {
   TKiv_DisposeStrData(LiteralRaw);
 }
 
-void TKIV_Compiler::RaiseError(const std::string& msg) const {
-  throw EKIV_COMP_ERROR(Format("** ERROR near line %d, Column %d: %s", LineNo + 1, ColumnNo + 1, msg.c_str()),
-                        LineNo + 1, ColumnNo + 1);
+void TKIV_Compiler::MainPosition(std::int32_t& line, std::int32_t& column) const {
+  line = LineNo;
+  column = ColumnNo;
+  for (const TNestEntry& e : NestStack)
+    if (e.Macro == nullptr) {
+      line = e.DirectiveLine;
+      column = e.DirectiveColumn;
+      return;
+    }
 }
+
+void TKIV_Compiler::RaiseError(const std::string& msg) const {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  MainPosition(line, column);
+  std::string text = msg;
+  // The innermost included file names where the error is.
+  for (auto e = NestStack.rbegin(); e != NestStack.rend(); ++e)
+    if (e->Macro == nullptr) {
+      text = Format("in #include file %s near line %d, Column %d: %s",
+                    e->Name.substr(std::strlen(kFileNestPrefix)).c_str(), LineNo + 1, ColumnNo + 1, msg.c_str());
+      break;
+    }
+  throw EKIV_COMP_ERROR(Format("** ERROR near line %d, Column %d: %s", line + 1, column + 1, text.c_str()),
+                        line + 1, column + 1);
+}
+
+void TKIV_Compiler::RaiseNul() const { RaiseError(Format(LoadStr(SUnknownCharacter), 0u)); }
 
 void TKIV_Compiler::DefineMacro(const std::string& name, const std::string& text) {
   if (SameText(name, text)) return;
@@ -92,18 +124,20 @@ void TKIV_Compiler::DefineMacro(const std::string& name, const std::string& text
 
 // ---- Expansions -------------------------------------------------------------------------------
 
-Byte TKIV_Compiler::PopExhausted() {
-  while (*ReadPos == 0 && !NestStack.empty()) {
+Byte TKIV_Compiler::AtNul() {
+  for (;;) {
+    CheckNul();
+    if (NestStack.empty()) return 0;
     TNestEntry& e = NestStack.back();
     ReadPos = e.Return;
+    TextEnd = e.ReturnEnd;
     if (e.Macro == nullptr) {
       LineNo = e.ReturnLine;
       ColumnNo = e.ReturnColumn;
     }
     NestStack.pop_back();
-    ColumnStep = (NestStack.empty() || NestStack.back().Macro == nullptr) ? 1 : 0;
+    if (*ReadPos != 0) return *ReadPos;
   }
-  return *ReadPos;
 }
 
 void TKIV_Compiler::NestMacro(const TWordNode* macro, const Byte* name, std::size_t length) {
@@ -115,29 +149,46 @@ void TKIV_Compiler::NestMacro(const TWordNode* macro, const Byte* name, std::siz
   e.Macro = macro;
   e.Buffer =
       macro->Text ? reinterpret_cast<const Byte*>(macro->Text.get()) : reinterpret_cast<const Byte*>("");
+  e.End = e.Buffer + std::strlen(reinterpret_cast<const char*>(e.Buffer));
   e.Return = ReadPos;
+  e.ReturnEnd = TextEnd;
   ReadPos = e.Buffer;
-  ColumnStep = 0;
+  TextEnd = e.End;
 }
 
-void TKIV_Compiler::NestFile(const std::string& path, std::unique_ptr<Byte[]> text) {
+void TKIV_Compiler::NestFile(const std::string& path, std::unique_ptr<Byte[]> text, std::size_t size,
+                             std::int32_t directiveLine, std::int32_t directiveColumn) {
   // Files are told apart by identity, not by spelling, so that "a.inc", "./a.inc" and a link to
   // it are one file and a file that includes itself is always caught.
   const std::string name = kFileNestPrefix + path;
   for (const TNestEntry& e : NestStack)
     if (e.Macro == nullptr && (e.Name == name || SameFile(e.Name.substr(std::strlen(kFileNestPrefix)), path)))
       RaiseError(Format(LoadStr(SRecursiveMacro), LowerCase(name).c_str()));
+  // The position in the script itself: the #include there, or the one the including file came
+  // from.
+  std::int32_t mainLine = directiveLine;
+  std::int32_t mainColumn = directiveColumn;
+  for (const TNestEntry& outer : NestStack)
+    if (outer.Macro == nullptr) {
+      mainLine = outer.DirectiveLine;
+      mainColumn = outer.DirectiveColumn;
+      break;
+    }
   TNestEntry& e = NestStack.emplace_back();
   e.Name = name;
   e.FileText = std::move(text);
-  e.Buffer = e.FileText.get();
+  e.Buffer = TextStart(e.FileText.get(), size);
+  e.End = e.FileText.get() + size;
   e.Return = ReadPos;
+  e.ReturnEnd = TextEnd;
   e.ReturnLine = LineNo;
   e.ReturnColumn = ColumnNo;
+  e.DirectiveLine = mainLine;
+  e.DirectiveColumn = mainColumn;
   ReadPos = e.Buffer;
+  TextEnd = e.End;
   LineNo = 0;
   ColumnNo = 0;
-  ColumnStep = 1;
 }
 
 // ---- Character level --------------------------------------------------------------------------
@@ -182,7 +233,10 @@ void TKIV_Compiler::SkipBlockComment() {
   Advance();  // the '/'; the '*' that opens the comment may also close it: "/*/" is a comment
   for (;;) {
     const Byte c = *ReadPos;
-    if (c == 0) return;
+    if (c == 0) {
+      CheckNul();
+      return;
+    }
     if (c == '*') {
       do Advance();
       while (*ReadPos == '*');
@@ -215,7 +269,7 @@ bool TKIV_Compiler::ExpandMacro() {
   if (macro == nullptr) return false;
   const Byte* name = ReadPos;
   ReadPos = end;
-  ColumnNo += static_cast<std::int32_t>(length) * ColumnStep;
+  ColumnNo += static_cast<std::int32_t>(length);
   NestMacro(macro, name, length);
   return true;
 }
@@ -231,7 +285,7 @@ bool TKIV_Compiler::Directive() {
   const std::int32_t line = LineNo;
   const std::int32_t column = ColumnNo;
   DirectiveName.assign(reinterpret_cast<const char*>(ReadPos + 1), length);
-  ColumnNo += static_cast<std::int32_t>(length + 1) * ColumnStep;
+  ColumnNo += static_cast<std::int32_t>(length + 1);
   ReadPos = end;
   switch (kind) {
     case DirectiveKind::Define: DoDefine(); break;
@@ -239,7 +293,7 @@ bool TKIV_Compiler::Directive() {
     case DirectiveKind::Ifndef: DoIfdef(true); break;
     case DirectiveKind::Else: DoElse(line, column); break;
     case DirectiveKind::Endif: DoEndif(line, column); break;
-    case DirectiveKind::Include: DoInclude(); break;
+    case DirectiveKind::Include: DoInclude(line, column); break;
     case DirectiveKind::None: break;
   }
   return true;
@@ -298,7 +352,7 @@ void TKIV_Compiler::DoEndif(std::int32_t line, std::int32_t column) {
   CondStack.pop_back();
 }
 
-void TKIV_Compiler::DoInclude() {
+void TKIV_Compiler::DoInclude(std::int32_t line, std::int32_t column) {
   if (ReaderState.Contains(kivcsSKIPPING)) return;
   ReaderState.Include(kivcsNOEXPAND);
   NextChar();
@@ -308,6 +362,7 @@ void TKIV_Compiler::DoInclude() {
   Advance();
   const Byte* start = ReadPos;
   for (Byte c = *ReadPos; c != static_cast<Byte>(close); c = *ReadPos) {
+    if (c == 0) CheckNul();
     if (c == 0 || IsLineEnd(c))
       RaiseError(Format(LoadStr(SIncludeMissingTerminator), std::string(1, close).c_str()));
     Advance();
@@ -322,10 +377,11 @@ void TKIV_Compiler::DoInclude() {
     path = BaseDir + ((last == '/' || last == '\\') ? "" : "/") + path;
   }
   std::unique_ptr<Byte[]> text;
+  std::size_t size = 0;
   try {
     if (FileExists(path)) {
       TFileStream file(path, fmOpenRead);
-      text = ReadRest(file);
+      text = ReadRest(file, size);
     }
   } catch (const EStreamError&) {
     text.reset();
@@ -334,7 +390,7 @@ void TKIV_Compiler::DoInclude() {
     RaiseError(Format(LoadStr(SIncludeOpenFailed), std::string(1, ToChar(open)).c_str(), path.c_str(),
                       std::string(1, close).c_str()));
   ReaderState.Exclude(kivcsNOEXPAND);
-  NestFile(path, std::move(text));
+  NestFile(path, std::move(text), size, line, column);
 }
 
 // ---- Lexemes ----------------------------------------------------------------------------------
@@ -346,7 +402,7 @@ std::int32_t TKIV_Compiler::NextLexeme() {
   const Byte* end = ReadPos;
   const std::int32_t keyword = KeywordStore.MatchLongest(end);
   if (keyword >= 0) {
-    ColumnNo += static_cast<std::int32_t>(end - ReadPos) * ColumnStep;
+    ColumnNo += static_cast<std::int32_t>(end - ReadPos);
     ReadPos = end;
     return keyword;
   }
@@ -385,8 +441,8 @@ void TKIV_Compiler::ReadLiteral() {
   // otherwise make the compiler reload the reader's fields after every stored character.
   const Byte* p = ReadPos + 1;  // past the opening quote
   std::int32_t line = LineNo;
-  std::int32_t column = ColumnNo + ColumnStep;
-  const std::int32_t step = ColumnStep;
+  std::int32_t column = ColumnNo + 1;
+  constexpr std::int32_t step = 1;
   const auto lineEnd = [&](Byte c) {
     ++p;
     if (c == kCR && *p == kLF) ++p;
@@ -396,7 +452,15 @@ void TKIV_Compiler::ReadLiteral() {
   TKiv_SetStrLength(LiteralRaw, 0);
   for (;;) {
     const Byte c = *p;
-    if (c == 0) break;  // an unterminated literal ends with its text
+    if (c == 0) {
+      if (p != TextEnd) {
+        ReadPos = p;
+        LineNo = line;
+        ColumnNo = column;
+        RaiseNul();
+      }
+      break;  // an unterminated literal ends with its text
+    }
     if (c == '\'') {
       ++p;
       column += step;
@@ -427,7 +491,7 @@ void TKIV_Compiler::ReadLiteral() {
       TKiv_AppendStrChar(LiteralRaw, c);
       ++p;
       column += step;
-      if (next == 0) break;
+      if (next == 0) continue;  // the end of the text, or a NUL in it
       TKiv_AppendStrChar(LiteralRaw, next);
       ++p;
       column += step;

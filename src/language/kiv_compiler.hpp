@@ -2,6 +2,7 @@
 // #endif, #include, predefined macros) that hands the language script compiler one token at a time
 // and raises every script error with the line and column reading has got to.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +35,13 @@ struct TNestEntry {
   std::string Name;                  // "-file-: " and the file name, for an included file
   std::unique_ptr<Byte[]> FileText;  // an included file's text (a macro's text stays in the store)
   const Byte* Buffer = nullptr;      // the text being read
+  const Byte* End = nullptr;         // the NUL that ends Buffer
   const Byte* Return = nullptr;      // where reading resumes once Buffer is exhausted
+  const Byte* ReturnEnd = nullptr;   // the end of the text reading resumes in
   std::int32_t ReturnLine = 0;       // the position to restore after an included file
   std::int32_t ReturnColumn = 0;
+  std::int32_t DirectiveLine = 0;    // where the #include that opened the file stands
+  std::int32_t DirectiveColumn = 0;
 };
 
 // Line ends: CR LF, LF and CR each count as one line end, in the script, in comments, in
@@ -44,10 +49,16 @@ struct TNestEntry {
 // the editor's own line end).
 //
 // Positions: LineNo and ColumnNo are zero-based and give the next character to be read in the
-// file being read; every character read counts one column. Inside an included file they count
-// that file's own lines and columns, and the including file's position comes back when it has
-// been read. A macro use occupies the columns of its name: reading the macro's text does not move
-// the column, so positions after a macro use are those the script's author sees.
+// file being read; every character read counts one column, the characters of a macro's text as
+// well as those of its name. Inside an included file they count that file's own lines and
+// columns, and the including file's position comes back when it has been read. An error met
+// inside an included file names the file with its position there, and its line and column (the
+// exception's, and MainPosition's) are those of the #include in the script itself, so that an
+// editor of the script can go to it.
+//
+// A NUL byte anywhere but at the end of the script or of an included file is an error at its
+// position (the unknown-character error for #$00). A UTF-8 byte-order mark at the start of the
+// script or of an included file is skipped.
 //
 // A literal or comment ends at the latest with the text it starts in (a macro's text, an included
 // file). An #else or #endif with no open conditional is an error reported at the directive's '#';
@@ -72,8 +83,13 @@ class TKIV_Compiler {
   std::string GetStrLiteral();
 
   // Raises EKIV_COMP_ERROR "** ERROR near line %d, Column %d: %s" at the current position.
-  // The compiler raises all of its own script errors through it.
+  // The compiler raises all of its own script errors through it. Inside an included file the
+  // line and column are those of the script's #include and the text names the file and the
+  // position in it.
   [[noreturn]] void RaiseError(const std::string& msg) const;
+  // The zero-based position in the script itself: LineNo and ColumnNo, or while an included file
+  // is read, the position of the script's #include that led to it.
+  void MainPosition(std::int32_t& line, std::int32_t& column) const;
 
   // Stores a macro, replacing an earlier one of the same name; a macro whose text equals its
   // name (ignoring case) is not stored.
@@ -94,15 +110,21 @@ class TKIV_Compiler {
 
  private:
   // The current character. At the end of a macro's text or an included file reading returns to
-  // where the expansion started, so only the end of the script itself gives NUL.
+  // where the expansion started, so only the end of the script itself gives NUL; a NUL before the
+  // end of its text raises.
   Byte CChar() {
     const Byte c = *ReadPos;
-    return (c != 0 || NestStack.empty()) ? c : PopExhausted();
+    return c != 0 ? c : AtNul();
   }
-  Byte PopExhausted();
+  Byte AtNul();
+  // Raises the unknown-character error for a NUL at ReadPos unless it ends the current text.
+  void CheckNul() const {
+    if (ReadPos != TextEnd) RaiseNul();
+  }
+  [[noreturn]] void RaiseNul() const;
   void Advance() {
     ++ReadPos;
-    ColumnNo += ColumnStep;
+    ++ColumnNo;
   }
   void NewLine() {
     ++LineNo;
@@ -120,12 +142,16 @@ class TKIV_Compiler {
   void DoIfdef(bool ifndef);
   void DoElse(std::int32_t line, std::int32_t column);
   void DoEndif(std::int32_t line, std::int32_t column);
-  void DoInclude();
+  // `line` and `column`: where the directive's '#' stands.
+  void DoInclude(std::int32_t line, std::int32_t column);
   // Reads the name a directive needs (after white space, line ends and comments) with macros off;
   // raises `missing` when no name starts there.
   void ReadDirectiveName(std::string& name, int missing);
   void NestMacro(const TWordNode* macro, const Byte* name, std::size_t length);
-  void NestFile(const std::string& path, std::unique_ptr<Byte[]> text);
+  // `text` holds `size` bytes and a NUL; the directive that includes it stands at `directiveLine`,
+  // `directiveColumn` of the file being read.
+  void NestFile(const std::string& path, std::unique_ptr<Byte[]> text, std::size_t size,
+                std::int32_t directiveLine, std::int32_t directiveColumn);
 
   std::int32_t NextLexeme();
   void ReadLiteral();
@@ -135,6 +161,7 @@ class TKIV_Compiler {
   std::vector<TNestEntry> NestStack;           // back() is the innermost expansion
   std::vector<TKIV_CompilerStates> CondStack;  // back() is the innermost open conditional
   const Byte* ReadPos = nullptr;
+  const Byte* TextEnd = nullptr;  // the NUL that ends the text ReadPos is in
   std::unique_ptr<Byte[]> ScriptText;
   TStream* Source = nullptr;  // not owned
   std::string BaseDir;
@@ -144,7 +171,8 @@ class TKIV_Compiler {
   TKIV_CompilerStates ReaderState;
   TStrData* LiteralDecoded = nullptr;  // owned; freed by the destructor
   TStrData* LiteralRaw = nullptr;      // owned; freed by the destructor
-  std::int32_t ColumnStep = 1;         // 0 while a macro's text is read
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -13,6 +13,22 @@
 
 namespace kiv {
 
+namespace {
+// Sets a value for the rest of a scope and restores it at its end, also when an error passes.
+template <typename T>
+class TRestoreOnExit {
+ public:
+  TRestoreOnExit(T& field, T value) : field_(field), saved_(field) { field_ = value; }
+  ~TRestoreOnExit() { field_ = saved_; }
+  TRestoreOnExit(const TRestoreOnExit&) = delete;
+  TRestoreOnExit& operator=(const TRestoreOnExit&) = delete;
+
+ private:
+  T& field_;
+  T saved_;
+};
+}  // namespace
+
 int TTokenTable::OccupiedCount() const {
   int n = 0;
   for (const auto& slot : Slots)
@@ -47,6 +63,33 @@ void TKivParser::Reset() {
   StateStack = std::make_unique<TRTStack>();
   Settings().Reset();
   UsesCustomParse = false;
+  Transparent.Clear();
+  usesPrevious_ = false;
+}
+
+void TKivParser::NoteExtensions() {
+  usesPrevious_ = false;
+  for (const auto& r : TokenStates)
+    if (r && (r->Conditions & (kivcoAfter | kivcoNotAfter)) != 0) usesPrevious_ = true;
+}
+
+bool TKivParser::UsesExtensions() const {
+  if (!Transparent.Empty()) return true;
+  for (const auto& r : TokenStates)
+    if (r && r->Extended()) return true;
+  auto element = [](const TRuleElement& e) { return e.IsHandler != 0 && e.IsCustom == 0 && IsDelimiterHandlerId(e.HandlerId); };
+  auto end = [](const TEndElement& e) { return e.IsHandler == 0 && e.DelimiterMask != 0; };
+  for (const auto& h : Handlers)
+    if (h && (element(h->Body) || end(h->End))) return true;
+  auto table = [&](const TTokenTable& t) {
+    for (const auto& r : t.Slots)
+      if (r && (element(r->Body) || end(r->End))) return true;
+    return false;
+  };
+  if (table(DefaultTable)) return true;
+  for (const auto& t : StateTables)
+    if (t && table(*t)) return true;
+  return false;
 }
 
 void TKivParser::SetScript(const std::string& value) {
@@ -73,11 +116,6 @@ void TKivParser::Loaded() {
   SetReading(false);
   if (AutoScriptUpdate) CompileScript();
   UpdateEditors();
-}
-
-bool TKivParser::ModifyProperties() {
-  if (OnModifyProperties) OnModifyProperties(*this);
-  return false;
 }
 
 namespace {
@@ -121,17 +159,17 @@ void TKivParser::CompileFromStream(TStream& stream) {
       }
     } while (Token != kivtkEND);
   } catch (...) {
-    ErrorLine = Reader->LineNo;
-    ErrorColumn = Reader->ColumnNo;
+    // Inside an included file: the script's own #include line.
+    Reader->MainPosition(ErrorLine, ErrorColumn);
     Reader.reset();
     throw;
   }
-  ErrorLine = Reader->LineNo;
-  ErrorColumn = Reader->ColumnNo;
+  Reader->MainPosition(ErrorLine, ErrorColumn);
   Reader.reset();
   FillEmptyContextStates();
   NoStateTables = TableStates.Empty();
   CurrentTable = &DefaultTable;
+  NoteExtensions();
 }
 
 void TKivParser::FillEmptyContextStates() {
@@ -186,41 +224,38 @@ std::int32_t TKivParser::Primary() {
     Fetch();
     return v;
   }
-  if (Token == kivtkLPAREN) {
-    Fetch();
-    const std::int32_t v = Expression();
-    Accept(kivtkRPAREN, SRParenExpected);
-    return v;
-  }
-  Error(SExpressionExpected);
+  if (Token != kivtkLPAREN) ExpressionError();
+  // Each level of parentheses costs a level of recursion: a bound keeps a crafted script from
+  // exhausting the stack.
+  if (expressionDepth_ >= kMaxExpressionDepth)
+    ErrorText(Format(LoadStr(SExpressionTooDeep), kMaxExpressionDepth));
+  const TRestoreOnExit<int> level(expressionDepth_, expressionDepth_ + 1);
+  Fetch();
+  const std::int32_t v = Expression();
+  if (Token != kivtkRPAREN) ExpressionError();
+  Fetch();
+  return v;
 }
 
+void TKivParser::ExpressionError() const { Error(expressionError_ != 0 ? expressionError_ : SExpressionExpected); }
+
+// Errors of the expression's own grammar (a token that starts no value, a missing ')') are
+// reported as "Expression expected" at the position reached; the reader's errors met while the
+// next token is read (an unknown identifier, a missing #include file) are reported as they are.
 std::int32_t TKivParser::Expression() {
-  try {
-    // Unsigned arithmetic wraps like the 32-bit registers the values are meant for.
-    auto v = static_cast<std::uint32_t>(Primary());
-    for (;;) {
-      const std::int32_t op = Token;
-      if (op != kivtkPLUS && op != kivtkMINUS && op != kivtkOR) break;
-      Fetch();
-      const auto rhs = static_cast<std::uint32_t>(Primary());
-      v = op == kivtkPLUS ? v + rhs : op == kivtkMINUS ? v - rhs : (v | rhs);
-    }
-    return static_cast<std::int32_t>(v);
-  } catch (const EKiv&) {
-    // Whatever went wrong inside (a missing ')', a token that starts no value, a bad lexeme) is
-    // reported as one message at the position reached.
-    Error(SExpressionExpected);
+  // Unsigned arithmetic wraps like the 32-bit registers the values are meant for.
+  auto v = static_cast<std::uint32_t>(Primary());
+  for (;;) {
+    const std::int32_t op = Token;
+    if (op != kivtkPLUS && op != kivtkMINUS && op != kivtkOR) break;
+    Fetch();
+    const auto rhs = static_cast<std::uint32_t>(Primary());
+    v = op == kivtkPLUS ? v + rhs : op == kivtkMINUS ? v - rhs : (v | rhs);
   }
+  return static_cast<std::int32_t>(v);
 }
 
-std::int32_t TKivParser::PrimaryValue() {
-  try {
-    return Primary();
-  } catch (const EKiv&) {
-    Error(SExpressionExpected);
-  }
-}
+std::int32_t TKivParser::PrimaryValue() { return Primary(); }
 
 std::int32_t TKivParser::ReadByteValue() {
   const std::int32_t v = Expression();
@@ -305,11 +340,20 @@ void TKivParser::ReadEnd(TEndElement& end, bool allowBuiltIn) {
     end.HandlerId = ReadMatchId();
     UsesCustomParse = true;
   } else if (Token == kivtkSTRING) {
-    // An empty literal is an end of no characters: it matches at once.
+    // An empty literal is an end of no characters: it matches at once. "\d" (outside brackets)
+    // is the delimiter a token captured.
     const std::string text = Reader->LiteralText;
     std::int32_t pos = 1;
     while (pos <= static_cast<std::int32_t>(text.size())) {
       if (end.Count == TEndElement::kMaxGroups) Error(SMaxFourSpecifiers);
+      if (pos < static_cast<std::int32_t>(text.size()) && text[static_cast<std::size_t>(pos - 1)] == '\\' &&
+          (text[static_cast<std::size_t>(pos)] == 'd' || text[static_cast<std::size_t>(pos)] == 'D')) {
+        // The item's group is never read; the empty group stands in its place in the stored form.
+        end.DelimiterMask = static_cast<Byte>(end.DelimiterMask | (1u << end.Count));
+        end.GroupIds[end.Count++] = GroupIdOf(TKiv_CharGroup{});
+        pos += 2;
+        continue;
+      }
       TKiv_CharGroup group;
       const std::int32_t before = pos;
       TKiv_CharGroup_SetFromString(text, pos, group);
@@ -319,7 +363,7 @@ void TKivParser::ReadEnd(TEndElement& end, bool allowBuiltIn) {
     Fetch();
   } else if (allowBuiltIn) {
     const std::int32_t id = Expression();
-    if (!IsCharHandlerId(id)) BadHandlerId(id);
+    if (!IsEndHandlerId(id)) BadHandlerId(id);
     end.IsHandler = 1;
     end.HandlerId = id;
   } else {
@@ -351,7 +395,9 @@ TTokenStateRec& TKivParser::StateRecordOf(Byte value) {
 Byte TKivParser::ReadFontStyles() {
   Check(kivtkLBRACKET, SLBracketExpected);
   Byte style = 0;
-  try {
+  {
+    // Inside the list a value that cannot be read is a bad style specifier.
+    const TRestoreOnExit<int> inList(expressionError_, SBadFontStyle);
     Fetch();
     while (Token != kivtkRBRACKET) {
       const std::int32_t v = Expression();
@@ -360,8 +406,6 @@ Byte TKivParser::ReadFontStyles() {
       if (Token != kivtkCOMMA) break;
       Fetch();
     }
-  } catch (const EKiv&) {
-    Error(SBadFontStyle);
   }
   Accept(kivtkRBRACKET, SRBracketExpected);
   return style;

@@ -8,6 +8,7 @@
 // sections about presentation and editing (%%Effects, %%States, %%Containers, %%Keys,
 // %%AutoReplace, %%Templates).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "compress/compressor.hpp"
+#include "editor/kiv_types.hpp"
 #include "language/custom_kiv_parser.hpp"
 #include "language/kiv_compiler.hpp"
 #include "language/kiv_scan_state.hpp"
@@ -25,6 +27,7 @@
 #include "platform/byte_set.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/filer.hpp"
+#include "platform/registry_store.hpp"
 #include "platform/stream.hpp"
 #include "platform/types.hpp"
 #include "settings/kiv_settings.hpp"
@@ -57,6 +60,9 @@ struct TEndElement {
   std::int32_t HandlerId = 0;
   Byte Count = 0;
   std::array<std::uint16_t, kMaxGroups> GroupIds{};
+  // Bit i set: item i of the group sequence is the scanner's captured delimiter (written \d in a
+  // script), not the group GroupIds[i] (the empty group, never read).
+  Byte DelimiterMask = 0;
 
   // An end that is neither a handler nor any group is absent.
   bool Present() const { return IsHandler != 0 || Count > 0; }
@@ -89,6 +95,21 @@ enum : Byte {
   kivsoPopAfter = 8,
 };
 
+// Bits of TTokenStateRec::Conditions: where a token of the value may be read at all.
+enum : Byte {
+  kivcoAtLineStart = 1,   // only at the first character of a line
+  kivcoFirstOnLine = 2,   // only where blanks and tabs alone come before it on its line
+  kivcoAfter = 4,         // only when the previous token's value is in AfterValues
+  kivcoNotAfter = 8,      // only when it is not
+};
+
+// Bits of TTokenStateRec::Effects: what a token of the value does to the captured delimiter.
+enum : Byte {
+  kiveCapture = 1,        // its text after the word (or from its start) up to its end
+  kiveCaptureIndent = 2,  // the blanks and tabs that begin its line
+  kiveRelease = 4,        // the delimiter is dropped
+};
+
 // What a token value does to the set of active states.
 struct TTokenStateRec {
   TByteSet ValidStates;  // the token is accepted only while one of these is active
@@ -97,6 +118,13 @@ struct TTokenStateRec {
   Byte IsContainer = 0;
   Byte NoChange = 1;  // EnterStates and LeaveStates are both empty
   Byte StackOps = 0;
+  // Extensions of stored version 52: conditions on where the token may be read, and effects on
+  // the captured delimiter. All zero in a highlighter that uses none.
+  Byte Conditions = 0;
+  TByteSet AfterValues;  // the previous token values kivcoAfter / kivcoNotAfter test
+  Byte Effects = 0;
+
+  bool Extended() const { return Conditions != 0 || Effects != 0; }
 
   friend bool operator==(const TTokenStateRec&, const TTokenStateRec&) = default;
 };
@@ -112,6 +140,17 @@ struct TTokenTable {
 };
 
 class TKivParser;
+class TTheme;
+
+// The options dialog as the highlighter runs it: made for one highlighter, run once with the
+// pages to show, then freed. True when the user confirmed and the settings were taken over.
+class TPropertiesDialog {
+ public:
+  virtual ~TPropertiesDialog() = default;
+  virtual bool ExecuteSelected(TKiv_PropEdPages pages) = 0;
+};
+// Makes the options dialog for a highlighter; null when the host has none to offer.
+using TPropertiesDialogFactory = std::function<std::unique_ptr<TPropertiesDialog>(TKivParser& parser)>;
 
 // The OnCustomParse event: (sender, ParseID, stream, var kLength, var kValue) -> accepted.
 using TCustomParseEvent = std::function<bool(TKivParser& sender, std::int32_t parseId, TEdStream& stream,
@@ -131,8 +170,7 @@ class TKivParser : public TCustomKivParser {
   // Active states := the context states of `value` (StartStates when none), container state
   // cleared, a new empty state stack, the token table chosen.
   void ParseInit(std::int32_t value) override;
-  // Calls OnModifyProperties when assigned (and answers false); the options dialog that would
-  // otherwise open is not part of this build, so nothing is changed and the answer is false.
+  // ModifySelectedProperties with all five pages (kiv_parser_styles.cpp).
   bool ModifyProperties() override;
   // After the stored properties are read: recompiles the script when AutoScriptUpdate is set,
   // then updates the attached editors.
@@ -160,6 +198,9 @@ class TKivParser : public TCustomKivParser {
   // that state only and leave the highlighter's tables and its own scanner state alone, so that
   // passes of several editors may interleave; the others work on the highlighter's own state.
   void ParseInit(TKivScanState& state, std::int32_t value) const;
+  // The same, with `previous` as the value of the token before the restart point (see
+  // UsesPreviousValue).
+  void ParseInit(TKivScanState& state, std::int32_t value, Byte previous) const;
   std::int32_t ParseStream(TKivScanState& state, TCustomKiv* sender, TEdStream& stream, std::int32_t& length);
   // Passes the characters from the stream's position that each make a plain token in the state's
   // active states (one character of value 0 that changes no state and opens no container), up to
@@ -217,13 +258,26 @@ class TKivParser : public TCustomKivParser {
   std::array<std::unique_ptr<TTokenStateRec>, 256> TokenStates;
   std::array<TByteSet, 256> ContextStates;
   std::unique_ptr<TRTStack> StateStack;
+  // Token values that do not count as the previous token for kivcoAfter / kivcoNotAfter (white
+  // space, comments): %%Language "Transparent".
+  TByteSet Transparent;
+  // Some token value has a condition on the previous token: a pass that restarts finds it in the
+  // stored values (kept up to date by the compiler and the stored-form reader).
+  bool UsesPreviousValue() const { return usesPrevious_; }
+  // Some table uses an extension of stored version 52.
+  bool UsesExtensions() const;
+  // Recomputes what UsesPreviousValue answers, after the records changed.
+  void NoteExtensions();
   // Set by the host while the component is edited at design time: naming a script compiles it,
   // and custom parsing is off.
   bool Designing = false;
 
   // ---- Stored form (kiv_parser_persistence.cpp): the "Parser" property, a version word, the
   // size of the image and the image of the settings and every compiled table, compressed.
+  // Highlighters that use none of the extensions of version 52 (conditions, captured delimiters,
+  // transparent values) are written as version 51, byte for byte as before.
   static constexpr std::uint16_t kStoredVersion = 51;
+  static constexpr std::uint16_t kExtendedStoredVersion = 52;
   // Stored forms older than this are not read; every later version is read with one layout.
   static constexpr std::uint16_t kOldestStoredVersion = 50;
   // Shows the notice about a stored form too old to read; null: the notice is not shown.
@@ -248,6 +302,35 @@ class TKivParser : public TCustomKivParser {
   void SaveParserToFile(const std::string& path);
   void LoadParserFromFile(const std::string& path);
 
+  // ---- Styles strings, the registry and the options dialog (kiv_parser_styles.cpp).
+  // The current style string of the settings (the form TStylesString writes).
+  std::string StylesAsString() const;
+  // Applies a style string of any form to the settings, remakes their fonts and updates the
+  // editors. The string is read whole first: a malformed one raises (see TStylesString::Read)
+  // and changes nothing. An unknown key ends the items without an error.
+  void StylesFromString(const std::string& s);
+  // Stores the style string ("Highlighting - " + LanguageName) and the key map
+  // ("Key Assignments - " + LanguageName) under RegistryKey. Without RegistryKey, UseRegistry or a
+  // registry store raises EKiv "Registry interface disabled in: NAME".
+  void StylesToRegistry();
+  // Loads both from RegistryKey (useOwnKey, which needs the registry enabled as above) or from
+  // `key`. A missing key or value changes nothing. The style string and the key map are both
+  // read before either is applied, so a bad one changes neither; any failure raises EKiv
+  // "Invalid data in registry entry "KEY\Highlighting - NAME"".
+  void StylesFromRegistry(bool useOwnKey, const std::string& key);
+  // OnModifyProperties when assigned (answering false). Otherwise the options dialog that
+  // PropertiesDialog makes is run with `pages`; when confirmed, the editors are updated and,
+  // with the registry enabled, the styles stored. False without a dialog or when cancelled.
+  bool ModifySelectedProperties(TKiv_PropEdPages pages);
+  // Applies a theme to the settings by style name (see theme.hpp), remakes the fonts and
+  // updates the editors.
+  void ApplyTheme(const TTheme& theme);
+  // The registry store the highlighter uses: Registry when set, else that of its editors' host
+  // (EditorsRegistryStore); null when there is none.
+  TRegistryStore* RegistryStore() const { return Registry != nullptr ? Registry : EditorsRegistryStore(); }
+  TRegistryStore* Registry = nullptr;
+  TPropertiesDialogFactory PropertiesDialog;
+
   // ---- Parsing primitives; every script error goes through Error.
   void Fetch();
   [[noreturn]] void Error(int id) const;
@@ -262,8 +345,10 @@ class TKivParser : public TCustomKivParser {
   void SkipComma();
   // `[ v, v ... ]` (the opening bracket optional, commas optional), each member 0..255.
   TByteSet ReadByteSet();
-  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic.
+  // Numbers and parenthesised expressions joined by +, - and or, in 32-bit arithmetic, nested at
+  // most kMaxExpressionDepth levels deep.
   std::int32_t Expression();
+  static constexpr int kMaxExpressionDepth = 256;
 
  private:
   // The sections. Each skips its own head wherever it meets it, reads entries while the token
@@ -320,10 +405,18 @@ class TKivParser : public TCustomKivParser {
   std::int32_t ReadKey();
   void FillEmptyContextStates();
 
+  // Levels of parentheses open in the expression being read, and the message for a value that
+  // cannot be read there (0: "Expression expected").
+  int expressionDepth_ = 0;
+  int expressionError_ = 0;
+  [[noreturn]] void ExpressionError() const;
   // Sections that replace a list clear it the first time they occur in a compilation.
+  bool usesPrevious_ = false;
   bool keysCleared_ = false;
   bool autoReplaceCleared_ = false;
   bool templatesReset_ = false;
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

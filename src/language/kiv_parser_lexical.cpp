@@ -157,6 +157,13 @@ void TKivParser::CompileLanguageSection() {
         else
           StartStates.Include(static_cast<Byte>(ReadByteValue()));
         break;
+      case kivtkTRANSPARENT:
+        FetchAccept(kivtkEQUAL, SEqualExpected);
+        if (Token == kivtkLBRACKET)
+          Transparent = ReadByteSet();
+        else
+          Transparent = TByteSet{ReadByteValue()};
+        break;
       case kivtkBOUNDSTATES:
         FetchAccept(kivtkEQUAL, SEqualExpected);
         if (Token == kivtkLBRACKET)
@@ -227,7 +234,11 @@ void TKivParser::CompileWordsSection() {
     if (Token == kivtkLBRACKET) states = ReadByteSet();
     try {
       Keywords->Add(word, MatchCase, Keywords->Groups.GetCharSet(follow), states, value);
-      TokenStateFor(value, TByteSet{0} | states);
+      // A new record is valid in state 0 as well; an existing one gains only the word's states.
+      if (TokenStates[value])
+        TokenStates[value]->ValidStates |= states;
+      else
+        TokenStateFor(value, TByteSet{0} | states);
     } catch (const EKiv&) {
       Error(SDuplicateWord);
     }
@@ -292,13 +303,12 @@ void TKivParser::CompileHandlerSection() {
     if (Handlers[value]) Error(SDuplicateHandler);
     auto rule = std::make_unique<THandlerRule>();
     ReadBody(rule->Body, HandlerBodyId);
-    if (rule->Body.IsCustom == 0) {
-      if (Token == kivtkQUESTION) {
-        rule->Body.EndFirst = 1;
-        Fetch();
-      }
-      if (Token == kivtkMATCH || Token == kivtkSTRING) ReadEnd(rule->End, false);
+    // The '?' may follow any body, match(n) too; an end follows only another body.
+    if (Token == kivtkQUESTION) {
+      rule->Body.EndFirst = 1;
+      Fetch();
     }
+    if (rule->Body.IsCustom == 0 && (Token == kivtkMATCH || Token == kivtkSTRING)) ReadEnd(rule->End, false);
     Handlers[value] = std::move(rule);
   }
 }

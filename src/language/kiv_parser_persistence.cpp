@@ -4,6 +4,7 @@
 // the reader checks every count, id and order before it trusts it, and a failed load leaves the
 // highlighter reset rather than holding tables that point at groups or states never read.
 #include <utility>
+#include <vector>
 
 #include "language/kiv_parser.hpp"
 #include "platform/atomic_file.hpp"
@@ -19,6 +20,9 @@ namespace {
 
 // Bytes of a token state record's stored form.
 constexpr std::int64_t kStateRecordSize = 3 * 32 + 3;
+// Where an end element of the extensions stands, beside the states' tables 0..255.
+constexpr std::uint16_t kDefaultTableCode = 256;
+constexpr std::uint16_t kHandlerCode = 257;
 
 [[noreturn]] void Invalid(const std::string& what) { throw EKiv("Invalid highlighter data: " + what); }
 
@@ -119,9 +123,55 @@ class TImageWriter {
   const TKiv_CharGroupManager& groups_;
 };
 
-void WriteImage(TKivParser& p, TStream& image) {
+// The extensions of version 52, after the fields of version 51: the transparent values, the
+// conditions and effects of the token state records that have any, and which end elements hold
+// the captured delimiter. A size in front lets a later version add fields behind them.
+void WriteExtensions(TKivParser& p, TStream& image) {
+  TMemoryStream block;
+  p.Transparent.WriteTo(block);
+  std::int32_t n = 0;
+  for (const auto& r : p.TokenStates) n += r && r->Extended() ? 1 : 0;
+  SWriteLongint(block, n);
+  for (int v = 0; v < 256; ++v) {
+    const TTokenStateRec* r = p.TokenStates[static_cast<std::size_t>(v)].get();
+    if (!r || !r->Extended()) continue;
+    SWriteByte(block, static_cast<Byte>(v));
+    SWriteByte(block, r->Conditions);
+    r->AfterValues.WriteTo(block);
+    SWriteByte(block, r->Effects);
+  }
+  struct TMasked {
+    std::uint16_t Where;  // 0..255 a state's table, kDefaultTableCode, kHandlerCode
+    Byte Key;             // the slot's character or the handler's value
+    Byte Mask;
+  };
+  std::vector<TMasked> ends;
+  for (int v = 0; v < 256; ++v)
+    if (const THandlerRule* h = p.Handlers[static_cast<std::size_t>(v)].get(); h && h->End.DelimiterMask != 0)
+      ends.push_back({kHandlerCode, static_cast<Byte>(v), h->End.DelimiterMask});
+  auto table = [&ends](const TTokenTable& t, std::uint16_t where) {
+    for (int c = 0; c < 256; ++c)
+      if (const TTokenRule* r = t[static_cast<Byte>(c)]; r && r->End.DelimiterMask != 0)
+        ends.push_back({where, static_cast<Byte>(c), r->End.DelimiterMask});
+  };
+  table(p.DefaultTable, kDefaultTableCode);
+  if (!p.NoStateTables)
+    for (int st = 0; st < 256; ++st)
+      if (const TTokenTable* t = p.StateTables[static_cast<std::size_t>(st)].get()) table(*t, static_cast<std::uint16_t>(st));
+  SWriteLongint(block, static_cast<std::int32_t>(ends.size()));
+  for (const TMasked& e : ends) {
+    SWriteWord(block, e.Where);
+    SWriteByte(block, e.Key);
+    SWriteByte(block, e.Mask);
+  }
+  SWriteLongint(image, static_cast<std::int32_t>(block.Size()));
+  block.Seek(0, soBeginning);
+  image.CopyFrom(block, block.Size());
+}
+
+void WriteImage(TKivParser& p, TStream& image, std::uint16_t storedVersion) {
   {
-    TStreamVersionScope version(p.Settings(), TKivParser::kStoredVersion);
+    TStreamVersionScope version(p.Settings(), storedVersion);
     p.Settings().SaveToStream(image);
   }
   p.Keywords->SaveToStream(image);
@@ -185,6 +235,7 @@ void WriteImage(TKivParser& p, TStream& image) {
   p.BoundStates.WriteTo(image);
   p.StartStates.WriteTo(image);
   SWriteByte(image, p.UsesCustomParse ? 1 : 0);
+  if (storedVersion >= TKivParser::kExtendedStoredVersion) WriteExtensions(p, image);
 }
 
 // ---- Reading.
@@ -192,12 +243,15 @@ void WriteImage(TKivParser& p, TStream& image) {
 // What a built-in handler id may name where an element stands.
 enum class TElementUse { Start, TokenBody, HandlerBody, End };
 
-bool BuiltInAllowed(TElementUse use, std::int32_t id) {
+// The delimiter handlers came with version 52.
+bool BuiltInAllowed(TElementUse use, std::int32_t id, std::int32_t version) {
+  const bool charHandler =
+      IsCharHandlerId(id) && (!IsDelimiterHandlerId(id) || version >= TKivParser::kExtendedStoredVersion);
   switch (use) {
     case TElementUse::Start: return IsTokenRecogniserId(id);
-    case TElementUse::TokenBody: return IsCharHandlerId(id);
-    case TElementUse::HandlerBody: return IsCharHandlerId(id) || IsTokenRecogniserId(id);
-    case TElementUse::End: return IsCharHandlerId(id);
+    case TElementUse::TokenBody: return charHandler;
+    case TElementUse::HandlerBody: return charHandler || IsTokenRecogniserId(id);
+    case TElementUse::End: return IsEndHandlerId(id);
   }
   return false;
 }
@@ -214,7 +268,8 @@ const char* UseName(TElementUse use) {
 
 class TImageReader {
  public:
-  TImageReader(TStream& s, TKiv_CharGroupManager& groups) : s_(s), groups_(groups) {}
+  TImageReader(TStream& s, TKiv_CharGroupManager& groups, std::int32_t version)
+      : s_(s), groups_(groups), version_(version) {}
 
   // Groups are stored by value; each gets the id the manager has (or gives) for it.
   std::uint16_t Group() {
@@ -235,7 +290,7 @@ class TImageReader {
     if (!used) return;
     // A start is always one of the built-in recognisers; custom parsing serves bodies and ends.
     if (use == TElementUse::Start && isCustom != 0) Invalid("custom parsing cannot start a token");
-    if (isCustom == 0 && !BuiltInAllowed(use, handlerId))
+    if (isCustom == 0 && !BuiltInAllowed(use, handlerId, version_))
       Invalid(Format("built-in handler %d cannot serve as %s", handlerId, UseName(use)));
   }
 
@@ -302,6 +357,7 @@ class TImageReader {
  private:
   TStream& s_;
   TKiv_CharGroupManager& groups_;
+  std::int32_t version_;
 };
 
 // A matched word's value is the token value the scanner goes on with (it indexes the handler
@@ -319,6 +375,52 @@ void CheckWordValues(TKivParser& p) {
   }
 }
 
+void ReadExtensions(TKivParser& p, TStream& image) {
+  const std::int32_t size = SReadLongint(image);
+  if (size < 0 || size > image.Size() - image.Position())
+    Invalid(Format("an extension block of %d bytes with %lld left", size,
+                   static_cast<long long>(image.Size() - image.Position())));
+  const std::int64_t end = image.Position() + size;
+  p.Transparent = TByteSet::ReadFrom(image);
+  std::int32_t n = SReadLongint(image);
+  CheckCount(n, 256, "extended token state records");
+  int previous = -1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Byte v = SReadByte(image);
+    CheckAscending(v, previous, "extended token state");
+    TTokenStateRec* rec = p.TokenStates[v].get();
+    if (rec == nullptr) Invalid(Format("conditions for token value %d, which has no state record", v));
+    rec->Conditions = SReadByte(image);
+    rec->AfterValues = TByteSet::ReadFrom(image);
+    rec->Effects = SReadByte(image);
+    if ((rec->Conditions & ~(kivcoAtLineStart | kivcoFirstOnLine | kivcoAfter | kivcoNotAfter)) != 0 ||
+        (rec->Effects & ~(kiveCapture | kiveCaptureIndent | kiveRelease)) != 0)
+      Invalid(Format("unknown conditions or effects for token value %d", v));
+  }
+  n = SReadLongint(image);
+  CheckCount(n, 256 * 258, "ends with a delimiter");
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint16_t where = SReadWord(image);
+    const Byte key = SReadByte(image);
+    const Byte mask = SReadByte(image);
+    TEndElement* e = nullptr;
+    if (where == kHandlerCode) {
+      if (THandlerRule* h = p.Handlers[key].get()) e = &h->End;
+    } else if (where == kDefaultTableCode) {
+      if (TTokenRule* r = p.DefaultTable.Slots[key].get()) e = &r->End;
+    } else if (where < 256) {
+      if (TTokenTable* t = p.StateTables[where].get())
+        if (TTokenRule* r = t->Slots[key].get()) e = &r->End;
+    }
+    if (e == nullptr || e->IsHandler != 0 || mask == 0 || (mask >> e->Count) != 0)
+      Invalid(Format("a delimiter in an end that cannot hold it (%d, %d)", where, key));
+    // The masked items keep the (empty) group they were written with.
+    e->DelimiterMask = mask;
+  }
+  if (image.Position() > end) Invalid("an extension block longer than its size");
+  image.Seek(end, soBeginning);
+}
+
 void ReadImage(TKivParser& p, TStream& image, std::int32_t version) {
   {
     TStreamVersionScope scope(p.Settings(), version);
@@ -326,7 +428,7 @@ void ReadImage(TKivParser& p, TStream& image, std::int32_t version) {
   }
   p.Keywords->LoadFromStream(image);
   CheckWordValues(p);
-  TImageReader r(image, p.Keywords->Groups);
+  TImageReader r(image, p.Keywords->Groups, version);
 
   std::int32_t n = SReadLongint(image);
   CheckCount(n, 256, "handlers");
@@ -389,6 +491,9 @@ void ReadImage(TKivParser& p, TStream& image, std::int32_t version) {
   p.BoundStates = TByteSet::ReadFrom(image);
   p.StartStates = TByteSet::ReadFrom(image);
   p.UsesCustomParse = SReadByte(image) != 0;
+  // A form of version 52 or later may carry the extensions; one that ends here has none.
+  if (version >= TKivParser::kExtendedStoredVersion && image.Position() < image.Size()) ReadExtensions(p, image);
+  p.NoteExtensions();
 
   // A compiled highlighter writes only the entries that differ from StartStates; the others
   // were StartStates, which they become again (the scanner reads an empty entry so too), so that
@@ -415,10 +520,11 @@ void TKivParser::DefineProperties(TFiler& filer) {
 }
 
 void TKivParser::WriteParserData(TStream& stream) {
-  SWriteWord(stream, kStoredVersion);
+  const std::uint16_t version = UsesExtensions() ? kExtendedStoredVersion : kStoredVersion;
+  SWriteWord(stream, version);
   try {
     TMemoryStream image;
-    WriteImage(*this, image);
+    WriteImage(*this, image, version);
     SWriteLongint(stream, static_cast<std::int32_t>(image.Size()));
     image.Seek(0, soBeginning);
     TCompressorStreams streams(*Compressor, image, stream);

@@ -72,6 +72,33 @@ void TKivParser::CompileStatesSection() {
       Fetch();
     }
     rec.StackOps = ops;
+    // Conditions on where the token may be read, and what it does to the captured delimiter.
+    for (;;) {
+      if (Token == kivtkAFTER || Token == kivtkNOTAFTER) {
+        const bool after = Token == kivtkAFTER;
+        Fetch();
+        rec.AfterValues = ReadByteSet();
+        rec.Conditions = static_cast<Byte>((rec.Conditions & ~(kivcoAfter | kivcoNotAfter)) |
+                                           (after ? kivcoAfter : kivcoNotAfter));
+      } else if (Token == kivtkATLINESTART) {
+        rec.Conditions |= kivcoAtLineStart;
+        Fetch();
+      } else if (Token == kivtkFIRSTONLINE) {
+        rec.Conditions |= kivcoFirstOnLine;
+        Fetch();
+      } else if (Token == kivtkCAPTURE) {
+        rec.Effects = static_cast<Byte>((rec.Effects & ~kiveCaptureIndent) | kiveCapture);
+        Fetch();
+      } else if (Token == kivtkCAPTUREINDENT) {
+        rec.Effects = static_cast<Byte>((rec.Effects & ~kiveCapture) | kiveCaptureIndent);
+        Fetch();
+      } else if (Token == kivtkRELEASE) {
+        rec.Effects |= kiveRelease;
+        Fetch();
+      } else {
+        break;
+      }
+    }
   }
 }
 

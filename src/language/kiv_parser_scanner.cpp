@@ -31,15 +31,87 @@ inline void Step(TEdStream& s, std::int32_t& length) {
   }
 }
 
+// ---- Where a token stands on its line, for the conditions and the captured indentation. A text
+// line longer than a stored line goes on in the next stored line, which does not follow a CR.
+
+// The token starts a line: it is the first character of the text or follows a line end.
+inline bool StartsLine(const TStreamMark& m) {
+  if (m.Offset > 0) return false;
+  return m.Line == nullptr || m.Line->Prev == nullptr || m.Line->Prev->EndsWithCR();
+}
+
+// Only blanks and tabs stand before the token on its text line.
+inline bool OnlyBlanksBefore(const TStreamMark& m) {
+  const TLine* line = m.Line;
+  std::int32_t offset = m.Offset;
+  while (line != nullptr) {
+    const Byte* text = line->Text();
+    while (offset > 0) {
+      const Byte c = text[--offset];
+      if (c != ' ' && c != '\t') return false;
+    }
+    if (line->Prev == nullptr || line->Prev->EndsWithCR()) return true;
+    line = line->Prev;
+    offset = line->Length;
+  }
+  return true;
+}
+
+// The blanks and tabs that begin the token's text line.
+std::string LineIndentOf(const TStreamMark& m) {
+  const TLine* line = m.Line;
+  if (line == nullptr) return {};
+  while (line->Prev != nullptr && !line->Prev->EndsWithCR()) line = line->Prev;
+  std::string indent;
+  for (; line != nullptr; line = line->Next) {
+    const Byte* text = line->Text();
+    for (std::int32_t i = 0; i < line->Length; ++i) {
+      if (text[i] != ' ' && text[i] != '\t') return indent;
+      indent += static_cast<char>(text[i]);
+    }
+  }
+  return indent;
+}
+
+// The characters from `from` up to position `to` (at most a short string's worth: a delimiter).
+std::string TextFrom(const TStreamMark& from, CharIndex to) {
+  std::string text;
+  const TLine* line = from.Line;
+  std::int32_t offset = from.Offset;
+  for (CharIndex p = from.Position; p < to && line != nullptr && text.size() < 255; ++p) {
+    while (line != nullptr && offset >= line->Length) {
+      line = line->Next;
+      offset = 0;
+    }
+    if (line == nullptr) break;
+    text += static_cast<char>(line->Text()[offset++]);
+  }
+  return text;
+}
+
+// Whether a token of the value may be read here, by the record's conditions.
+inline bool ConditionsHold(const TTokenStateRec* r, const TKivScanState& state, const TStreamMark& start) {
+  if (r == nullptr || r->Conditions == 0) return true;
+  const Byte c = r->Conditions;
+  if ((c & kivcoAtLineStart) != 0 && !StartsLine(start)) return false;
+  if ((c & kivcoFirstOnLine) != 0 && !OnlyBlanksBefore(start)) return false;
+  if ((c & kivcoAfter) != 0 && !r->AfterValues.Has(state.LastValue)) return false;
+  if ((c & kivcoNotAfter) != 0 && r->AfterValues.Has(state.LastValue)) return false;
+  return true;
+}
+
 // An end element with its character groups looked up once per token, so that the loops over a
-// token's body test plain bit sets.
+// token's body test plain bit sets. An item that is the captured delimiter has no group.
 struct TEndMatcher {
-  TEndMatcher(const TEndElement& e, const TKiv_CharGroupManager& groups) : End(e) {
+  TEndMatcher(const TEndElement& e, const TKiv_CharGroupManager& groups, const std::string& delimiter)
+      : End(e), Delimiter(delimiter) {
     if (e.IsHandler == 0)
       for (int i = 0; i < e.Count; ++i)
-        Groups[i] = &groups.GetCharSet(e.GroupIds[static_cast<std::size_t>(i)]);
+        if ((e.DelimiterMask & (1u << i)) == 0)
+          Groups[i] = &groups.GetCharSet(e.GroupIds[static_cast<std::size_t>(i)]);
   }
   const TEndElement& End;
+  const std::string& Delimiter;
   const TKiv_CharGroup* Groups[TEndElement::kMaxGroups] = {};
 };
 
@@ -50,7 +122,7 @@ inline TByteSet MembersOf(const TKiv_CharGroup& g) { return g.Negated != 0 ? ~g.
 // the body takes them and the end cannot start there. The loop passes a run of them at once.
 // False when the body or the end is not of that kind.
 inline bool SkipSetOf(const TKiv_CharGroup* body, const TEndMatcher& end, TByteSet& skip) {
-  if (body == nullptr || end.End.IsHandler != 0 || end.End.Count == 0) return false;
+  if (body == nullptr || end.End.IsHandler != 0 || end.End.Count == 0 || end.Groups[0] == nullptr) return false;
   skip = MembersOf(*body) - MembersOf(*end.Groups[0]);
   return true;
 }
@@ -70,7 +142,7 @@ inline bool StartsPlainToken(const TKivParser& p, const TKivScanState& state, By
   if (rule != nullptr && active.Intersects(rule->States)) return false;
   const TTokenStateRec* r = p.TokenStates[0].get();
   return r == nullptr ||
-         (r->IsContainer == 0 &&
+         (r->IsContainer == 0 && r->Effects == 0 &&
           ((r->NoChange != 0 &&
             (r->StackOps & (kivsoPushBefore | kivsoPopBefore | kivsoPushAfter | kivsoPopAfter)) == 0) ||
            !active.Intersects(r->ValidStates)));
@@ -81,15 +153,28 @@ inline bool StartsPlainToken(const TKivParser& p, const TKivScanState& state, By
 inline bool MatchEndGroups(const TEndMatcher& m, TEdStream& s, std::int32_t& length) {
   const TStreamMark mark = MarkOf(s);
   const int count = m.End.Count;
+  std::int32_t taken = 0;
   for (int i = 0; i < count; ++i) {
+    if (m.Groups[i] == nullptr) {
+      for (const char d : m.Delimiter) {
+        if (s.yyeof() || s.GetYYchar() != static_cast<Byte>(d)) {
+          ReturnTo(s, mark);
+          return false;
+        }
+        s.yyadvance();
+        ++taken;
+      }
+      continue;
+    }
     if (s.yyeof() || !m.Groups[i]->ContainsChar(s.GetYYchar())) {
       ReturnTo(s, mark);
       return false;
     }
     s.yyadvance();
+    ++taken;
   }
   if (m.End.Include != 0)
-    length += count;
+    length += taken;
   else
     ReturnTo(s, mark);
   return true;
@@ -214,10 +299,13 @@ std::int32_t TKivParser::SkipPlainTokens(TKivScanState& state, TCustomKiv* sende
   stream.SkipInLine(n);
   state.SavedStates = state.ActiveStates;
   state.WasInContainer = false;
+  if (!Transparent.Has(0)) state.LastValue = 0;
   return n;
 }
 
-void TKivParser::ParseInit(TKivScanState& state, std::int32_t value) const {
+void TKivParser::ParseInit(TKivScanState& state, std::int32_t value) const { ParseInit(state, value, 0); }
+
+void TKivParser::ParseInit(TKivScanState& state, std::int32_t value, Byte previous) const {
   const TByteSet& context = ContextStates[static_cast<Byte>(value)];
   state.ActiveStates = context.Empty() ? StartStates : context;
   state.InContainer = false;
@@ -225,6 +313,9 @@ void TKivParser::ParseInit(TKivScanState& state, std::int32_t value) const {
   state.WasInContainer = false;
   state.NewStack();
   state.CurrentTable = LowestTable(state.ActiveStates);
+  state.LastValue = previous;
+  state.Holding = false;
+  state.Delimiter.clear();
   if (state.PlainStarts) state.PlainStarts->Used = 0;
 }
 
@@ -258,6 +349,12 @@ bool TKivParser::MatchEnd(const TEndElement& end, TEdStream& stream, std::int32_
     if (end.IsCustom != 0) return CustomParse(end.HandlerId, stream, length, value);
     return CallStdRecogniser(end.HandlerId, stream, length);
   }
+  if (end.DelimiterMask != 0) {
+    // Outside a pass no delimiter is held: the delimiter items match nothing but themselves, the
+    // empty text.
+    static const std::string none;
+    return MatchEndGroups(TEndMatcher(end, Keywords->Groups, none), stream, length);
+  }
   const TStreamMark mark = MarkOf(stream);
   for (int i = 0; i < end.Count; ++i) {
     if (stream.yyeof() || !Keywords->Groups.GetCharSet(end.GroupIds[static_cast<std::size_t>(i)])
@@ -286,8 +383,8 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
 
   // A body element other than a token recogniser: a group (looked up once, `group`) steps over
   // one character.
-  auto bodyMatches = [this](const TRuleElement& b, const TKiv_CharGroup* group, TEdStream& s,
-                            std::int32_t& len, std::int32_t& v) {
+  auto bodyMatches = [this, &state](const TRuleElement& b, const TKiv_CharGroup* group, TEdStream& s,
+                                    std::int32_t& len, std::int32_t& v) {
     if (group != nullptr) {
       if (s.yyeof() || !group->ContainsChar(s.GetYYchar())) return false;
       s.yyadvance();
@@ -295,7 +392,7 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       return true;
     }
     if (b.IsCustom != 0) return CustomParse(b.HandlerId, s, len, v);
-    return CallStdRecogniser(b.HandlerId, s, len);
+    return CallCharHandler(b.HandlerId, s, len, state.Delimiter);
   };
   auto groupOf = [this](const TRuleElement& b) -> const TKiv_CharGroup* {
     return b.IsHandler == 0 ? &Keywords->Groups.GetCharSet(b.GroupId) : nullptr;
@@ -313,6 +410,7 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     stream.yyadvance();
     length = 1;
     state.WasInContainer = false;
+    if (!Transparent.Has(0)) state.LastValue = 0;
     return 0;
   }
 
@@ -320,6 +418,9 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
   std::int32_t value = 0;
   bool fromTables = false;
   bool haveToken = false;  // a word (with its handler) or a rule produced the token
+  // Where a capture takes its text from and where the token's end began.
+  TStreamMark captureFrom = start;
+  CharIndex captureTo = -1;
 
   try {
     // Words, then the keyword tables of the settings.
@@ -328,12 +429,23 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       // of a failed match (one character taken, no word) is set directly.
       std::int32_t count = 0;
       const TKeywordEnd* word = nullptr;
-      if (wordMayStart)
+      // A word whose value may not be read here (by its conditions) is forgotten, as if it were
+      // not there: the keyword tables, then the token rule are tried.
+      auto forget = [&] {
+        if (word != nullptr && !ConditionsHold(TokenStates[static_cast<Byte>(word->Value)].get(), state, start)) {
+          word = nullptr;
+          count = 0;
+        }
+      };
+      if (wordMayStart) {
         word = Keywords->MatchForward(stream, Keywords->CaseSensitive, state.ActiveStates, count);
+        forget();
+      }
       if (word == nullptr) {
         if (tableWordMayStart) {
           ReturnTo(stream, start);
           word = trie->MatchForward(stream, MatchCase, state.ActiveStates, count);
+          forget();
           fromTables = word != nullptr;
         }
       }
@@ -347,13 +459,14 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
         value = word->Value;
         haveToken = true;
       }
+      captureFrom = MarkOf(stream);
     }
 
     // A handler continues the word (value 0 continues an unmatched character).
     if (const THandlerRule* h = Handlers[static_cast<Byte>(value)].get()) {
       const TRuleElement& body = h->Body;
       const TEndElement& end = h->End;
-      const TEndMatcher endMatcher(end, Keywords->Groups);
+      const TEndMatcher endMatcher(end, Keywords->Groups, state.Delimiter);
       const TKiv_CharGroup* bodyGroup = groupOf(body);
       const bool endPresent = end.Present();
       bool endFirst = body.EndFirst != 0 && endPresent;
@@ -366,7 +479,13 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
           length += stream.SkipWhile([&skip](Byte c) { return skip.Has(c); });
           if (stream.yyeof()) break;
         }
-        if (endFirst && endMatches(endMatcher, stream, length, v)) break;
+        if (endFirst) {
+          const CharIndex before = stream.Position;
+          if (endMatches(endMatcher, stream, length, v)) {
+            captureTo = before;
+            break;
+          }
+        }
         endFirst = endPresent;
         if (body.IsHandler != 0 && body.IsCustom == 0 && IsTokenRecogniserId(body.HandlerId)) {
           if (!CallStdRecogniser(body.HandlerId, stream, length)) rejected = true;
@@ -394,7 +513,9 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     // A token rule, found by the first character.
     if (!haveToken) {
       const TTokenRule* rule = (*state.CurrentTable)[first];
-      if (rule != nullptr && state.ActiveStates.Intersects(rule->States)) {
+      if (rule != nullptr && state.ActiveStates.Intersects(rule->States) &&
+          ConditionsHold(TokenStates[rule->Value].get(), state, start)) {
+        captureFrom = start;
         bool rejected = false;
         std::int32_t v = rule->Value;
         if (rule->Start.IsHandler != 0 && rule->Start.IsCustom == 0) {
@@ -402,7 +523,7 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
           length = 0;
           rejected = !CallStdRecogniser(rule->Start.HandlerId, stream, length);
         } else {
-          const TEndMatcher endMatcher(rule->End, Keywords->Groups);
+          const TEndMatcher endMatcher(rule->End, Keywords->Groups, state.Delimiter);
           const TKiv_CharGroup* bodyGroup = groupOf(rule->Body);
           bool endFirst = rule->Body.EndFirst != 0;
           TByteSet skip;
@@ -412,7 +533,13 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
               length += stream.SkipWhile([&skip](Byte c) { return skip.Has(c); });
               if (stream.yyeof()) break;
             }
-            if (endFirst && endMatches(endMatcher, stream, length, v)) break;
+            if (endFirst) {
+              const CharIndex before = stream.Position;
+              if (endMatches(endMatcher, stream, length, v)) {
+                captureTo = before;
+                break;
+              }
+            }
             endFirst = true;
             const bool custom = rule->Body.IsHandler != 0 && rule->Body.IsCustom != 0;
             if (custom) v = 0;
@@ -461,7 +588,21 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
       } else if ((r->StackOps & kivsoPushAfter) != 0) {
         state.StateStack->PushState(state.ActiveStates);
       }
+      if (r->Effects != 0) {
+        if ((r->Effects & kiveRelease) != 0) {
+          state.Holding = false;
+          state.Delimiter.clear();
+        }
+        if ((r->Effects & kiveCapture) != 0) {
+          state.Delimiter = TextFrom(captureFrom, captureTo >= 0 ? captureTo : stream.Position);
+          state.Holding = true;
+        } else if ((r->Effects & kiveCaptureIndent) != 0) {
+          state.Delimiter = LineIndentOf(start);
+          state.Holding = true;
+        }
+      }
     }
+    if (!Transparent.Has(static_cast<Byte>(value))) state.LastValue = static_cast<Byte>(value);
 
     // Containers: the container token's text is read again with the states its entry gives, and
     // the states from before it come back at its end.

@@ -3,10 +3,12 @@
 // pass started while another is between two tokens (from an event handler) cannot disturb it; the
 // highlighter's tables stay read-only while a pass runs.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "language/rt_stack.hpp"
 #include "platform/byte_set.hpp"
@@ -64,6 +66,15 @@ struct TKivScanState {
   std::int32_t ContainerToken = 0;
   std::int32_t ContainerEnd = 0;
   TByteSet SavedStates;
+  // The value of the last token read whose value is not transparent (0 at the start).
+  Byte LastValue = 0;
+  // A delimiter captured by a token (a here-document's word, a raw string's delimiter, a line's
+  // indentation) that later tokens match; Holding tells an empty one from none.
+  bool Holding = false;
+  std::string Delimiter;
+  // The scanner holds something that the stored token values do not show: a pass may neither
+  // restart nor stop where this is true.
+  bool Nested() const { return Holding || StateStack->Top != nullptr; }
   // Made on first use by the scanner; emptied by ParseInit.
   std::unique_ptr<TPlainStartCache> PlainStarts;
   // The editor last registered with the highlighter through this state, so that the check is
@@ -72,3 +83,5 @@ struct TKivScanState {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

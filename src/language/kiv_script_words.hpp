@@ -1,6 +1,7 @@
 // The script language's vocabulary: the token codes the script reader hands to the compiler,
 // the reserved words and punctuation behind them, and the macros every compilation starts with.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <span>
@@ -78,6 +79,16 @@ enum TKIV_Token : std::int32_t {
   kivtkALT,
   kivtkOR,
 
+  // Conditions and effects of %%States entries, and the %%Language entry "transparent".
+  kivtkTRANSPARENT,
+  kivtkAFTER,
+  kivtkNOTAFTER,
+  kivtkATLINESTART,
+  kivtkFIRSTONLINE,
+  kivtkCAPTURE,
+  kivtkCAPTUREINDENT,
+  kivtkRELEASE,
+
   // Punctuation.
   kivtkEQUAL,     // =
   kivtkLPAREN,    // (
@@ -114,3 +125,5 @@ std::span<const TKivMacro> PredefinedMacros();
 const char* TokenName(std::int32_t token);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 #include "language/language_table.hpp"
 
 #include <array>
+#include <vector>
 
 #include "platform/char_case.hpp"
 
@@ -10,27 +11,59 @@ namespace {
 
 constexpr std::array<TLanguageInfo, 21> kLanguages = {{
     {"c", "C", ".c .h"},
-    {"cpp", "C++", ".cpp .cc .cxx .hpp .hh"},
-    {"csharp", "C#", ".cs"},
+    {"cpp", "C++",
+     ".cpp .cc .cxx .c++ .hpp .hh .hxx .h++ .ipp .inl .tcc .tpp .ixx .cppm algorithm any array atomic "
+     "bitset chrono cmath complex condition_variable cstddef cstdint cstdio cstdlib cstring deque "
+     "exception filesystem fstream functional future iomanip ios iosfwd iostream istream iterator "
+     "limits list locale map memory mutex new numeric optional ostream queue random ratio regex set "
+     "span sstream stack stdexcept streambuf string string_view system_error thread tuple "
+     "type_traits typeinfo unordered_map unordered_set utility valarray variant vector"},
+    {"csharp", "C#", ".cs .csx"},
     {"css", "CSS", ".css"},
     {"go", "Go", ".go"},
-    {"html", "HTML", ".html .htm"},
-    {"ini", "INI", ".ini .cfg"},
+    {"html", "HTML", ".html .htm .xhtml .shtml"},
+    {"ini", "INI", ".ini .cfg .conf .properties .desktop .service .editorconfig .gitconfig"},
     {"java", "Java", ".java"},
-    {"javascript", "JavaScript", ".js .mjs"},
-    {"json", "JSON", ".json"},
+    {"javascript", "JavaScript", ".js .mjs .cjs .jsx"},
+    {"json", "JSON", ".json .jsonc .geojson .webmanifest .babelrc .eslintrc"},
     {"kiv", "Kiv script", ".kvs .kvi"},
-    {"makefile", "Makefile", "Makefile makefile GNUmakefile .mk"},
-    {"markdown", "Markdown", ".md .markdown"},
-    {"pascal", "Pascal", ".pas .pp .dpr"},
-    {"python", "Python", ".py"},
+    {"makefile", "Makefile", "Makefile makefile GNUmakefile Makefile.am Makefile.in .mk .mak .make"},
+    {"markdown", "Markdown", ".md .markdown .mkd .mdown"},
+    {"pascal", "Pascal", ".pas .pp .dpr .lpr .inc"},
+    {"python", "Python", ".py .pyw .pyi SConstruct SConscript"},
     {"rust", "Rust", ".rs"},
-    {"shell", "Shell", ".sh .bash"},
+    {"shell", "Shell", ".sh .bash .zsh .ksh .dash .bashrc .bash_profile .profile .zshrc"},
     {"sql", "SQL", ".sql"},
-    {"typescript", "TypeScript", ".ts .tsx"},
-    {"xml", "XML", ".xml .xsd .svg"},
+    {"typescript", "TypeScript", ".ts .tsx .mts .cts"},
+    {"xml", "XML", ".xml .xsd .xsl .xslt .svg .plist .csproj .vcxproj .props .targets .xaml .rss .atom .wsdl .ui"},
     {"yaml", "YAML", ".yaml .yml"},
 }};
+
+// Interpreters of a #! line, by language name.
+struct TShebang {
+  const char* Language;
+  const char* Interpreters;  // separated by spaces; a trailing version ("python3.11") is ignored
+};
+constexpr TShebang kShebangs[] = {
+    {"python", "python pypy"},
+    {"shell", "sh bash zsh ksh dash ash mksh"},
+    {"javascript", "node nodejs deno bun"},
+    {"typescript", "ts-node"},
+    {"makefile", "make"},
+};
+
+// Editor mode names that differ from the language names.
+struct TAlias {
+  const char* Alias;
+  const char* Language;
+};
+constexpr TAlias kAliases[] = {
+    {"c++", "cpp"},  {"cxx", "cpp"},       {"cs", "csharp"},      {"js", "javascript"},
+    {"ts", "typescript"}, {"sh", "shell"}, {"bash", "shell"},     {"zsh", "shell"},
+    {"md", "markdown"}, {"py", "python"},  {"python3", "python"}, {"make", "makefile"},
+    {"yml", "yaml"},  {"rs", "rust"},      {"dosini", "ini"},     {"conf", "ini"},
+    {"objc", "c"},    {"delphi", "pascal"}, {"html5", "html"},    {"xhtml", "html"},
+};
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -75,6 +108,167 @@ const TLanguageInfo* FindLanguageForFile(std::string_view path) {
     if (AnyPattern(language, [&](std::string_view p) { return p[0] == '.' && SameName(p, extension); }))
       return &language;
   return nullptr;
+}
+
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
+         c == '-' || c == '#';
+}
+
+// A language by its name or an editor alias of it.
+const TLanguageInfo* FindByModeName(std::string_view name) {
+  if (const TLanguageInfo* l = FindLanguageByName(name)) return l;
+  for (const TAlias& a : kAliases)
+    if (SameName(a.Alias, name)) return FindLanguageByName(a.Language);
+  return nullptr;
+}
+
+// The interpreter of a #! line: the program's base name, or the word after "env" (and its
+// options); a version after the name is dropped (python3.11, bash5).
+const TLanguageInfo* FromShebang(std::string_view head) {
+  if (head.size() < 2 || head[0] != '#' || head[1] != '!') return nullptr;
+  std::string_view line = head.substr(2, head.find_first_of("\r\n") == std::string_view::npos
+                                              ? std::string_view::npos
+                                              : head.find_first_of("\r\n") - 2);
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  std::size_t k = 0;
+  auto base = [](std::string_view w) {
+    const std::size_t slash = w.rfind('/');
+    return slash == std::string_view::npos ? w : w.substr(slash + 1);
+  };
+  if (k < words.size() && base(words[k]) == "env") {
+    ++k;
+    while (k < words.size() && !words[k].empty() && words[k][0] == '-') ++k;
+  }
+  if (k >= words.size()) return nullptr;
+  std::string_view program = base(words[k]);
+  while (!program.empty() && ((program.back() >= '0' && program.back() <= '9') || program.back() == '.'))
+    program.remove_suffix(1);
+  for (const TShebang& s : kShebangs) {
+    std::string_view rest = s.Interpreters;
+    while (!rest.empty()) {
+      const std::size_t space = rest.find(' ');
+      if (rest.substr(0, space) == program) return FindLanguageByName(s.Language);
+      if (space == std::string_view::npos) break;
+      rest.remove_prefix(space + 1);
+    }
+  }
+  return nullptr;
+}
+
+// "vim: set ft=c:", "vi: filetype=python", "-*- mode: c++ -*-", "-*- C++ -*-" in one line.
+const TLanguageInfo* FromModelineText(std::string_view line) {
+  for (const char* key : {"ft=", "filetype=", "syntax="}) {
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos) continue;
+    if (line.find("vim:") == std::string_view::npos && line.find("vi:") == std::string_view::npos &&
+        line.find("ex:") == std::string_view::npos)
+      continue;
+    std::size_t i = at + std::string_view(key).size();
+    std::size_t j = i;
+    while (j < line.size() && IsWordChar(line[j])) ++j;
+    if (const TLanguageInfo* l = FindByModeName(line.substr(i, j - i))) return l;
+  }
+  const std::size_t open = line.find("-*-");
+  if (open != std::string_view::npos) {
+    const std::size_t close = line.find("-*-", open + 3);
+    std::string_view inside = line.substr(open + 3, close == std::string_view::npos ? std::string_view::npos : close - open - 3);
+    const std::size_t mode = inside.find("mode:");
+    if (mode != std::string_view::npos) inside = inside.substr(mode + 5);
+    std::size_t i = 0;
+    while (i < inside.size() && inside[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < inside.size() && IsWordChar(inside[j])) ++j;
+    if (const TLanguageInfo* l = FindByModeName(inside.substr(i, j - i))) return l;
+  }
+  return nullptr;
+}
+
+// A modeline in the first or last five lines of the text.
+const TLanguageInfo* FromModeline(std::string_view head) {
+  std::vector<std::string_view> lines;
+  for (std::size_t i = 0; i <= head.size();) {
+    std::size_t j = head.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) j = head.size();
+    lines.push_back(head.substr(i, j - i));
+    i = j + 1;
+  }
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (n >= 5 && n + 5 < lines.size()) continue;
+    if (const TLanguageInfo* l = FromModelineText(lines[n])) return l;
+  }
+  return nullptr;
+}
+
+// A header that uses C++: a class, a namespace, a template, a scope operator or an access label.
+bool LooksLikeCpp(std::string_view text) {
+  for (const char* mark : {"class ", "namespace ", "template<", "template <", "::", "public:", "private:",
+                           "#include <iostream>", "#include <string>", "#include <vector>", "std::"}) {
+    std::size_t at = 0;
+    while ((at = text.find(mark, at)) != std::string_view::npos) {
+      // A word mark must start a word ("subclass " does not count).
+      if (at == 0 || !IsWordChar(text[at - 1]) || mark[0] == ':') return true;
+      ++at;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* DetectedByName(TDetectedBy by) {
+  switch (by) {
+    case TDetectedBy::Name: return "name";
+    case TDetectedBy::Extension: return "extension";
+    case TDetectedBy::Shebang: return "shebang";
+    case TDetectedBy::Modeline: return "modeline";
+    case TDetectedBy::Content: return "content";
+    case TDetectedBy::None: return "none";
+  }
+  return "none";
+}
+
+const char* ShebangsOf(const TLanguageInfo& language) {
+  for (const TShebang& s : kShebangs)
+    if (SameName(s.Language, language.Name)) return s.Interpreters;
+  return "";
+}
+
+TDetection DetectLanguage(std::string_view path, std::string_view head) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (const TLanguageInfo& language : kLanguages)
+    if (AnyPattern(language, [&](std::string_view p) { return p[0] != '.' && p == file; }))
+      return {&language, TDetectedBy::Name};
+  const std::size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) {
+    const std::string_view extension = file.substr(dot);
+    for (const TLanguageInfo& language : kLanguages)
+      if (AnyPattern(language, [&](std::string_view p) { return p[0] == '.' && SameName(p, extension); })) {
+        if (SameName(extension, ".h") && LooksLikeCpp(head)) return {FindLanguageByName("cpp"), TDetectedBy::Content};
+        return {&language, TDetectedBy::Extension};
+      }
+  } else if (dot == 0) {
+    // A dot file named like an extension (.bashrc, .editorconfig).
+    for (const TLanguageInfo& language : kLanguages)
+      if (AnyPattern(language, [&](std::string_view p) { return p[0] == '.' && SameName(p, file); }))
+        return {&language, TDetectedBy::Name};
+  }
+  if (const TLanguageInfo* l = FromShebang(head)) return {l, TDetectedBy::Shebang};
+  if (const TLanguageInfo* l = FromModeline(head)) return {l, TDetectedBy::Modeline};
+  return {};
 }
 
 }  // namespace kiv

@@ -2,6 +2,7 @@
 // it is shown with, and the file names and extensions that choose it. Every part that picks a
 // highlighter for a file (the command line, the tests, an application) asks this table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <span>
 #include <string>
@@ -26,4 +27,26 @@ const TLanguageInfo* FindLanguageByName(std::string_view name);
 // ("Makefile"), then the extension after the last dot ("x.tar.c" is C). Null when none matches.
 const TLanguageInfo* FindLanguageForFile(std::string_view path);
 
+// What chose a file's language.
+enum class TDetectedBy { Name, Extension, Shebang, Modeline, Content, None };
+
+struct TDetection {
+  const TLanguageInfo* Language = nullptr;  // null with TDetectedBy::None
+  TDetectedBy By = TDetectedBy::None;
+};
+
+// "name", "extension", "shebang", "modeline", "content" or "none".
+const char* DetectedByName(TDetectedBy by);
+
+// The one detector every host asks: the file's name (whole name, then extension); when that
+// does not choose, the `#!` line's interpreter (`#!/usr/bin/env python3`) or an editor modeline
+// (`vim: ft=c`, `-*- mode: python -*-`) in the first or last lines of `head` (the start of the
+// file; may be empty); a ".h" file that uses C++ (class, namespace, template, ::) is C++.
+TDetection DetectLanguage(std::string_view path, std::string_view head);
+
+// The interpreters whose `#!` line chooses the language, separated by spaces ("" when none).
+const char* ShebangsOf(const TLanguageInfo& language);
+
 }  // namespace kiv
+
+#pragma GCC visibility pop

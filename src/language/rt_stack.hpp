@@ -1,6 +1,7 @@
 // The scanner's stack of saved state sets: a record stack whose records are heap copies of a
 // 32-byte state set, freed whenever the stack drops them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/byte_set.hpp"
 #include "text/stack.hpp"
@@ -18,3 +19,5 @@ class TRTStack : public TStack {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

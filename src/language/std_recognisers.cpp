@@ -267,6 +267,85 @@ bool Token_STD_JS_LINE_COMMENT(TEdStream& s, std::int32_t& length) {
 
 bool Token_STD_C_STRING_SQ(TEdStream& s, std::int32_t& length) { return QuotedString(s, length, '\''); }
 
+namespace {
+
+struct TPlace {
+  TLine* Line;
+  std::int32_t Offset;
+  CharIndex Position;
+};
+inline TPlace PlaceOf(const TEdStream& s) { return {s.Line, s.LineOffset, s.Position}; }
+inline void GoTo(TEdStream& s, const TPlace& p) {
+  s.Line = p.Line;
+  s.LineOffset = p.Offset;
+  s.Position = p.Position;
+}
+inline bool IsBlank(Byte c) { return c == ' ' || c == '\t'; }
+
+// The rest of the line with its line end (or up to the end of the text).
+void TakeLine(TEdStream& s, std::int32_t& length) {
+  length += s.SkipWhile([](Byte b) { return b != kCR; });
+  Step(s, length);
+}
+
+// True, with the delimiter taken, when the stream (at a line start) holds the delimiter: alone on
+// its line, or (indented) after blanks and tabs and before a character that cannot go on a word.
+bool DelimiterLineHere(TEdStream& s, std::int32_t& length, const std::string& delimiter, bool indented) {
+  const TPlace start = PlaceOf(s);
+  std::int32_t taken = 0;
+  if (indented) taken += s.SkipWhile(IsBlank);
+  Byte c;
+  for (const char d : delimiter) {
+    if (!Peek(s, c) || c != static_cast<Byte>(d)) {
+      GoTo(s, start);
+      return false;
+    }
+    Step(s, taken);
+  }
+  const bool ends = !Peek(s, c) || c == kCR || (indented && !IsIdentChar(c));
+  if (!ends) {
+    GoTo(s, start);
+    return false;
+  }
+  length += taken;
+  return true;
+}
+
+bool DelimitedLines(TEdStream& s, std::int32_t& length, const std::string& delimiter, bool indented) {
+  while (!s.yyeof()) {
+    if (DelimiterLineHere(s, length, delimiter, indented)) return true;
+    TakeLine(s, length);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Char_DELIMITED_LINES(TEdStream& s, std::int32_t& length, const std::string& delimiter) {
+  return DelimitedLines(s, length, delimiter, false);
+}
+
+bool Char_DELIMITED_LINES_INDENTED(TEdStream& s, std::int32_t& length, const std::string& delimiter) {
+  return DelimitedLines(s, length, delimiter, true);
+}
+
+bool Char_INDENTED_LINES(TEdStream& s, std::int32_t& length, const std::string& delimiter) {
+  const auto deeper = static_cast<std::int32_t>(delimiter.size());
+  while (!s.yyeof()) {
+    const TPlace start = PlaceOf(s);
+    std::int32_t taken = s.SkipWhile(IsBlank);
+    Byte c;
+    const bool blank = !Peek(s, c) || c == kCR;
+    if (!blank && taken <= deeper) {
+      GoTo(s, start);
+      break;
+    }
+    TakeLine(s, taken);
+    length += taken;
+  }
+  return true;
+}
+
 const std::array<TStdRecogniser, kLastTokenRecogniser + 1> StdRecognisers = {
     Char_PASCAL_CHAR,
     Char_WEB_CHAR,

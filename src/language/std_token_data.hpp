@@ -1,6 +1,7 @@
 // The numbers of the built-in character handlers and token recognisers that scripts name, and the
 // start characters of each token recogniser, from which the compiler derives a rule's start group.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -11,13 +12,22 @@ namespace kiv {
 
 // Character handlers serve as body and end elements.
 constexpr std::int32_t kFirstCharHandler = 0;  // Char_PASCAL_CHAR
-constexpr std::int32_t kLastCharHandler = 2;   // Char_ORIGINAL_CHAR
+constexpr std::int32_t kLastCharHandler = 5;   // Char_INDENTED_LINES
+// Character handlers from this one on read lines against the scanner's captured delimiter; they
+// are called with it.
+constexpr std::int32_t kFirstDelimiterHandler = 3;  // Char_DELIMITED_LINES
 // Token recognisers serve as the start of a token rule and as a handler's body.
 constexpr std::int32_t kFirstTokenRecogniser = 10;  // Token_STD_IDENTIFIER
 constexpr std::int32_t kLastTokenRecogniser = 20;   // Token_STD_C_STRING_SQ
 constexpr int kTokenRecogniserCount = kLastTokenRecogniser - kFirstTokenRecogniser + 1;
 
 constexpr bool IsCharHandlerId(std::int32_t id) { return id >= kFirstCharHandler && id <= kLastCharHandler; }
+// The character handlers an end element may name: the delimiter handlers read whole lines and
+// serve as bodies only.
+constexpr bool IsEndHandlerId(std::int32_t id) { return id >= kFirstCharHandler && id < kFirstDelimiterHandler; }
+constexpr bool IsDelimiterHandlerId(std::int32_t id) {
+  return id >= kFirstDelimiterHandler && id <= kLastCharHandler;
+}
 constexpr bool IsTokenRecogniserId(std::int32_t id) {
   return id >= kFirstTokenRecogniser && id <= kLastTokenRecogniser;
 }
@@ -59,3 +69,5 @@ constexpr const TByteSet& TokenRecogniserStart(std::int32_t id) {
 }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

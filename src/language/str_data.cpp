@@ -1,7 +1,10 @@
 // The literal buffer's growth and release.
 #include "language/str_data.hpp"
 
+#include <climits>
 #include <cstring>
+
+#include "platform/exceptions.hpp"
 
 namespace kiv {
 namespace {
@@ -15,12 +18,22 @@ void Regrow(TStrData* p, std::int32_t capacity, std::int32_t keep) {
   p->Capacity = capacity;
 }
 
+// The capacity after `capacity`: 63 at first, then twice as much and one more (127, 255, ...), so
+// that collecting a literal of n characters copies O(n) bytes in all; growing by a fixed step
+// copied O(n * n) (a 4 MB literal took a minute).
+std::int32_t NextCapacity(std::int32_t capacity) {
+  constexpr std::int32_t kMax = INT32_MAX - 1;  // Capacity + 1 bytes must stay countable
+  if (capacity == 0) return 63;
+  if (capacity >= kMax) throw EOutOfMemory("Out of memory");
+  return capacity > (kMax - 1) / 2 ? kMax : capacity * 2 + 1;
+}
+
 }  // namespace
 
 void TKiv_AppendStrCharGrowing(TStrData*& p, Byte c) {
   if (p == nullptr) p = new TStrData{};
+  if (p->Length + 1 >= p->Capacity) Regrow(p, NextCapacity(p->Capacity), p->Length);
   ++p->Length;
-  if (p->Length >= p->Capacity) Regrow(p, p->Capacity == 0 ? 63 : p->Capacity + 64, p->Length - 1);
   p->Buffer[p->Length - 1] = ToChar(c);
   p->Buffer[p->Length] = '\0';
 }

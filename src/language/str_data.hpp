@@ -1,6 +1,7 @@
 // The growable, always NUL-terminated character buffer the script reader collects string
 // literals in. A buffer variable is a pointer; a null pointer is an empty buffer.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -17,7 +18,8 @@ struct TStrData {
 // The growing path of TKiv_AppendStrChar.
 void TKiv_AppendStrCharGrowing(TStrData*& p, Byte c);
 
-// Appends c, creating the record on first use; the block grows to 63 characters and then by 64.
+// Appends c, creating the record on first use; the block grows to 63 characters and then to twice
+// its size plus one (127, 255, ...).
 inline void TKiv_AppendStrChar(TStrData*& p, Byte c) {
   if (p == nullptr || p->Length + 1 >= p->Capacity) {
     TKiv_AppendStrCharGrowing(p, c);
@@ -34,3 +36,5 @@ inline std::int32_t TKiv_StrLen(const TStrData* p) { return p ? p->Length : 0; }
 void TKiv_DisposeStrData(TStrData*& p);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

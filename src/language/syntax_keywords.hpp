@@ -1,6 +1,7 @@
 // The highlighter's keyword table: the keyword trie plus the list of its words in order of
 // addition, from which the table writes its stored form and is rebuilt when that form is read.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -62,3 +63,5 @@ class TSyntaxKeywords : public TKeywords {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

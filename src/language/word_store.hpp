@@ -1,6 +1,7 @@
 // A case-insensitive trie of words with a first-character index. The script reader keeps its
 // macros (word -> replacement text) and the script language's keywords (word -> token) in one each.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -94,3 +95,5 @@ class TWordStore {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // highlighter needs no script file at run time. The data lives in a generated file of the
 // `kivlibrary` target; the core itself does not depend on it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <span>
@@ -31,3 +32,5 @@ const TBundledParser* FindBundledParser(std::string_view name);
 void LoadBundledLanguage(std::string_view name, TKivParser& parser);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // directory, which is flushed and then renamed over the target. On any failure the target is
 // untouched, the temporary file is removed and the error is raised.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <string>
@@ -13,3 +14,5 @@ namespace kiv {
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // Stored form: 32 bytes, bit n is bit (n mod 8) of byte (n div 8); in memory four 64-bit words
 // so that intersection tests run a machine word at a time.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <initializer_list>
@@ -80,3 +81,5 @@ class TByteSet {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

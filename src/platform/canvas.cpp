@@ -20,6 +20,25 @@ TSize TCanvas::TextExtent(std::string_view text) const { return RequireFont().Te
 
 const TTextMetrics& TCanvas::TextMetrics() const { return RequireFont().Metrics(); }
 
+void TCanvas::DrawImage(std::int32_t x, std::int32_t y, const TImageList& images, std::int32_t index,
+                        TRasterOp op) {
+  if (index < 0 || index >= images.Count()) return;
+  const TColor transparent = images.TransparentColor(index);
+  for (std::int32_t row = 0; row < images.Height(); ++row)
+    for (std::int32_t col = 0; col < images.Width();) {
+      const TColor c = images.Pixel(index, col, row);
+      std::int32_t end = col + 1;
+      while (end < images.Width() && images.Pixel(index, end, row) == c) ++end;
+      const TRect run{x + col, y + row, x + end, y + row + 1};
+      if (op == TRasterOp::ropInvert) {
+        if (c != 0) InvertRect(run);
+      } else if (op == TRasterOp::ropCopy || c != transparent) {
+        FillRect(run, c);
+      }
+      col = end;
+    }
+}
+
 void TCanvas::DrawText(const TRect& rect, std::string_view text, TTextAlign align, bool opaque) {
   const std::int32_t width = RequireFont().TextWidth(text);
   std::int32_t x = rect.Left;

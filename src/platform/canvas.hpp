@@ -3,6 +3,7 @@
 // pen, current point) and calls a handful of output operations; every size is in the device's
 // pixels and every colour may be a system colour, resolved through the fixed colour table.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/colors.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
+#include "platform/image_list.hpp"
 
 namespace kiv {
 
@@ -87,6 +89,12 @@ class TCanvas {
   // equal images: image k of width w is the part Bounds(k * w, 0, w, h).
   virtual void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect,
                           TRasterOp op) = 0;
+  // Draws image `index` of an image list at (x, y); ropTransparent leaves out the pixels of the
+  // image's transparent colour, ropInvert combines every pixel by exclusive-or. Backends draw the
+  // pixels natively; this default fills runs of equal pixels (and, for ropInvert, inverts the
+  // pixels that are not black), for surfaces without pictures of their own.
+  virtual void DrawImage(std::int32_t x, std::int32_t y, const TImageList& images, std::int32_t index,
+                         TRasterOp op);
   // Restricts all later output to the rectangle; ClearClip lifts the restriction.
   virtual void SetClipRect(const TRect& rect) = 0;
   virtual void ClearClip() = 0;
@@ -112,3 +120,5 @@ class TCanvas {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // ASCII-only case mapping: only A..Z and a..z change, every other byte is returned as it is.
 // Used by the script reader, keyword matching, style strings, key and template sections and search.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -26,3 +27,5 @@ int CompareText(const std::string& a, const std::string& b);
 inline bool SameText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

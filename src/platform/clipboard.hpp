@@ -2,6 +2,7 @@
 // ("Rich Text Format", "HTML Format"). Writing happens between Open and Close; reading needs no
 // open. One clipboard is shared by every editor of a host.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <optional>
@@ -37,3 +38,5 @@ class TClipboard {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Colours as 0x00BBGGRR values; system colours are negative (0x80000000 plus an index) and are
 // resolved through a fixed table, so that headless and desktop builds draw alike.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -69,3 +70,5 @@ constexpr bool IsSystemColor(TColor c) { return c < 0; }
 TColor ColorToRGB(TColor c);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The database field data link of the data-aware editor: the field's value and texts, the
 // link's edit state and operations, and the notifications the link sends to its control.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -56,3 +57,5 @@ class TFieldDataLink {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

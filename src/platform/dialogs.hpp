@@ -2,6 +2,7 @@
 // and save dialogs, the colour dialog and the non-modal find and replace dialogs. Modal dialogs
 // answer at once; the find and replace dialogs report the user's requests through handlers.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -115,3 +116,5 @@ class TDialogs {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

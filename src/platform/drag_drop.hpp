@@ -1,6 +1,7 @@
 // Drag and drop: the data a drag carries, the drop target the editor implements, and the
 // host's drag service (registration, the shell's file drops, running a drag of our own).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <optional>
@@ -60,3 +61,5 @@ class TDragDropService {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The exception family. `Exception` is the platform's general exception; everything the editor
 // family raises on its own account derives from `EKiv`. Messages are the system's own texts.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <exception>
 #include <string>
@@ -80,3 +81,5 @@ class ECompressorKHCompressor : public Exception {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // File streams. `fmCreate` creates or replaces a file; the open modes let other processes read
 // and write the same file while it is open, as the editor's loaders expect.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -39,3 +40,5 @@ bool FileExists(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // properties to a filer, each with the procedures that read and write its bytes. A writer collects
 // the values of the properties that have data; a reader hands each stored value to its property.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <string>
@@ -46,3 +47,5 @@ class TBinaryPropertyReader : public TFiler {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // resolution), the metrics read from a made font, and the made font itself with one advance per
 // byte value, so that measuring a run is a plain table walk with no call into the backend.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -107,3 +108,5 @@ class TPlatformFont {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // of a character set (for the options dialog). Fonts are device-independent once the
 // description carries the reference device's resolution, so one made font serves any canvas.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -26,3 +27,5 @@ class TFontFactory {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Points, sizes and rectangles in device pixels, as the drawing and window services pass them.
 // A rectangle is half-open: Right and Bottom lie just outside it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -36,3 +37,5 @@ constexpr TRect Bounds(std::int32_t left, std::int32_t top, std::int32_t width, 
 }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -53,4 +53,48 @@ std::int16_t CharToKey(Byte c) {
   return -1;
 }
 
+std::int16_t KeyToChar(Byte vk, std::int16_t modifiers) {
+  if ((modifiers & kcAlt) != 0) return -1;
+  const bool shift = (modifiers & kcShift) != 0;
+  const bool ctrl = (modifiers & kcCtrl) != 0;
+  const auto ch = [](int c) { return static_cast<std::int16_t>(c); };
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return ch(vk - 'A' + 1);
+    return ch(shift ? vk : vk - 'A' + 'a');
+  }
+  if (vk >= '0' && vk <= '9') {
+    if (ctrl) {
+      if (shift && vk == '2') return 0;   // Ctrl+@
+      if (shift && vk == '6') return 30;  // Ctrl+^
+      return -1;
+    }
+    return ch(shift ? kShiftedDigits[vk - '0'] : vk);
+  }
+  for (const Punct& p : kPunct) {
+    if (p.vk != vk) continue;
+    if (!ctrl) return ch(static_cast<Byte>(shift ? p.shifted : p.plain));
+    switch (vk) {
+      case VK_OEM_4: return shift ? -1 : 27;  // Ctrl+[
+      case VK_OEM_5: return shift ? -1 : 28;  // Ctrl+backslash
+      case VK_OEM_6: return shift ? -1 : 29;  // Ctrl+]
+      case VK_OEM_MINUS: return shift ? 31 : -1;  // Ctrl+_
+      default: return -1;
+    }
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return ctrl ? -1 : ch('0' + vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_BACK: return ch(ctrl ? 127 : 8);
+    case VK_TAB: return ctrl ? -1 : 9;
+    case VK_RETURN: return ch(ctrl ? 10 : 13);
+    case VK_ESCAPE: return 27;
+    case VK_MULTIPLY: return ctrl ? -1 : '*';
+    case VK_ADD: return ctrl ? -1 : '+';
+    case VK_SUBTRACT: return ctrl ? -1 : '-';
+    case VK_DECIMAL: return ctrl ? -1 : '.';
+    case VK_DIVIDE: return ctrl ? -1 : '/';
+    default: return -1;
+  }
+}
+
 }  // namespace kiv

@@ -1,6 +1,7 @@
 // Memory streams: a read-only stream over a caller's block (`TCustomMemoryStream`) and a
 // growable stream that owns its block and exposes it (`TMemoryStream`).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -60,3 +61,5 @@ class TMemoryStream : public TCustomMemoryStream {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Window and edit-control message numbers the editor answers, with the values of the platform
 // the stored forms and applications know. The editor's own control messages start at 0xC00.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -86,3 +87,5 @@ constexpr std::uint32_t DLGC_WANTALLKEYS = 0x0004;
 constexpr std::uint32_t DLGC_WANTCHARS = 0x0080;
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // owned: the host keeps the services alive longer than the editors it gives them to. Services a
 // host does not offer stay null (a host without a printer, a build without drag and drop).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/clipboard.hpp"
 #include "platform/dialogs.hpp"
@@ -24,3 +25,5 @@ struct TPlatformServices {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The printer service: one print job at a time, pages of a fixed size in the printer's pixels,
 // and the printer's canvas, whose resolution the printing fonts are made for.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -31,3 +32,5 @@ class TPrinter {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // they were created with. Paths given to a store are already normalised by TRegistry (no
 // leading, trailing or doubled backslashes; "" is the root, which always exists).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <optional>
@@ -38,3 +39,5 @@ class TRegistryStore {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

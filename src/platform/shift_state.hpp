@@ -1,6 +1,7 @@
 // The modifier keys and mouse buttons held with a key or mouse event, as the host reports them.
 // A small bit set rather than a std::set so that it passes by value through every key handler.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -17,3 +18,5 @@ constexpr TShiftState ssMiddle = 0x20;
 constexpr TShiftState ssDouble = 0x40;
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

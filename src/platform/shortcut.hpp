@@ -3,6 +3,7 @@
 // auto-replace activation keys. Key names are fixed English and never localised, so that any
 // stored text reads back to the stroke it was written from.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -30,3 +31,5 @@ std::string ShortCutToText(TStroke shortCut);
 TStroke TextToShortCut(const std::string& text);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The abstract byte stream every stored form of the system goes through, and its checking forms.
 // Positions and sizes are 64-bit so that large files work; one transfer moves at most 2 GB.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -33,3 +34,5 @@ class TStream {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // 4-byte Booleans. Every writer checks what it wrote and every reader what it read (a full disk
 // or a short stream raises the platform's stream write or read error).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -33,3 +34,5 @@ void SWriteBoolean(TStream& s, bool v);
 bool SReadBoolean(TStream& s);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // String lists: indexed strings each with an object reference (`TStrings`), and the plain list
 // with sorting and binary find (`TStringList`). The stream form is each string followed by CR LF.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -86,3 +87,5 @@ class TStringList : public TStrings {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

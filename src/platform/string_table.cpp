@@ -58,6 +58,7 @@ constexpr Entry kTable[] = {
     {4185, "Action code %d is below 0"},
     {4186, "Built-in handler %d cannot be used here"},
     {4187, "Too many character groups (at most 65536)"},
+    {4188, "Expression nested too deeply (at most %d levels of parentheses)"},
     {4196, "Cannot alloc memory for buffer!!"},
     {4201, "Stack underflow"},
     {4246, "No errors detected"},

@@ -53,6 +53,9 @@ enum StrId : int {
   SNegativeActionCode = 4185,
   SBadBuiltInHandler = 4186,
   STooManyGroups = 4187,
+  // ---- Script reader and compiler limits ----
+  SExpressionTooDeep = 4188,
+  // ---- end of script reader and compiler limits ----
   SCannotAllocBuffer = 4196,
   SStackUnderflow = 4201,
   SRENoErrors = 4246,

@@ -1,6 +1,7 @@
 // Basic value types shared by every part of the core.
 // Text is bytes: one character is one unsigned byte, never a signed char.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -26,3 +27,5 @@ constexpr Byte kLF = 10;
 constexpr Byte kTAB = 9;
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

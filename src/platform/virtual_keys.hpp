@@ -1,5 +1,6 @@
 // Virtual-key numbers and stroke bits, with the values stored key maps use.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -83,3 +84,5 @@ constexpr bool IsModifierKey(std::uint8_t vk) {
 }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

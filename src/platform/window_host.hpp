@@ -4,11 +4,14 @@
 // key state, scroll bars, a beep and the form designer's change notice. The editor is given its
 // host at construction and never learns what kind of host it is.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/canvas.hpp"
 #include "platform/geometry.hpp"
+#include "platform/list_box.hpp"
 #include "platform/types.hpp"
 
 namespace kiv {
@@ -27,7 +30,9 @@ class TWindowClient {
   virtual ~TWindowClient() = default;
   // Every message, including timers (WM_TIMER with the timer id in WParam) and input.
   virtual void WndProc(TMessage& message) = 0;
-  // Paints the invalid part of the window onto `canvas`.
+  // Paints onto `canvas` what changed since the last paint on it. A host whose surface lost what
+  // it showed (an exposure, a new backing store) sends WM_PAINT first, or WM_PAINT with the
+  // canvas in LParam, so that everything is drawn again.
   virtual void Paint(TCanvas& canvas) = 0;
 };
 
@@ -120,6 +125,17 @@ class TWindowHost {
   virtual void Beep() = 0;
   // Tells the form designer that the form changed (design time only; a no-op elsewhere).
   virtual void DesignerModified() = 0;
+
+  // ---- Pop-up list boxes (the code templates' list) ----
+  // A new, hidden list box over the window whose handlers are `client`'s; the caller owns it and
+  // frees it before the client. A host without list boxes answers null, and no pop-up shows.
+  virtual std::unique_ptr<TListBox> CreateListBox(TListBoxClient& client, const TListBoxStyle& style) {
+    (void)client;
+    (void)style;
+    return nullptr;
+  }
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

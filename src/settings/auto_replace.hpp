@@ -1,6 +1,7 @@
 // Auto-replace (auto correct): words that are replaced by their correction when one of a set of
 // activation keys (punctuation, Return, Tab, Space) is typed after them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -64,3 +65,5 @@ class TAutoReplace : public TCodeTemplates {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

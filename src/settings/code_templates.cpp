@@ -138,6 +138,7 @@ std::string TCodeTemplates::FileText() const {
 }
 
 void TCodeTemplates::SaveToFile(const std::string& fileName) const {
+  if (!HasEntryList()) return;
   const std::string text = FileText();
   WriteFileAtomically(
       fileName, [&text](TStream& s) { s.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size())); });

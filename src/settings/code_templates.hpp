@@ -1,6 +1,7 @@
 // Code templates: named bodies that replace their name before the caret when the activation key
 // (Ctrl+J) is pressed, with their stream form and the template text file.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,7 @@ class TCodeTemplates : public TMacroKeywords {
   // replaces the old one, so a failed save leaves the previous file as it was. Entries the file
   // cannot hold (a "]", "|" or line break in a name, a "]" or line break in a description, blanks
   // around either, a body line starting with "[") are refused with EKiv before anything is
-  // written. Without an entry list the file is written empty.
+  // written. Without an entry list nothing is written and a file of that name stays as it is.
   void SaveToFile(const std::string& fileName) const;
   // Reads a template file with LF, CR LF or CR line ends. A missing file raises EFOpenError
   // "Cannot open file "%s" for reading"; on any failure the templates are unchanged.
@@ -73,3 +74,5 @@ class TCodeTemplates : public TMacroKeywords {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // and the named styles end users may edit. The font handle is a view of a font that the settings
 // object owning the entry made; copying an entry copies the view, never the font.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -42,3 +43,5 @@ struct TEditableEntry {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

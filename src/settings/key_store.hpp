@@ -2,6 +2,7 @@
 // strokes, plus the position reached in a sequence being typed. Nodes live in one owned pool, so
 // freeing never recurses, and an index finds a stroke in a list without walking it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -107,3 +108,5 @@ void TKeyStore::Walk(Visit&& visit) const {
 }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

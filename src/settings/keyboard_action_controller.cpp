@@ -24,11 +24,31 @@ std::string FindActionName(const std::vector<TActionName>& names, ActionCode cod
 bool IsOneStroke(TStroke second) { return (second & 0xFF) == 0; }
 TStroke WithoutModifiers(TStroke stroke) { return static_cast<TStroke>(stroke & ~kStrokeModifiers); }
 
-[[noreturn]] void RaiseAmbiguous(const std::vector<TActionName>& names, ActionCode newCode,
-                                 ActionCode oldCode) {
-  throw EAmbigiousKeyPair(Format("Duplicate key sequence definition for\r\n\"%s\" and \"%s\"",
-                                 FindActionName(names, newCode).c_str(),
-                                 FindActionName(names, oldCode).c_str()));
+// A code's name in a message: its display name, for an editor command without one the command's
+// own name, otherwise its number; a message never shows an empty name.
+std::string ShownActionName(const std::vector<TActionName>& names, ActionCode code) {
+  std::string name = FindActionName(names, code);
+  if (!name.empty()) return name;
+  if (code >= 0 && code < kEditorActionCount) return LoadStr(SActionNameFirst + code);
+  return Format("action %d", code);
+}
+
+std::string SequenceText(TStroke first, TStroke second) {
+  std::string text = ShortCutToText(first);
+  if (!IsOneStroke(second)) text += ", " + ShortCutToText(WithoutModifiers(second));
+  return text;
+}
+
+// Names both codes and the key sequences: the one being defined, and the one it collides with
+// when that is another (a first stroke that already begins or ends a sequence of its own).
+[[noreturn]] void RaiseAmbiguous(const std::vector<TActionName>& names, ActionCode newCode, TStroke first,
+                                 TStroke second, ActionCode oldCode, TStroke oldSecond) {
+  const std::string sequence = SequenceText(first, second);
+  const std::string other = SequenceText(first, oldSecond);
+  std::string message = Format("Duplicate key sequence definition for\r\n\"%s\" and \"%s\"",
+                               ShownActionName(names, newCode).c_str(), ShownActionName(names, oldCode).c_str());
+  message += other == sequence ? " (" + sequence + ")" : " (" + sequence + " and " + other + ")";
+  throw EAmbigiousKeyPair(message);
 }
 
 // All checks come before the first change, so a refused definition leaves the store as it was.
@@ -38,11 +58,13 @@ void DefineIn(TKeyStore& store, const std::vector<TActionName>& names, TStroke f
   TKeyNode* secondNode = nullptr;
   const TStroke bareSecond = WithoutModifiers(second);
   if (node) {
-    if (IsOneStroke(second) && node->Child) RaiseAmbiguous(names, code, node->Child->Action);
-    if (node->Terminal) RaiseAmbiguous(names, code, node->Action);
+    if (IsOneStroke(second) && node->Child)
+      RaiseAmbiguous(names, code, first, second, node->Child->Action, node->Child->ShortCut);
+    if (node->Terminal) RaiseAmbiguous(names, code, first, second, node->Action, 0);
     if (!IsOneStroke(second)) {
       secondNode = store.Find(node, bareSecond);
-      if (secondNode && secondNode->Terminal) RaiseAmbiguous(names, code, secondNode->Action);
+      if (secondNode && secondNode->Terminal)
+        RaiseAmbiguous(names, code, first, second, secondNode->Action, secondNode->ShortCut);
     }
   }
   if (!node) node = store.Append(nullptr, first);

@@ -1,6 +1,7 @@
 // The key map: one- and two-stroke key sequences bound to action codes, the display name of each
 // code, the sequence being typed, and the default map every settings object starts from.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -129,3 +130,5 @@ class TKeyboardActionContoller : public TKiv_Base {
 const TKeyboardActionContoller& defKeyController();
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

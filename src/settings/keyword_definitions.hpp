@@ -2,6 +2,7 @@
 // states, with the characters its words are made of and a case rule, and the one trie the
 // scanner consults that is built from all of them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -49,3 +50,5 @@ void DefineKeywordTable(std::unique_ptr<TKeywordTables>& tables, const TByteSet&
 void BuildKeywordTrie(const TKeywordTables* tables, std::unique_ptr<TKeywords>& trie);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

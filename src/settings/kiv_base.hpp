@@ -1,6 +1,7 @@
 // The root of the persistent setting objects. Copies go through the object's own stream form, so
 // every descendant that can save and load itself can be assigned and cloned.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 
@@ -28,3 +29,5 @@ class TKiv_Base {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // change notification. The settings object's gutter font is one; fonts for drawing are made from
 // its description by the host's font factory.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -56,3 +57,5 @@ class TKivFont {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

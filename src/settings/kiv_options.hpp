@@ -2,6 +2,7 @@
 // object's 32-bit option word. The set numbers its members in declaration order; the word keeps
 // the bit values that stored settings and style strings carry, so the two never coincide.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <initializer_list>
@@ -119,3 +120,5 @@ const char* OptionName(TKivOption option);
 bool OptionFromName(const std::string& name, TKivOption& option);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -14,6 +14,7 @@
 // object. The owner must see every site released before it destroys the object: registrations
 // do not keep it alive.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -262,3 +263,5 @@ class TKiv_Settings : public TKiv_Base {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // bits above it, the layout of a character-to-key result (platform/keyboard_layout.hpp), so that a
 // typed character and a named key compare alike.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -25,3 +26,5 @@ constexpr std::uint16_t akAlt = static_cast<std::uint16_t>(kcAlt);
 std::uint16_t TKiv_ShortCut(std::uint16_t key, TShiftState shift);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The shared entry list and reversed-name trie of code templates and auto-replace.
 #include "settings/macro_keywords.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/char_case.hpp"
@@ -36,32 +37,33 @@ TMacroKeywords::~TMacroKeywords() = default;
 
 const TMacroKeywords::TMacroItem& TMacroKeywords::Item(int index) const {
   if (index < 0 || index >= Count()) throw EKiv(Format("List index out of bounds (%d)", index));
-  return items_[static_cast<std::size_t>(index)];
+  EnsureSorted();
+  return *items_[static_cast<std::size_t>(index)];
 }
 
-bool TMacroKeywords::FindItem(const std::string& name, std::size_t& index) const {
-  std::size_t lo = 0;
-  std::size_t hi = items_.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const int c = CompareText(items_[mid].Name, name);
-    if (c == 0) {
-      index = mid;
-      return true;
-    }
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  index = lo;
-  return false;
+void TMacroKeywords::EnsureSorted() const {
+  if (sortedCount_ == items_.size()) return;
+  const auto byName = [](const std::unique_ptr<TMacroItem>& a, const std::unique_ptr<TMacroItem>& b) {
+    return CompareText(a->Name, b->Name) < 0;
+  };
+  const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+  std::sort(middle, items_.end(), byName);
+  std::inplace_merge(items_.begin(), middle, items_.end(), byName);
+  sortedCount_ = items_.size();
 }
 
-int TMacroKeywords::IndexOf(const std::string& name) const {
-  std::size_t index = 0;
-  return FindItem(name, index) ? static_cast<int>(index) : -1;
+int TMacroKeywords::Find(const std::string& name) const {
+  const auto it = byName_.find(LowerCase(name));
+  if (it == byName_.end()) return -1;
+  EnsureSorted();
+  const auto pos = std::lower_bound(items_.begin(), items_.end(), it->second->Name,
+                                    [](const std::unique_ptr<TMacroItem>& item, const std::string& n) {
+                                      return CompareText(item->Name, n) < 0;
+                                    });
+  return static_cast<int>(pos - items_.begin());
 }
+
+int TMacroKeywords::IndexOf(const std::string& name) const { return Find(name); }
 
 const TMacroEntry* TMacroKeywords::EntryOfValue(std::int32_t value) const {
   if (value < 0 || static_cast<std::size_t>(value) >= slots_.size()) return nullptr;
@@ -87,10 +89,10 @@ void TMacroKeywords::AddMacro(const std::string& name, const std::string& descri
   CheckMacro(key, description);
   TMacroEntry record{ZeroTerminated(description), NormaliseBody(ZeroTerminated(body))};
 
-  std::size_t index = 0;
-  if (FindItem(key, index)) {
+  const std::string lower = LowerCase(key);
+  if (const auto it = byName_.find(lower); it != byName_.end()) {
     // The trie already leads to this record; only a change of spelling needs a new trie.
-    TMacroItem& item = items_[index];
+    TMacroItem& item = *it->second;
     *item.Record = std::move(record);
     if (item.Name != key) {
       item.Name = key;
@@ -100,13 +102,25 @@ void TMacroKeywords::AddMacro(const std::string& name, const std::string& descri
   }
 
   const auto slot = static_cast<std::int32_t>(slots_.size());
-  auto owned = std::make_unique<TMacroEntry>(std::move(record));
-  slots_.reserve(slots_.size() + 1);
-  items_.reserve(items_.size() + 1);
-  // The trie is extended first: when it refuses the name, nothing else has changed.
-  AddReversed(key, caseSensitive, slot);
-  slots_.push_back(owned.get());
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), TMacroItem{key, std::move(owned), slot});
+  auto item = std::make_unique<TMacroItem>(TMacroItem{key, std::make_unique<TMacroEntry>(std::move(record)), slot});
+  TMacroItem* added = item.get();
+  // Room first, then the name and the trie: when the trie refuses the name nothing else has
+  // changed, and what follows it cannot fail.
+  slots_.reserve(slots_.size() + 1 > slots_.capacity() ? 2 * slots_.size() + 1 : slots_.capacity());
+  items_.reserve(items_.size() + 1 > items_.capacity() ? 2 * items_.size() + 1 : items_.capacity());
+  const auto named = byName_.emplace(lower, added).first;
+  try {
+    AddReversed(key, caseSensitive, slot);
+  } catch (...) {
+    byName_.erase(named);
+    throw;
+  }
+  slots_.push_back(added->Record.get());
+  // In name order already (the stored forms list entries so): the sorted part simply grows.
+  const bool inOrder = sortedCount_ == items_.size() &&
+                       (items_.empty() || CompareText(items_.back()->Name, key) < 0);
+  items_.push_back(std::move(item));
+  if (inOrder) sortedCount_ = items_.size();
   listExists_ = true;
 }
 
@@ -114,17 +128,20 @@ void TMacroKeywords::Reset() {
   TKeywords::Clear();
   slots_.clear();
   items_.clear();
+  sortedCount_ = 0;
+  byName_.clear();
   listExists_ = false;
 }
 
 void TMacroKeywords::Clear() { Reset(); }
 
 void TMacroKeywords::Invalidate() {
+  EnsureSorted();
   TKeywords::Clear();
   slots_.clear();
   slots_.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    TMacroItem& item = items_[i];
+    TMacroItem& item = *items_[i];
     item.Slot = static_cast<std::int32_t>(i);
     slots_.push_back(item.Record.get());
     AddReversed(item.Name, false, item.Slot);
@@ -133,8 +150,9 @@ void TMacroKeywords::Invalidate() {
 }
 
 void TMacroKeywords::DeleteEntry(int index) {
-  Item(index);  // checks the index
+  byName_.erase(LowerCase(Item(index).Name));  // Item checks the index and sorts the list
   items_.erase(items_.begin() + index);
+  sortedCount_ = items_.size();
   Invalidate();
 }
 

@@ -2,11 +2,13 @@
 // description and a body each) and a keyword trie of the names stored reversed, so that a name is
 // recognised by reading the text backward from the caret.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/keywords.hpp"
@@ -21,6 +23,19 @@ namespace kiv {
 struct TMacroEntry {
   std::string Description;
   std::string Body;
+};
+
+// ---- The pop-up list (src/editor/template_popup.*) ----
+// The pop-up list an editor shows for a list of templates when no name fired. The editor that
+// shows it owns it; the list, which several editors may share, refers to it only weakly.
+class TMacroPopup {
+ public:
+  virtual ~TMacroPopup() = default;
+  virtual bool Showing() const = 0;
+  // Fires entry `index` of the pop-up's items into its editor.
+  virtual void FireFromPopUp(int index) = 0;
+  // The list is being bound to another editor: the pop-up closes as when it loses the focus.
+  virtual void EditorChanging() = 0;
 };
 
 class TMacroKeywords : public TKeywords {
@@ -53,7 +68,8 @@ class TMacroKeywords : public TKeywords {
   // The trie and the entries stay in step: clearing one clears both (Reset).
   void Clear() override;
 
-  // The entry list: it exists from the first addition until Reset.
+  // The entry list: it exists from the first addition until Reset. Entries are listed in name
+  // order (ignoring ASCII case).
   bool HasEntryList() const { return listExists_; }
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& NameAt(int index) const { return Item(index).Name; }
@@ -78,6 +94,16 @@ class TMacroKeywords : public TKeywords {
   bool CaretMarker = false;         // the first "|" of the inserted text marks the caret
   bool ShowPopup = false;           // show the pop-up list when no name matches
 
+  // ---- The pop-up list ----
+  // The pop-up an editor shows for this list, while it exists.
+  std::weak_ptr<TMacroPopup> PopupBox;
+  // Fires item `index` of the pop-up that is showing (nothing when none is).
+  void FireFromPopUp(int index) {
+    if (auto popup = PopupBox.lock()) popup->FireFromPopUp(index);
+  }
+  // An editor stops using this list; nothing to do.
+  void Detatching() {}
+
  protected:
   std::unique_ptr<TKiv_Base> NewInstance() const override { return std::make_unique<TMacroKeywords>(); }
 
@@ -94,15 +120,24 @@ class TMacroKeywords : public TKeywords {
   };
 
   const TMacroItem& Item(int index) const;
-  // Where `name` is or would go in the sorted list.
-  bool FindItem(const std::string& name, std::size_t& index) const;
+  // Where `name` is in the list (sorted first), or -1.
+  int Find(const std::string& name) const;
+  // New entries go to the end of the list and are sorted in when the list is next read by index,
+  // so that adding n entries in any order costs O(n log n), not an insertion each.
+  void EnsureSorted() const;
   void AddReversed(const std::string& name, bool caseSensitive, std::int32_t slot);
 
   bool listExists_ = false;
-  std::vector<TMacroItem> items_;  // sorted by name, ignoring ASCII case
+  // Sorted by name (ignoring ASCII case) up to sortedCount_; entries after it wait to be sorted in.
+  mutable std::vector<std::unique_ptr<TMacroItem>> items_;
+  mutable std::size_t sortedCount_ = 0;
+  // Lower-case name -> entry, for adding and replacing without a search.
+  std::unordered_map<std::string, TMacroItem*> byName_;
   // Trie value -> record. Values are indexes into this table; they are renumbered only by
   // Invalidate, which rebuilds the trie along with them.
   std::vector<TMacroEntry*> slots_;
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // of each, made once per settings object, and the drawing of a mark's inverted bitmap on the
 // canvas that will show it, which the painter copies with an exclusive-or.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -33,3 +34,5 @@ TMarkGlyph MakeMarkGlyph(TFontFactory& factory, std::int32_t fontSize, std::int3
 std::unique_ptr<TBitmap> RenderMarkBitmap(TCanvas& canvas, const TMarkGlyph& mark);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

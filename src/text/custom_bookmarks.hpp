@@ -2,6 +2,7 @@
 // that an insertion or deletion moves (or removes) the ones after it in one walk. Owned by the
 // text store and shared by the editors of the store.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -78,3 +79,5 @@ class TCustomBookmarks {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

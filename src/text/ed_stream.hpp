@@ -3,6 +3,7 @@
 // store's lines without copying them. The per-character operations are inline and `TEdStream` is
 // final, so that code holding a `TEdStream` pays no virtual call per character.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -141,3 +142,5 @@ bool TKiv_CompareMem(const void* a, const void* b, std::uint32_t count);
 constexpr Byte TKiv_lower(Byte c) { return (c >= 'A' && c <= 'Z') ? static_cast<Byte>(c + 32) : c; }
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

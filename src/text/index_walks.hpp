@@ -2,6 +2,7 @@
 // anchors: the first line, the store's cached reference line (normally the top visible line) and
 // the last line looked up, so that walks near the view or along the text stay short.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -35,3 +36,5 @@ std::int32_t OffsetIntoLine(TTextStore& store, TRefPoint& ref, CharIndex index);
 std::int32_t GetLongestLineLength(const TTextStore& store);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // Lines form a doubly linked list owned by the text store; a line owns its text and style bytes
 // and its track. Records are never copied by value.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ constexpr std::uint32_t lfParsePending = 16;
 // Set by highlighting: the line starts inside a token that began on an earlier line and whose
 // reading a pass may take up again at this line start (see editor/token_resumer.hpp).
 constexpr std::uint32_t lfInsideToken = 32;
+// Set by highlighting: at the start of some token on the line the scanner held what the stored
+// values do not show (a captured delimiter, saved states), so a pass does not restart on it.
+constexpr std::uint32_t lfNoRestart = 64;
 
 // Bits of `Marks`: bookmarks 0..9 in bits 0..9; the continuation bit.
 constexpr std::uint16_t lmBookmarkMask = 0x03FF;
@@ -89,7 +93,7 @@ struct TLine {
   TLineLink Prev;
   std::uint16_t Length = 0;  // characters in the text, the line-end CR included
   std::uint16_t Marks = 0;
-  std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending, lfInsideToken
+  std::uint16_t Flags = 0;  // lfRepaint, lfReparse, lfHasTab, lfParsePending, lfInsideToken, lfNoRestart
   // How the bytes are kept, kept by the line operations: the pool class of the block; whether the
   // bytes are inline (in `Bytes` itself); whether style bytes follow the text's NUL; whether the
   // extras table holds an entry for this line.
@@ -200,3 +204,5 @@ void EraseFromLine(TLine* line);
 CharIndex LineStartIndex(const TLine* line);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // the fixed-length form of the older insertion rules also turns control characters into a full
 // stop.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -32,3 +33,5 @@ class TLineBreakNormaliser {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // deletions, for applications that keep marks of their own beside the editor's range marks.
 // The editor itself does not use it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -47,3 +48,5 @@ class TLineMarks {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

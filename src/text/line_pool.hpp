@@ -2,6 +2,7 @@
 // blocks (one slab kind for records, size classes for byte blocks), so that millions of short
 // lines cost no per-allocation header, load by bumping a pointer, and lie in text order in memory.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -71,3 +72,5 @@ class TLinePoolLock {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // through edits and re-wrapping and are freed with it. Identifiers are checked numbers, never
 // addresses, so that one kept after its track went finds nothing instead of freed memory.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -70,3 +71,5 @@ class TLineTrackManager {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

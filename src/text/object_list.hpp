@@ -2,6 +2,7 @@
 // and moved as text is inserted and deleted so that each stays on the characters it was put on.
 // Applications hold marks by id (`TRangeMark::Id`), which the list checks, never by address.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -75,3 +76,5 @@ class TObjectList {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // records. The undo log walks the cursor down and up; the scanner's state stack only pushes and
 // pops. Each record carries an accounted size so that owners can bound the memory it takes.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -59,3 +60,5 @@ class TStack {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

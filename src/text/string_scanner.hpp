@@ -1,6 +1,7 @@
 // A character reader over a string, with 1-based positions: tab-column and character-group
 // notations and auto-replace lists are read through it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
@@ -37,3 +38,5 @@ class TStringScanner {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

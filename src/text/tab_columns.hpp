@@ -1,6 +1,7 @@
 // Columns and tab stops: where a TAB goes, character offsets to screen columns and back, and the
 // tab-column notation ("5 9 13") the settings and the options dialog use.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -38,3 +39,5 @@ void TextToTabColumns(const std::string& text, TTabStops& stops);
 std::string TabColumnsAsText(const TTabStops& stops);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // character offsets and columns. The buffers belong to one editor, are reused line after line and
 // only grow, so that no line, however many TABs it holds, overruns them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -58,3 +59,5 @@ class TTabExpansion {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

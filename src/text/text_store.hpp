@@ -2,6 +2,7 @@
 // plain-text export. The store has one line-end character, CR; whatever is inserted is
 // normalised to it, and whatever is read out is rebuilt in the caller's line style.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -193,3 +194,5 @@ class TTextView {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

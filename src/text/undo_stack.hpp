@@ -2,6 +2,7 @@
 // by which text, bracketed by transaction markers so that one user action is undone as a unit.
 // The log counts the memory it takes and can be bounded; an iterator lists the steps.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -110,3 +111,5 @@ class TUndoStack : public TStack {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

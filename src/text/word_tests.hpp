@@ -1,6 +1,7 @@
 // Word characters, word moves and the word-break rule used by wrapping. The editor may replace the
 // character tests and the break rule with its own handlers.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -47,3 +48,5 @@ std::int32_t DefaultWordBreak(const Byte* text, std::int32_t position, std::int3
                               std::int32_t code);
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "kiv_version.hpp"
 #include "support/run_command.hpp"
 
 namespace {

@@ -29,7 +29,8 @@ TEST(KivLanguages, ListsEveryBundledLanguageWithItsExtensionsOneALine) {
   }
   EXPECT_EQ(count, 21u);
   EXPECT_NE(r.out.find("c            C            .c .h\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Makefile makefile GNUmakefile .mk\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Makefile makefile GNUmakefile Makefile.am"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("#!python pypy\n"), std::string::npos) << r.out;
 }
 
 TEST(KivLanguages, TakesNoArguments) {

@@ -51,13 +51,16 @@ TEST(KivPlay, StateReportsSelectionModifiedUndoAndRedo) {
   TempFile text(".txt", "abc");
   EXPECT_EQ(Play(text, "sel 3 1\n", "--state"),
             "abc"
-            "selstart 3\nselend 1\nmodified 0\ncanundo 0\ncanredo 0\n");
+            "selstart 3\nselend 1\nmodified 0\ncanundo 0\ncanredo 0\n"
+            "caretline 1\ncaretcolumn 2\npasteol 0\ninsmode 1\ntopline 0\nstoredlines 1\n");
   EXPECT_EQ(Play(text, "sel 1 1\ntype Z\nundo\n", "--state"),
             "abc"
-            "selstart 1\nselend 1\nmodified 0\ncanundo 0\ncanredo 1\n");
+            "selstart 1\nselend 1\nmodified 0\ncanundo 0\ncanredo 1\n"
+            "caretline 1\ncaretcolumn 2\npasteol 0\ninsmode 1\ntopline 0\nstoredlines 1\n");
   EXPECT_EQ(Play(text, "sel 1 1\ntype Z\n", "--state"),
             "aZbc"
-            "selstart 2\nselend 2\nmodified 1\ncanundo 1\ncanredo 0\n");
+            "selstart 2\nselend 2\nmodified 1\ncanundo 1\ncanredo 0\n"
+            "caretline 1\ncaretcolumn 3\npasteol 0\ninsmode 1\ntopline 0\nstoredlines 1\n");
 }
 
 TEST(KivPlay, SaveWritesTheTextAndClearsTheLog) {
@@ -65,7 +68,8 @@ TEST(KivPlay, SaveWritesTheTextAndClearsTheLog) {
   TempFile saved(".txt", "", false);
   EXPECT_EQ(Play(text, "sel 0 0\ntype >\nsave " + saved.Path() + "\n", "--state"),
             ">abc"
-            "selstart 1\nselend 1\nmodified 0\ncanundo 0\ncanredo 0\n");
+            "selstart 1\nselend 1\nmodified 0\ncanundo 0\ncanredo 0\n"
+            "caretline 1\ncaretcolumn 2\npasteol 0\ninsmode 1\ntopline 0\nstoredlines 1\n");
   EXPECT_EQ(saved.Read(), ">abc");
 }
 
@@ -84,7 +88,8 @@ TEST(KivPlay, OutputFileGetsTheText) {
   TempFile text(".txt", "abc");
   TempFile out(".out", "old");
   EXPECT_EQ(Play(text, "sel 0 1\ndelete\n", "-o " + out.Arg() + " --state"),
-            "selstart 0\nselend 0\nmodified 1\ncanundo 1\ncanredo 0\n");
+            "selstart 0\nselend 0\nmodified 1\ncanundo 1\ncanredo 0\n"
+            "caretline 1\ncaretcolumn 1\npasteol 0\ninsmode 1\ntopline 0\nstoredlines 1\n");
   EXPECT_EQ(out.Read(), "bc");
 }
 

@@ -192,11 +192,12 @@ TEST_F(BundledEditingFixture, RandomEditsInsideAHugeMultiLineConstructLeaveTheVa
 }
 
 TEST_F(BundledEditingFixture, TypingInsideAHugeCommentReadsOnlyTheLinesAroundTheEdit) {
-  // The languages whose construct a pass takes up at a line start inside it.
   // The languages whose construct a pass takes up at a line start inside it (with states too:
   // C reads its preprocessor in states, Java and the script-like languages their own constructs).
+  // C++ raw strings end at their own delimiter, which a line start does not show: a pass reads
+  // them from their opener.
   const THugeCase cases[] = {
-      {"c", "/*", "*/"},    {"cpp", "R\"(", ")\""},     {"go", "/*", "*/"},         {"go", "`", "`"},
+      {"c", "/*", "*/"},    {"cpp", "/*", "*/"},     {"go", "/*", "*/"},         {"go", "`", "`"},
       {"sql", "/*", "*/"},  {"kiv", "/*", "*/"},        {"pascal", "{", "}"},       {"pascal", "(*", "*)"},
       {"java", "/*", "*/"}, {"javascript", "/*", "*/"}, {"typescript", "/*", "*/"}, {"css", "/*", "*/"},
       {"yaml", "'", "'"},

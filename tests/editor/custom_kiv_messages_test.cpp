@@ -76,6 +76,8 @@ TEST_F(EditorFixture, SelectionChangeIsReportedOnceAndAnUnchangedOneNotAtAll) {
 }
 
 TEST_F(EditorFixture, SelectionMarksTheLinesOfOldAndNewRangeForRepaint) {
+  // What the operation leaves in the flags, as the next paint finds them: no paint runs here.
+  platform.Host.Attach(nullptr);
   SetText(*editor, "aa\rbb\rcc\rdd");
   for (TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) l->Flags &= ~lfRepaint;
   editor->SetSelection(0, 1);  // line 0

@@ -135,6 +135,8 @@ TEST_F(EditorFixture, SavingHtmlAndRtfWritesTheWholeTextWhateverTheSelection) {
 }
 
 TEST_F(EditorFixture, LoadingResetsUndoSelectionAndHighlighting) {
+  // What the operation leaves in the flags, as the next paint finds them: no paint runs here.
+  platform.Host.Attach(nullptr);
   SetText(*editor, "old text");
   TypeText(*editor, "xy");
   editor->SetSelection(3, 5);

@@ -133,6 +133,8 @@ TEST_F(WrapFixture, TabsBreakUpToATabStopBeforeTheWidth) {
 }
 
 TEST_F(WrapFixture, TurningWordWrapOffRejoinsTextLinesAndCarriesStylesWhenEveryPieceHadThem) {
+  // What the operation leaves in the flags, as the next paint finds them: no paint runs here.
+  platform.Host.Attach(nullptr);
   WrapAt(20);
   SetEditorText(*editor, std::string(50, 'a') + "\r" + std::string(50, 'b'));
   editor->UpdateFormat(nullptr, nullptr);

@@ -78,6 +78,8 @@ inline void ReplaceLineText(TCustomKiv& editor, TLine* line, const std::string& 
   store.NumChars += static_cast<std::int32_t>(text.size()) - line->Length;
   SetLineText(line, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
   store.TextChanged();
+  // As the editing operations do: the view's top line is found again from its number.
+  store.SetTopLine(nullptr);
 }
 
 inline void InsertText(TCustomKiv& editor, TLine* line, int offset, const std::string& s) {
@@ -107,6 +109,8 @@ inline void SplitLine(TCustomKiv& editor, TLine* line, int offset) {
   const std::string head = text.substr(0, static_cast<std::size_t>(offset)) + "\r";
   SetLineText(line, reinterpret_cast<const Byte*>(head.data()), static_cast<int>(head.size()));
   store.TextChanged();
+  // As the editing operations do: the view's top line is found again from its number.
+  store.SetTopLine(nullptr);
 }
 
 // Removes the line's line end, joining the next line to it.
@@ -122,6 +126,8 @@ inline void JoinWithNext(TCustomKiv& editor, TLine* line) {
   store.NumChars -= 1;
   SetLineText(line, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
   store.TextChanged();
+  // As the editing operations do: the view's top line is found again from its number.
+  store.SetTopLine(nullptr);
 }
 
 // A fresh editor with the same highlighter that highlights `text` from scratch.

@@ -226,6 +226,8 @@ TEST_F(ResplitFixture, AnEditOfAnotherTextLineLeavesTheOverLongLineAsItIs) {
        },
        204, 204},
   };
+  // What the operation leaves in the flags, as the next paint finds them: no paint runs here.
+  platform.Host.Attach(nullptr);
   for (const Case& c : cases) {
     MakeText(400);
     const std::vector<const TLine*> before = Lines();

@@ -4,6 +4,8 @@
 // can only check the results; the sanitizer build shows any use of a freed line.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <random>
 
 #include "editing_test_support.hpp"
@@ -31,6 +33,20 @@ bool InStore(const TTextStore& store, const TLine* line) {
   for (const TLine* l = store.Buffer; l != nullptr; l = l->Next)
     if (l == line) return true;
   return false;
+}
+
+// The text a recording canvas drew, row by row: the text of every "text X,Y "..." ..." line, by Y.
+std::map<std::int32_t, std::string> TextByRow(const TRecordingCanvas& canvas) {
+  std::map<std::int32_t, std::string> rows;
+  for (const std::string& line : canvas.Lines()) {
+    if (line.rfind("text ", 0) != 0) continue;
+    const std::size_t comma = line.find(',');
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.find('"', open + 1);
+    if (comma == std::string::npos || open == std::string::npos || close == std::string::npos) continue;
+    rows[std::stoi(line.substr(comma + 1))] += line.substr(open + 1, close - open - 1);
+  }
+  return rows;
 }
 
 class SharedStore : public ::testing::Test {
@@ -193,14 +209,18 @@ TEST_F(SharedStore, ReferencePointOfOneEditorSurvivesTheOtherDeletingItsLine) {
   ASSERT_EQ(top, LineAt(*b, 60));
   Select(*a, StartOfLine(*a, 20), a->TextStore().NumChars);
   a->DoReplaceSel("int z;\r");
-  // B looks up positions, repaints its view and edits at its end.
+  // B looks up positions, is asked to repaint its view, and edits at its end.
   b->FixRefPoint();
   EXPECT_TRUE(b->TopLine() == nullptr || InStore(b->TextStore(), b->TopLine()));
   TPoint p;
   b->PosFromIndex(a->TextStore().NumChars, p);
   EXPECT_GE(b->IndexFromPos(TPoint{0, 0}), 0);
+  // B's view moved up to the last line of the shorter text, and that is what it paints: "int z;"
+  // in the top row and nothing below.
   TRecordingCanvas canvas;
   b->Paint(canvas);
+  EXPECT_EQ(b->TopLineNo(), 20);
+  EXPECT_EQ(TextByRow(canvas), (std::map<std::int32_t, std::string>{{0, "int z;"}}));
   Select(*b, b->TextStore().NumChars, b->TextStore().NumChars);
   b->DoReplaceSel("/* end */\r");
   EXPECT_TRUE(SoundAndHighlighted());

@@ -26,14 +26,15 @@ TEST(TokenResumer, BundledLanguages) {
     std::set<int> Values;
   };
   // Block comments (also in the languages with states: C, C++, C#, Java, JavaScript, TypeScript,
-  // CSS), raw strings (C++, Go, C#, Rust), HTML and XML comments and CDATA, shell
-  // here-documents, Pascal's comments and directives, YAML's quoted strings, JSON's multi-line
+  // CSS), raw strings (Go, C#, Rust; C++'s end at their own delimiter), HTML and XML comments and CDATA, shell strings
+  // (its here-documents end at their own word, which a line start does not show), Pascal's
+  // comments and directives, YAML's quoted strings, JSON's multi-line
   // blank runs. Markdown's list numbers are words that begin with a line end, which rules resuming
   // out there; Python's triple-quoted strings and the other long constructs have bodies that
   // refuse their token at some byte, and more than one such loop rules each other out.
   const TCase cases[] = {
       {"c", {32}},
-      {"cpp", {32, 41}},
+      {"cpp", {32}},
       {"go", {32, 40}},
       {"sql", {2, 32}},
       {"kiv", {32}},
@@ -51,7 +52,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"html", {90, 92, 119, 120, 128, 129, 130, 141, 142, 144}},
       {"xml", {128, 129, 130, 136, 137, 139, 140}},
       {"json", {38}},
-      {"shell", {33, 36, 37, 38, 39, 40}},
+      {"shell", {33, 36, 37}},
       {"ini", {}},
   };
   for (const TCase& c : cases) {

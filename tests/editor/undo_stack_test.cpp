@@ -115,6 +115,59 @@ TEST_F(UndoFixture, SavingClearsModifiedButKeepsTheHistory) {
   EXPECT_TRUE(editor->GetModified());
 }
 
+// The memory bound and the Modified flag: once the log has dropped a step done after the last save
+// (or the step that led to the saved text), no undo or redo can say the text is the saved one
+// again, so it stays modified until it is saved again.
+TEST_F(UndoFixture, StepsTheBoundDropsKeepTheTextModifiedUntilItIsSaved) {
+  // Saved as it was loaded: empty, with an empty log.
+  TypeText(*editor, "abcdef");
+  const std::int32_t perStep = Log().MemUsed / 6;
+  Log().MemLimit = perStep * 2 + perStep / 2;
+  TypeChar(*editor, 'g');
+  ASSERT_LT(Log().Count, 7 * 12);
+  while (Log().Count > 0) editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "abcde");  // the dropped steps stay done
+  EXPECT_TRUE(editor->GetModified());
+  while (!Log().InsAtTop()) editor->DoReDo();
+  EXPECT_TRUE(editor->GetModified());
+  // Saving makes the present text the saved one again.
+  editor->SetModified(false);
+  EXPECT_FALSE(editor->GetModified());
+  editor->DoUndo();
+  EXPECT_TRUE(editor->GetModified());
+  editor->DoReDo();
+  EXPECT_FALSE(editor->GetModified());
+}
+
+TEST_F(UndoFixture, DroppingTheStepThatLedToTheSavedTextKeepsItModified) {
+  TypeText(*editor, "ab");
+  editor->SetModified(false);
+  TypeChar(*editor, 'c');
+  const std::int32_t perStep = Log().MemUsed / 3;
+  Log().MemLimit = perStep + perStep / 2;  // only "c" stays
+  Log().ConstrainMemoryUse();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "ab");  // the saved text, but the log cannot tell any more
+  EXPECT_TRUE(editor->GetModified());
+}
+
+TEST_F(UndoFixture, DroppingOnlyStepsOlderThanTheSaveKeepsTheSavedState) {
+  TypeText(*editor, "abc");
+  editor->SetModified(false);
+  TypeText(*editor, "de");
+  const std::int32_t perStep = Log().MemUsed / 5;
+  Log().MemLimit = perStep * 3 + perStep / 2;  // "a" and "b" go
+  Log().ConstrainMemoryUse();
+  editor->DoUndo();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "abc");
+  EXPECT_FALSE(editor->GetModified());
+  editor->DoUndo();
+  EXPECT_TRUE(editor->GetModified());
+  editor->DoReDo();
+  EXPECT_FALSE(editor->GetModified());
+}
+
 TEST_F(UndoFixture, ClearingTheLogEmptiesIt) {
   TypeText(*editor, "ab");
   editor->DoUndoNotify(8, 0);

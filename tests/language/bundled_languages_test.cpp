@@ -189,8 +189,8 @@ TEST(BundledLanguages, RescanFromEveryRestartPointAgreesWithFullScan) {
     int failures = 0;
     for (std::size_t line = 1; line < text.size() && failures < 3; ++line) {
       if (text[line - 1] != '\r') continue;
-      const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
-      const auto again = kiv::testing::Highlight(parser, text, start, value);
+      const auto [start, value, previous] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+      const auto again = kiv::testing::Highlight(parser, text, start, value, previous);
       for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
         if (again.Values[i] != full.Values[i]) {
           ADD_FAILURE() << "re-scan for the line at " << line << " from " << start << " (value " << value
@@ -251,7 +251,9 @@ const StyleCase kStyleCases[] = {
     {"python.kvs", "r\"C:\\path\\no\\escape\"", 1, "String"},
     {"python.kvs", "f\"\"\"formatted\rtriple {name}\"\"\"", 1, "String"},
     {"python.kvs", "'single \\'escaped\\' \\\\ backslash'", 1, "String"},
-    {"javascript.kvs", "`hello ${name},\ra template literal over lines with ", 1, "String"},
+    {"javascript.kvs", "`hello ${name},\ra template literal over lines with ", 1, "String|Escape|Identifier|Escape|String"},
+    {"javascript.kvs", "/[\\s,]+/g", 1, "String"},
+    {"javascript.kvs", "count/2", 1, "Identifier|Operator|Number"},
     {"javascript.kvs", "\\`", 1, "Escape"},
     {"javascript.kvs", "and \"quotes\" inside`", 1, "String"},
     {"javascript.kvs", "'single \\'escaped\\' /* not a comment */'", 1, "String"},
@@ -281,7 +283,7 @@ const StyleCase kStyleCases[] = {
     {"html.kvs", "// JavaScript inside HTML", 1, "Comment"},
     {"html.kvs", "const", 1, "Keyword"},
     {"html.kvs", "\"a string with </b> inside\"", 1, "String"},
-    {"html.kvs", "template\rover lines ${n}`", 1, "String"},
+    {"html.kvs", "template\rover lines ${n}`", 1, "String|Escape|Identifier|Escape|String"},
     {"html.kvs", "</script", 1, "Tag"},
     {"html.kvs", "</SCRIPT", 1, "Tag"},
     {"html.kvs", "</body", 1, "Tag"},
@@ -307,7 +309,7 @@ const StyleCase kStyleCases[] = {
     {"csharp.kvs", "#region", 1, "Preprocessor"},
     {"csharp.kvs", "@\"C:\\no\\escapes\\here \"\"quoted\"\" and\ra second line of the verbatim string\"", 1,
      "String"},
-    {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String"},
+    {"csharp.kvs", "$\"count = {count,5:D}\"", 1, "String|Identifier|Plain|Number|Operator|Identifier|String"},
     {"csharp.kvs", "A raw string over lines with \"quotes\".", 1, "String"},
     {"csharp.kvs", "9.99m", 1, "Number"},
     {"csharp.kvs", "decimal", 1, "Type"},
@@ -456,8 +458,8 @@ std::string RescanMismatch(TKivParser& parser, const std::string& text) {
   const auto full = kiv::testing::Highlight(parser, text);
   for (std::size_t line = 1; line < text.size(); ++line) {
     if (text[line - 1] != '\r') continue;
-    const auto [start, value] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
-    const auto again = kiv::testing::Highlight(parser, text, start, value);
+    const auto [start, value, previous] = kiv::testing::RestartPoint(parser, full, static_cast<CharIndex>(line));
+    const auto again = kiv::testing::Highlight(parser, text, start, value, previous);
     for (std::size_t i = static_cast<std::size_t>(start); i < text.size(); ++i)
       if (again.Values[i] != full.Values[i])
         return "re-scan for the line at " + std::to_string(line) + " from " + std::to_string(start) +

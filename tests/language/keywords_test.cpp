@@ -185,6 +185,33 @@ TEST(Keywords, CaseInsensitiveWordsAreStoredInLowerCase) {
   EXPECT_EQ(MatchAt(kw, "\xe9t\xe9", 0, false).end, nullptr);
 }
 
+// Every letter folds, at the start, inside and at the end of a word, whichever case the word and
+// the text are written in, forward and backward. (A fold that missed one letter passed before.)
+TEST(Keywords, EveryLetterMatchesInEitherCaseWhenMatchingIgnoresCase) {
+  for (char l = 'a'; l <= 'z'; ++l) {
+    const char u = static_cast<char>(l - 'a' + 'A');
+    const std::string words[] = {std::string(1, l), std::string("q") + l + "q", std::string("qq") + u};
+    const std::string texts[] = {std::string(1, u), std::string("Q") + u + "q", std::string("qQ") + l};
+    for (int i = 0; i < 3; ++i) {
+      TKeywords kw;
+      kw.ActiveStates = kState0;
+      kw.Add(words[i], false, TKiv_CharGroup(), kState0, 7);
+      const Match forward = MatchAt(kw, texts[i] + " ", 0, false);
+      ASSERT_NE(forward.end, nullptr) << words[i] << " / " << texts[i];
+      EXPECT_EQ(forward.count, static_cast<std::int32_t>(texts[i].size())) << texts[i];
+      // Stored reversed and read backward from the end, as templates are matched.
+      TKeywords reversed;
+      reversed.ActiveStates = kState0;
+      reversed.Add(std::string(words[i].rbegin(), words[i].rend()), false, TKiv_CharGroup(), kState0, 8);
+      const Match back = MatchAt(reversed, " " + texts[i], static_cast<CharIndex>(texts[i].size()), false, false);
+      ASSERT_NE(back.end, nullptr) << words[i] << " / " << texts[i] << " backward";
+      EXPECT_EQ(back.count, static_cast<std::int32_t>(texts[i].size())) << texts[i];
+      std::int32_t len = -1;
+      EXPECT_NE(kw.MatchKeyword(LowerCase(texts[i]), len, true), nullptr) << texts[i];
+    }
+  }
+}
+
 TEST(Keywords, NoMatchLeavesTheStreamOneCharacterOn) {
   TKeywords kw;
   kw.Add("begin", false, TKiv_CharGroup(), kState0, 1);

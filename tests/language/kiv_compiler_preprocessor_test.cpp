@@ -21,6 +21,12 @@ using V = std::vector<std::string>;
 const std::string kLineEnds[] = {"\r\n", "\n", "\r"};
 const std::string kAt = "Unknown character in input stream: #$40";
 
+// The text of an error inside an included file: the file and the position there.
+std::string InFile(const std::string& path, int line, int column, const std::string& msg) {
+  return "in #include file " + path + " near line " + std::to_string(line) + ", Column " +
+         std::to_string(column) + ": " + msg;
+}
+
 // ---- #define and expansion ---------------------------------------------------------------------
 
 TEST(KivCompilerPreprocessor, AMacroIsReplacedByItsText) {
@@ -36,11 +42,13 @@ TEST(KivCompilerPreprocessor, ScanningResumesAfterAMacroUseThatEndsInAnotherMacr
             (V{"options", "=", "#1024", "or", "#2048", "+", "#1"}));
 }
 
-TEST(KivCompilerPreprocessor, AMacroUseOccupiesTheColumnsOfItsName) {
-  EXPECT_EQ(ErrorOf("#define OPTS __OPT_WORDWRAP\nname OPTS @"), At(2, 12, kAt));
-  // An error inside a macro's text is reported just after the use.
-  EXPECT_EQ(ErrorOf("#define BAD @\nname BAD"), At(2, 9, kAt));
-  EXPECT_EQ(ErrorOf("#define BAD unknownword\n  BAD"), At(2, 6, "Identifier \"unknownword\" Unknown"));
+TEST(KivCompilerPreprocessor, ColumnsCountOnThroughAMacrosText) {
+  // "name " 5, "OPTS" 4, its text "__OPT_WORDWRAP" 14 and that macro's text "1024" 4, " " 1, "@" 1.
+  EXPECT_EQ(ErrorOf("#define OPTS __OPT_WORDWRAP\nname OPTS @"), At(2, 30, kAt));
+  EXPECT_EQ(ErrorOf("#define BAD @\nname BAD"), At(2, 10, kAt));
+  EXPECT_EQ(ErrorOf("#define BAD unknownword\n  BAD"), At(2, 17, "Identifier \"unknownword\" Unknown"));
+  // The line does not change: a macro's text holds no line end.
+  EXPECT_EQ(ErrorOf("#define E\nE E E @"), At(2, 8, kAt));
 }
 
 TEST(KivCompilerPreprocessor, AMacroWhoseTextIsItsOwnNameIsIgnored) {
@@ -49,10 +57,11 @@ TEST(KivCompilerPreprocessor, AMacroWhoseTextIsItsOwnNameIsIgnored) {
 }
 
 TEST(KivCompilerPreprocessor, RecursiveExpansionIsReportedWithTheLowerCasedName) {
-  EXPECT_EQ(ErrorOf("ver200"), At(1, 7, "Recursive expansion of macro 'ver200'"));
-  EXPECT_EQ(ErrorOf("name VER200"), At(1, 12, "Recursive expansion of macro 'ver200'"));
-  EXPECT_EQ(ErrorOf("#define A B\n#define B A\nA"), At(3, 2, "Recursive expansion of macro 'a'"));
-  EXPECT_EQ(ErrorOf("#define Loop 1 + LOOP\nloop"), At(2, 5, "Recursive expansion of macro 'loop'"));
+  // Reported where the name is read again inside the text.
+  EXPECT_EQ(ErrorOf("ver200"), At(1, 13, "Recursive expansion of macro 'ver200'"));
+  EXPECT_EQ(ErrorOf("name VER200"), At(1, 18, "Recursive expansion of macro 'ver200'"));
+  EXPECT_EQ(ErrorOf("#define A B\n#define B A\nA"), At(3, 4, "Recursive expansion of macro 'a'"));
+  EXPECT_EQ(ErrorOf("#define Loop 1 + LOOP\nloop"), At(2, 13, "Recursive expansion of macro 'loop'"));
 }
 
 TEST(KivCompilerPreprocessor, LongMacroChainsNeitherRecurseNorLoop) {
@@ -60,8 +69,11 @@ TEST(KivCompilerPreprocessor, LongMacroChainsNeitherRecurseNorLoop) {
   const int n = 3000;
   for (int i = 0; i < n; ++i) script += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + "\n";
   EXPECT_EQ(Lex(script + "#define M" + std::to_string(n) + " 5\nM0"), V{"#5"});
+  // The columns of every name read on the way: "M0" .. "M999" and "M1000" .. "M3000", and "m0".
+  int column = 0;
+  for (int i = 0; i <= n; ++i) column += 1 + static_cast<int>(std::to_string(i).size());
   EXPECT_EQ(ErrorOf(script + "#define M" + std::to_string(n) + " m0\nM0"),
-            At(n + 2, 3, "Recursive expansion of macro 'm0'"));
+            At(n + 2, column + 2 + 1, "Recursive expansion of macro 'm0'"));
 }
 
 TEST(KivCompilerPreprocessor, TheNameMayFollowOnALaterLine) {
@@ -285,7 +297,8 @@ TEST(KivCompilerPreprocessor, AFileThatIncludesItselfIsARecursion) {
   ScratchDir dir;
   dir.Write("a.inc", "#include <a.inc>\n");
   EXPECT_EQ(ErrorOf("#include <a.inc>", dir.Path()),
-            At(1, 17, "Recursive expansion of macro '-file-: " + dir.Path() + "/a.inc'"));
+            At(1, 1, InFile(dir.Path() + "/a.inc", 1, 17,
+                            "Recursive expansion of macro '-file-: " + dir.Path() + "/a.inc'")));
 }
 
 TEST(KivCompilerPreprocessor, AScriptThatIncludesItsOwnFileStopsAtTheSecondInclusion) {
@@ -293,22 +306,26 @@ TEST(KivCompilerPreprocessor, AScriptThatIncludesItsOwnFileStopsAtTheSecondInclu
   const std::string script = "name\n#include <main.kiv>\n";
   dir.Write("main.kiv", script);
   EXPECT_EQ(ErrorOf(script, dir.Path()),
-            At(2, 20, "Recursive expansion of macro '-file-: " + dir.Path() + "/main.kiv'"));
+            At(2, 1, InFile(dir.Path() + "/main.kiv", 2, 20,
+                            "Recursive expansion of macro '-file-: " + dir.Path() + "/main.kiv'")));
 }
 
 TEST(KivCompilerPreprocessor, AFileThatIncludesItselfThroughOthersIsARecursion) {
   ScratchDir dir;
   dir.Write("a.inc", "name\n#include <b.inc>\n");
   dir.Write("b.inc", "case\n#include <a.inc>\n");
+  // Named by the innermost file, where the recursion is met; placed at the script's #include.
   EXPECT_EQ(ErrorOf("#include <a.inc>", dir.Path()),
-            At(2, 17, "Recursive expansion of macro '-file-: " + dir.Path() + "/a.inc'"));
+            At(1, 1, InFile(dir.Path() + "/b.inc", 2, 17,
+                            "Recursive expansion of macro '-file-: " + dir.Path() + "/a.inc'")));
 }
 
 TEST(KivCompilerPreprocessor, AFileIsRecognisedWhateverPathNamesIt) {
   ScratchDir dir;
   dir.Write("a.inc", "#include <./a.inc>\n");
   EXPECT_EQ(ErrorOf("#include <a.inc>", dir.Path()),
-            At(1, 19, "Recursive expansion of macro '-file-: " + dir.Path() + "/./a.inc'"));
+            At(1, 1, InFile(dir.Path() + "/a.inc", 1, 19,
+                            "Recursive expansion of macro '-file-: " + dir.Path() + "/./a.inc'")));
 }
 
 TEST(KivCompilerPreprocessor, AFileMayBeIncludedAgainOnceItHasBeenRead) {
@@ -324,10 +341,20 @@ TEST(KivCompilerPreprocessor, AFileMayBeIncludedAgainOnceItHasBeenRead) {
   EXPECT_EQ(Lex("#include <f0.inc>", dir.Path()), expected);
 }
 
-TEST(KivCompilerPreprocessor, PositionsInsideAnIncludedFileAreThatFilesOwn) {
+TEST(KivCompilerPreprocessor, AnErrorInAnIncludedFileNamesItAndStandsAtTheInclude) {
   ScratchDir dir;
   dir.Write("n.inc", "name\n  @");
-  EXPECT_EQ(ErrorOf("case\n#include <n.inc>", dir.Path()), At(2, 4, kAt));
+  const std::string file = dir.Path() + "/n.inc";
+  EXPECT_EQ(ErrorOf("case\n#include <n.inc>", dir.Path()), At(2, 1, InFile(file, 2, 4, kAt)));
+  EXPECT_EQ(ErrorOf("case\n  name #include <n.inc>", dir.Path()), At(2, 8, InFile(file, 2, 4, kAt)));
+  // Through a second file: the position in the innermost, the #include of the script itself.
+  dir.Write("outer.inc", "\n\n#include <n.inc>\n");
+  EXPECT_EQ(ErrorOf("\n\n\n #include <outer.inc>", dir.Path()), At(4, 2, InFile(file, 2, 4, kAt)));
+  // An included file's own include that cannot be opened.
+  dir.Write("bad.inc", "name\n#include <gone.inc>");
+  EXPECT_EQ(ErrorOf("#include <bad.inc>", dir.Path()),
+            At(1, 1, InFile(dir.Path() + "/bad.inc", 2, 20,
+                            "Unable to open #include file <" + dir.Path() + "/gone.inc>")));
 }
 
 TEST(KivCompilerPreprocessor, TheIncludingFilesPositionComesBackAfterAnInclude) {
@@ -345,6 +372,18 @@ TEST(KivCompilerPreprocessor, IncludedFilesShareMacrosAndConditionals) {
   EXPECT_EQ(Lex("#include <m.inc>\nFROM_INC", dir.Path()), V{"#42"});
   EXPECT_EQ(Lex("#include <cond.inc>\nname\n#endif\ncase", dir.Path()), V{"case"});
   EXPECT_EQ(Lex("#define INC #include <c.inc>\nINC case", dir.Path()), (V{"name", "case"}));
+}
+
+TEST(KivCompilerPreprocessor, AnIncludedFileMayStartWithAByteOrderMarkAndHoldsNoNul) {
+  ScratchDir dir;
+  dir.Write("bom.inc", "\xEF\xBB\xBFname\n");
+  EXPECT_EQ(Lex("#include <bom.inc>\ncase", dir.Path()), (V{"name", "case"}));
+  dir.Write("nul.inc", std::string("name\n 'a\0'", 10));
+  EXPECT_EQ(ErrorOf("#include <nul.inc>", dir.Path()),
+            At(1, 1, InFile(dir.Path() + "/nul.inc", 2, 4, "Unknown character in input stream: #$00")));
+  // The end of an included file is no NUL in it.
+  dir.Write("end.inc", "name");
+  EXPECT_EQ(Lex("#include <end.inc>'x'", dir.Path()), (V{"name", "'x'"}));
 }
 
 TEST(KivCompilerPreprocessor, AnIncludedFileEndsItsOwnLiteralsAndComments) {

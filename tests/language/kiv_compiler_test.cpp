@@ -207,6 +207,40 @@ TEST(KivCompiler, LiteralsHideCommentsAndDirectives) {
   EXPECT_EQ(ErrorOf("'ab' @"), At(1, 7, "Unknown character in input stream: #$40"));
 }
 
+TEST(KivCompiler, ANulByteInTheScriptIsAnErrorAtItsPosition) {
+  using namespace std::string_literals;
+  const std::string kNul = "Unknown character in input stream: #$00";
+  struct Case {
+    std::string script;
+    int line, column;
+  };
+  const Case cases[] = {
+      {"name\0case"s, 1, 5},                // between lexemes
+      {"name \0"s, 1, 6},                   // the last byte
+      {"\0name"s, 1, 1},                    // the first byte
+      {"%%language\n  Name = 'a\0b'"s, 2, 12},  // inside a literal
+      {"'ab\\\0'"s, 1, 5},                  // after a backslash in a literal
+      {"/* a\n b\0 */ name"s, 2, 3},          // inside a block comment
+      {"// a\0\nname"s, 1, 5},                // inside a line comment
+      {"#define A 1\0 2\nA"s, 1, 12},        // inside a #define text
+      {"#include <a\0b>"s, 1, 12},             // inside an #include name
+      {"#ifdef UNDEFINED\n name \0\n#endif"s, 2, 7},  // in a skipped branch
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf(c.script), At(c.line, c.column, kNul)) << ::testing::PrintToString(c.script);
+  // A script without one still ends at its end.
+  EXPECT_EQ(Lex("name 'abc"), (V{"name", "'abc'"}));
+}
+
+TEST(KivCompiler, AByteOrderMarkAtTheStartIsSkipped) {
+  EXPECT_EQ(Lex("\xEF\xBB\xBFname case"), (V{"name", "case"}));
+  EXPECT_EQ(Lex("\xEF\xBB\xBF"), V{});
+  // Positions count from the text after the mark.
+  EXPECT_EQ(ErrorOf("\xEF\xBB\xBF@"), At(1, 2, "Unknown character in input stream: #$40"));
+  // Elsewhere its bytes are no white space.
+  EXPECT_EQ(ErrorOf("name \xEF\xBB\xBF"), At(1, 7, "Unknown character in input stream: #$ef"));
+}
+
 TEST(KivCompiler, EscapeSequencesDecodeByTheTable) {
   struct Case {
     const char* raw;
@@ -327,7 +361,8 @@ TEST(KivCompiler, ADerivedCompilerDrivesTheReaderAndReportsThroughIt) {
   SumCompiler c(s, "");
   EXPECT_TRUE(c.HasMacro("one"));
   EXPECT_EQ(c.Parse(), 260);
-  EXPECT_EQ(SumError("name clRed"), At(1, 11, "'=' expected"));
+  // The macro's text "255" counts three columns after the name's five.
+  EXPECT_EQ(SumError("name clRed"), At(1, 14, "'=' expected"));
   EXPECT_EQ(SumError("name =\n   +"), At(2, 5, "Expression expected"));
 }
 

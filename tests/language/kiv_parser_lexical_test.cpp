@@ -52,6 +52,16 @@ TEST(WordsSection, LaterWordsAddTheirStatesToTheValue) {
   EXPECT_EQ(StateRec(p, 7).ValidStates, (TByteSet{0, 3, 5}));
 }
 
+TEST(WordsSection, AWordAddsOnlyItsOwnStatesToAnExistingRecord) {
+  // The rule in state 3 made the record; the word adds state 5, not state 0 as well.
+  TKivParser p;
+  CompileText(p, "%%tokens InState 3 ( 7 'x' 'y' 'z' 0 ) %%words 'w' '' 7 [5]");
+  EXPECT_EQ(StateRec(p, 7).ValidStates, (TByteSet{3, 5}));
+  TKivParser q;
+  CompileText(q, "%%tokens InState 3 ( 7 'x' 'y' 'z' 0 ) %%words 'w' '' 7");
+  EXPECT_EQ(StateRec(q, 7).ValidStates, (TByteSet{0, 3}));
+}
+
 TEST(WordsSection, CaseInForceWhenTheWordIsReadApplies) {
   TKivParser p;
   CompileText(p, "%%words 'Begin' '' 1 %%language Case = __sensitive %%words 'End' '' 2");
@@ -185,6 +195,17 @@ TEST(HandlersSection, BodiesAndEndsOfEveryKind) {
   EXPECT_TRUE(Group(p, p.Handlers[6]->End.GroupIds[0]).EqualTo(GroupOf(TByteSet::Range('a', 'c'))));
 }
 
+TEST(HandlersSection, AQuestionMarkMayFollowACustomBody) {
+  TKivParser p;
+  CompileText(p, "%%handlers 1 match(7) ? 2 match(8) %%map 1 1");
+  EXPECT_EQ(p.Handlers[1]->Body, (TRuleElement{1, 0, 1, 1, 7}));
+  EXPECT_FALSE(p.Handlers[1]->End.Present());
+  EXPECT_EQ(p.Handlers[2]->Body, (TRuleElement{0, 0, 1, 1, 8}));
+  EXPECT_EQ(p.Settings().GetMapEntry(1), 1);
+  // A custom body takes no end: a literal after it ends the section.
+  EXPECT_EQ(CompileError("%%handlers 1 match(7) ? 'a' 1"), At(1, 28, "Script syntax error"));
+}
+
 TEST(HandlersSection, EndHoldsAtMostFourSpecifiers) {
   TKivParser p;
   CompileText(p, "%%handlers 1 'a' '[a]bc\\t' 1");
@@ -223,7 +244,7 @@ TEST(HandlersSection, Errors) {
 }
 
 TEST(HandlersSection, BuiltInIdsOutsideTheirRangesAreRefused) {
-  for (int id : {3, 9, 21, -1, 1000}) {
+  for (int id : {6, 9, 21, -1, 1000}) {
     const std::string script =
         "%%handlers 1 " + (id < 0 ? "(0 - " + std::to_string(-id) + ")" : std::to_string(id));
     const std::string msg = CompileError(script);
@@ -304,7 +325,7 @@ TEST(TokensSection, RecogniserStartSets) {
 TEST(TokensSection, StartMustBeATokenRecogniser) {
   EXPECT_EQ(CompileError("%%tokens 1 9"), At(1, 13, "Script syntax error"));
   EXPECT_EQ(CompileError("%%tokens 1 21"), At(1, 14, "Script syntax error"));
-  EXPECT_EQ(CompileError("%%tokens 1 _WEB_CHAR"), At(1, 21, "Script syntax error"));
+  EXPECT_EQ(CompileError("%%tokens 1 _WEB_CHAR"), At(1, 22, "Script syntax error"));
 }
 
 TEST(TokensSection, AmbiguousStartsInOneTable) {
@@ -367,7 +388,7 @@ TEST(TokensSection, BodiesAndEnds) {
 
 TEST(TokensSection, BuiltInBodiesAndEndsMustBeCharacterHandlers) {
   for (const char* rule :
-       {"1 'a' 3 'b' 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
+       {"1 'a' 6 'b' 0", "1 'a' 'b' 3 0", "1 'a' __STD_NUMBER 'b' 0", "1 'a' 'b' 10 0", "1 'a' 'b' (0 - 1) 0"}) {
     const std::string msg = CompileError(std::string("%%tokens ") + rule);
     EXPECT_NE(msg.find("cannot be used here"), std::string::npos) << rule << " -> " << msg;
   }

@@ -485,7 +485,10 @@ TEST(StoredParser, ALaterVersionMayAppendToTheImage) {
   TKivParser p("P");
   CompileText(p, kRichScript);
   TKivParser q("Q");
-  Load(q, Form(ImageOf(Emit(p)) + "later fields", 52));
+  // Version 52's extension block (its size, no transparent values, no records, no ends), then
+  // what a later version adds.
+  const std::string noExtensions = L(40) + std::string(32, '\0') + L(0) + L(0);
+  Load(q, Form(ImageOf(Emit(p)) + noExtensions + "later fields", 53));
   ExpectSameTables(p, q);
 }
 

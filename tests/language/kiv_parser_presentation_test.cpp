@@ -62,9 +62,9 @@ TEST(EffectsSection, FontStyleNumbersOutsideZeroToSevenAreIgnored) {
 }
 
 TEST(EffectsSection, Errors) {
-  EXPECT_EQ(CompileError("%%effects 1 fsBold 0 0"), At(1, 19, "'[' expected"));
-  EXPECT_EQ(CompileError("%%effects 1 [fsBold 0 0"), At(1, 22, "']' expected"));
-  EXPECT_EQ(CompileError("%%effects 1 [fsBold, *] 0 0"), At(1, 23, "Bad font style specifier"));
+  EXPECT_EQ(CompileError("%%effects 1 fsBold 0 0"), At(1, 20, "'[' expected"));
+  EXPECT_EQ(CompileError("%%effects 1 [fsBold 0 0"), At(1, 23, "']' expected"));
+  EXPECT_EQ(CompileError("%%effects 1 [fsBold, *] 0 0"), At(1, 24, "Bad font style specifier"));
   EXPECT_EQ(CompileError("%%effects 1 [] 0"), At(1, 17, "Expression expected"));
   EXPECT_EQ(CompileError("%%effects 256 [] 0 0"), "plain: Range error, value outwith 0 .. 255");
 }
@@ -245,6 +245,15 @@ TEST(KeysSection, NamesWithoutKeys) {
 TEST(KeysSection, ConflictingSequencesRaiseTheKeyMapsError) {
   TKivParser p;
   EXPECT_THROW(CompileText(p, "%%keys 1 ( [ctrl] 'K' ) 2 ( [ctrl] 'K', 'B' )"), EAmbigiousKeyPair);
+  // The message names both actions, also before the script has named them, and the sequences.
+  const char* script = "%%keys caUNDO ( [ctrl] 'z' ) 'Undo' 100 ( [ctrl, shift] 'z' | [ctrl] 'Z' ) 'Mine'";
+  try {
+    TKivParser q;
+    CompileText(q, script);
+    ADD_FAILURE() << "no error";
+  } catch (const EAmbigiousKeyPair& e) {
+    EXPECT_EQ(e.Message(), "Duplicate key sequence definition for\r\n\"action 100\" and \"Undo\" (Ctrl+Z)");
+  }
 }
 
 TEST(KeysSection, NegativeActionCodesAreRefused) {

@@ -65,6 +65,30 @@ TEST(KivParserScanner, WordsWinOverRulesAndNeedTheirFollowGroup) {
   EXPECT_EQ(ScanAll(p, "int integer"), (Tokens{{1, 3}, {0, 1}, {7, 7}}));
 }
 
+// With matching that ignores case, every letter of the alphabet matches in either case, in the
+// highlighter's own words and in its keyword tables, at the start, inside and at the end of a word.
+TEST(KivParserScanner, CaseInsensitiveWordsAndKeywordTablesFoldEveryLetter) {
+  std::string script = "%%language Case = __insensitive\n%%words\n";
+  std::string table = "%%kwtables ForState [] EndsWith '[^a-zA-Z]' (\n 2 is ";
+  for (char l = 'a'; l <= 'z'; ++l) {
+    const char u = static_cast<char>(l - 'a' + 'A');
+    // Words written in lower case and in upper case; table words of both cases as well.
+    script += std::string("'") + l + "1" + l + "' '[^a-zA-Z]' 1\n'2" + u + "' '[^a-zA-Z]' 1\n";
+    table += std::string(l == 'a' ? "" : ", ") + "'3" + l + "3', '4" + u + "'";
+  }
+  script += table + "\n)\n";
+  TKivParser p;
+  CompileText(p, script);
+  for (char l = 'a'; l <= 'z'; ++l) {
+    const char u = static_cast<char>(l - 'a' + 'A');
+    const std::pair<std::string, TToken> cases[] = {
+        {std::string(1, u) + "1" + u, {1, 3}}, {std::string(1, u) + "1" + l, {1, 3}}, {std::string("2") + l, {1, 2}},
+        {std::string("3") + u + "3", {2, 3}},  {std::string("4") + l, {2, 2}},       {std::string("4") + u, {2, 2}},
+    };
+    for (const auto& [text, token] : cases) EXPECT_EQ(FirstToken(p, text + " "), token) << text;
+  }
+}
+
 TEST(KivParserScanner, HandlerContinuesAWordToItsEnd) {
   TKivParser p;
   CompileText(p, "%%Words\n'/*' '' 3\n%%Handlers\n3 '[^\\0]' ? '*/' _use_\n");

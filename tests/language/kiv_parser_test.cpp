@@ -106,7 +106,8 @@ TEST(KivParser, ErrorPositionIsKeptAfterFailure) {
       {"%%language\nName 'x'", 2, 9, "'=' expected"},
       {"%%language\n  Name = 12", 2, 12, "String value expected"},
       {"%%language\n Name = foo", 2, 12, "Identifier \"foo\" Unknown"},
-      {"%%map\n1\n\n  2 3 x", 4, 8, "Expression expected"},
+      {"%%map\n1\n\n  2 3 x", 4, 8, "Identifier \"x\" Unknown"},
+      {"%%map\n1\n\n  2 (3", 4, 7, "Expression expected"},
       {"%%tokens 1 '[a-z]' ? 'x' 0", 1, 21, "Expression expected"},
       {"%%words 'if' 'ab' 1", 1, 18, "Single character specifier expected"},
   };
@@ -179,7 +180,7 @@ TEST(KivParser, ExpressionsAreThirtyTwoBitArithmetic) {
   }
 }
 
-TEST(KivParser, AnyErrorInsideAnExpressionIsExpressionExpected) {
+TEST(KivParser, AGrammarErrorInsideAnExpressionIsExpressionExpected) {
   struct Case {
     const char* script;
     int column;
@@ -190,11 +191,56 @@ TEST(KivParser, AnyErrorInsideAnExpressionIsExpressionExpected) {
       {"%%language Options = )", 23},       // starts no primary
       {"%%language Options = 1 + ", 26},    // operand missing
       {"%%language Options = 1 + +", 27},
-      {"%%language Options = -1", 23},       // a negative literal needs a subtraction
-      {"%%language Options = 1 + xyz", 29},  // the unknown word is read inside the expression
+      {"%%language Options = -1", 23},  // a negative literal needs a subtraction
+      {"%%language Options = (1 + (2 name)", 34},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CompileError(c.script), At(1, c.column, "Expression expected")) << c.script;
+}
+
+TEST(KivParser, TheReadersOwnErrorsInsideAnExpressionAreReportedAsThemselves) {
+  const std::string dir = "/nonexistent-kiv-scripts";
+  struct Case {
+    std::string script;
+    int line, column;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The token after the expression is read ahead: an error there is not the expression's.
+      {"%%language Options = 1\nxyz", 2, 4, "Identifier \"xyz\" Unknown"},
+      {"%%language Options = 1\n#include <gone.kvi>", 2, 20,
+       "Unable to open #include file <" + dir + "/gone.kvi>"},
+      {"%%language Options = (1 + 2)\n@", 2, 2, "Unknown character in input stream: #$40"},
+      {"%%language Options = 1 + xyz", 1, 29, "Identifier \"xyz\" Unknown"},
+      {"%%language Options = (xyz)", 1, 26, "Identifier \"xyz\" Unknown"},
+      {"%%effects 1 [1, xyz] 0 0", 1, 20, "Identifier \"xyz\" Unknown"},
+  };
+  for (const auto& c : cases) {
+    TKivParser p;
+    p.Script = dir + "/main.kvs";
+    EXPECT_EQ(CompileError(p, c.script), At(c.line, c.column, c.message)) << c.script;
+  }
+}
+
+TEST(KivParser, ExpressionsNestToABoundedDepth) {
+  const int limit = TKivParser::kMaxExpressionDepth;
+  const std::string deep = std::string(static_cast<std::size_t>(limit), '(') + "7" +
+                           std::string(static_cast<std::size_t>(limit), ')');
+  TKivParser p;
+  CompileText(p, "%%language Options = " + deep);
+  EXPECT_EQ(p.Settings().OptionFlags, 7u);
+  // One level more is refused at the parenthesis that opens it, and so is a crafted script of
+  // 200,000 levels (which would otherwise exhaust the stack).
+  const std::string message =
+      "Expression nested too deeply (at most " + std::to_string(limit) + " levels of parentheses)";
+  EXPECT_EQ(CompileError("%%language Options = (" + deep + ")"), At(1, 22 + limit + 1, message));
+  EXPECT_EQ(CompileError("%%map 1 " + std::string(200000, '(')), At(1, 9 + limit + 1, message));
+  // Depth is counted per nesting, not per expression: many shallow ones are fine.
+  std::string many = "%%map";
+  for (int i = 0; i < 1000; ++i) many += " ((1)) ((2))";
+  TKivParser q;
+  CompileText(q, many);
+  EXPECT_EQ(q.Settings().GetMapEntry(1), 2);
 }
 
 TEST(KivParser, SetsTakeListsWithOrWithoutCommas) {
@@ -278,6 +324,28 @@ TEST(KivParser, CompileScriptReadsTheFileAndIncludesBesideIt) {
   p.CompileScript();
   EXPECT_EQ(p.Settings().LanguageName, "From file");
   EXPECT_EQ(p.Settings().GetMapEntry(7), 3);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(KivParser, AnErrorInAnIncludedFilePlacesErrorLineAtTheInclude) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kiv_parser_include_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "styles.inc") << "%%map 7 3\n%%map 8 (4 +\n 5 6) 7\n";
+  TKivParser p;
+  p.Script = (dir / "main.kvs").string();
+  const std::string error =
+      CompileError(p, "%%language Name = 'x'\n\n   #include <styles.inc>\n%%map 9 9\n");
+  EXPECT_EQ(error, At(3, 4,
+                      "in #include file " + (dir / "styles.inc").string() +
+                          " near line 3, Column 5: Expression expected"));
+  EXPECT_EQ(p.ErrorLine, 2);
+  EXPECT_EQ(p.ErrorColumn, 3);
+  // A plain error (no position of its own) inside the file is placed there too.
+  std::ofstream(dir / "range.inc") << "\n%%map 7 300 8 9\n";
+  EXPECT_EQ(CompileError(p, "\n#include <range.inc>\n"), "plain: Range error, value outwith 0 .. 255");
+  EXPECT_EQ(p.ErrorLine, 1);
+  EXPECT_EQ(p.ErrorColumn, 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -94,6 +94,9 @@ TEST(ScriptWords, PredefinedMacrosHaveTheirDocumentedValues) {
       {"_PASCAL_CHAR", 0},
       {"_WEB_CHAR", 1},
       {"_ORIGINAL_CHAR", 2},
+      {"_DELIMITED_LINES", 3},
+      {"_DELIMITED_LINES_INDENTED", 4},
+      {"_INDENTED_LINES", 5},
       {"__STD_IDENTIFIER", 10},
       {"__STD_C_NUMBER_OR_FP_SIGNED", 15},
       {"__STD_C_STRING_SQ", 20},
@@ -127,9 +130,9 @@ TEST(ScriptWords, PredefinedMacrosHaveTheirDocumentedValues) {
       {"OEM_CHARSET", 255},
   };
   for (const Case& c : cases) EXPECT_EQ(Lex(c.name), V{"#" + std::to_string(c.value)}) << c.name;
-  // The whole table, group by group: marker 1, scanner words 9, options 27, handlers 3,
+  // The whole table, group by group: marker 1, scanner words 9, options 27, handlers 6,
   // recognisers 11, font styles 4, colours 18, actions 46, keys 23, character sets 18.
-  EXPECT_EQ(PredefinedMacros().size(), 160u);
+  EXPECT_EQ(PredefinedMacros().size(), 163u);
 }
 
 TEST(ScriptWords, TheVersionMarkerIsDefined) {

@@ -95,7 +95,25 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
       {"archive.tar.c", "c"},
       {"x.c/readme", nullptr},
       {"MAKEFILE", nullptr},
-      {"Makefile.am", nullptr},
+      {"Makefile.am", "makefile"},
+      {"x.hxx", "cpp"},
+      {"x.h++", "cpp"},
+      {"x.ipp", "cpp"},
+      {"x.inl", "cpp"},
+      {"x.tcc", "cpp"},
+      {"/usr/include/c++/12/vector", "cpp"},
+      {"x.pyi", "python"},
+      {"x.pyw", "python"},
+      {"x.cjs", "javascript"},
+      {"x.jsx", "javascript"},
+      {"x.xsl", "xml"},
+      {"x.xslt", "xml"},
+      {"Info.plist", "xml"},
+      {"app.csproj", "xml"},
+      {"page.xhtml", "html"},
+      {"x.zsh", "shell"},
+      {"x.ksh", "shell"},
+      {"nginx.conf", "ini"},
       {"x.txt", nullptr},
       {".bashrc", nullptr},
       {"noextension", nullptr},
@@ -122,6 +140,54 @@ TEST(LanguageTable, LoadingAnUnknownBundledLanguageRaises) {
     FAIL() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "unknown language 'cobol'");
+  }
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The detector: name and extension first, then a shebang or a modeline; a header that uses C++.
+TEST(LanguageTable, DetectionByNameShebangModelineAndContent) {
+  struct Case {
+    const char* path;
+    const char* head;
+    const char* language;  // null: none
+    const char* by;
+  };
+  const Case cases[] = {
+      {"Makefile", "", "makefile", "name"},
+      {"x.py", "#!/bin/sh", "python", "extension"},  // the name wins over the shebang
+      {".bashrc", "", "shell", "name"},
+      {"run", "#!/usr/bin/env python3\nprint(1)", "python", "shebang"},
+      {"run", "#!/usr/bin/env -S python3.11 -u", "python", "shebang"},
+      {"run", "#!/bin/sh\n", "shell", "shebang"},
+      {"run", "#! /bin/bash -e", "shell", "shebang"},
+      {"run", "#!/usr/bin/node", "javascript", "shebang"},
+      {"run", "#!/usr/bin/perl-unknown", nullptr, "none"},
+      {"conf", "# vim: set ft=yaml:\na: 1", "yaml", "modeline"},
+      {"conf", "a: 1\n# vi: filetype=sh", "shell", "modeline"},
+      {"x", "/* -*- mode: c++ -*- */", "cpp", "modeline"},
+      {"x", "// -*- C++ -*-", "cpp", "modeline"},
+      {"x", "# -*- coding: utf-8; mode: python -*-", "python", "modeline"},
+      {"x.h", "namespace n { class C; }", "cpp", "content"},
+      {"x.h", "template <typename T> T f();", "cpp", "content"},
+      {"x.h", "int std_open(void); /* a subclass of */", "c", "extension"},
+      {"x.h", "", "c", "extension"},
+      {"x.unknown", "plain text", nullptr, "none"},
+      {"", "", nullptr, "none"},
+  };
+  for (const Case& c : cases) {
+    const TDetection d = DetectLanguage(c.path, c.head);
+    EXPECT_STREQ(DetectedByName(d.By), c.by) << c.path << " / " << c.head;
+    if (c.language == nullptr)
+      EXPECT_EQ(d.Language, nullptr) << c.path << " / " << c.head;
+    else if (d.Language != nullptr)
+      EXPECT_STREQ(d.Language->Name, c.language) << c.path << " / " << c.head;
+    else
+      ADD_FAILURE() << c.path << " / " << c.head << " chose nothing";
   }
 }
 

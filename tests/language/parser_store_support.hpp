@@ -133,6 +133,7 @@ inline void ExpectSameEnd(const TKivParser& a, const TEndElement& x, const TKivP
   EXPECT_EQ(x.IsHandler, y.IsHandler) << where;
   EXPECT_EQ(x.IsCustom, y.IsCustom) << where;
   EXPECT_EQ(x.HandlerId, y.HandlerId) << where;
+  EXPECT_EQ(x.DelimiterMask, y.DelimiterMask) << where;
   ASSERT_EQ(x.Count, y.Count) << where;
   for (int i = 0; i < x.Count; ++i)
     EXPECT_TRUE(
@@ -191,6 +192,8 @@ inline void ExpectSameTables(const TKivParser& a, const TKivParser& b) {
   EXPECT_TRUE(a.TableStates == b.TableStates);
   EXPECT_EQ(a.NoStateTables, b.NoStateTables);
   EXPECT_EQ(a.UsesCustomParse, b.UsesCustomParse);
+  EXPECT_TRUE(a.Transparent == b.Transparent);
+  EXPECT_EQ(a.UsesPreviousValue(), b.UsesPreviousValue());
   EXPECT_EQ(a.MatchCase, b.MatchCase);
   EXPECT_TRUE(SameBytes(KeywordBytes(*a.Keywords), KeywordBytes(*b.Keywords)));
   EXPECT_TRUE(SameBytes(SettingsBytes(a.Settings()), SettingsBytes(b.Settings())));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory_stream.hpp"
 #include "scan_test_support.hpp"
 
 namespace kiv::testing {
@@ -71,6 +72,49 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, StdRecogniserCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Every digit, in every place a number recogniser reads one: first, inside, last, after a full
+// stop, in an exponent, after a sign. (A recogniser that dropped one digit passed the samples.)
+TEST(StdRecognisers, EveryDigitIsReadInEveryPlaceOfANumber) {
+  struct Shape {
+    std::string Before, After;  // around the digit
+    int Length;                 // of the number read from the start
+    bool Fraction;              // only the floating-point recognisers read it
+    bool Signed;                // only the signed one reads it
+  };
+  const Shape shapes[] = {
+      {"", " ", 1, false, false},      {"", "x", 1, false, false},   {"1", "2;", 3, false, false},
+      {"42", "", 3, false, false},     {"1.", " ", 3, true, false},  {"", ".5 ", 3, true, false},
+      {"1e", " ", 3, true, false},     {"7.5E-", "x", 6, true, false}, {"2e+", "0", 5, true, false},
+      {"-", " ", 2, true, true},       {"+", "1", 3, true, true},
+  };
+  struct Recogniser {
+    std::int32_t Id;
+    bool Fraction, Signed;
+  };
+  const Recogniser recognisers[] = {{11, true, false}, {15, true, true}, {16, false, false}};
+  for (const Recogniser& r : recognisers)
+    for (char d = '0'; d <= '9'; ++d)
+      for (const Shape& shape : shapes) {
+        if ((shape.Fraction && !r.Fraction) || (shape.Signed && !r.Signed)) continue;
+        const std::string text = shape.Before + d + shape.After;
+        TTextFixture t(text);
+        std::int32_t length = 0;
+        EXPECT_TRUE(CallStdRecogniser(r.Id, t.stream, length)) << r.Id << " \"" << text << "\"";
+        EXPECT_EQ(length, shape.Length) << r.Id << " \"" << text << "\"";
+      }
+  // Through a compiled highlighter, whose rules start on the recognisers' start characters.
+  for (const Recogniser& r : recognisers) {
+    TKivParser p;
+    const std::string text = "%%tokens 5 " + std::to_string(r.Id);
+    TCustomMemoryStream in(text.data(), static_cast<std::int64_t>(text.size()));
+    p.CompileFromStream(in);
+    for (char d = '0'; d <= '9'; ++d) {
+      EXPECT_EQ(FirstToken(p, std::string(1, d) + " "), (TToken{5, 1})) << r.Id << " " << d;
+      EXPECT_EQ(FirstToken(p, std::string(1, d) + "0123456789 "), (TToken{5, 11})) << r.Id << " " << d;
+    }
+  }
+}
+
 TEST(StdRecognisers, OriginalCharOnlyForATokenThatStartsALine) {
   // The token so far is the one character before the stream position.
   TTextFixture t("x#ab\r#cd");
@@ -88,7 +132,7 @@ TEST(StdRecognisers, OriginalCharOnlyForATokenThatStartsALine) {
 TEST(StdRecognisers, TableHoldsEveryBuiltIn) {
   for (std::int32_t id = 0; id <= kLastTokenRecogniser; ++id)
     EXPECT_EQ(StdRecognisers[static_cast<std::size_t>(id)] != nullptr,
-              IsCharHandlerId(id) || IsTokenRecogniserId(id))
+              (IsCharHandlerId(id) && !IsDelimiterHandlerId(id)) || IsTokenRecogniserId(id))
         << id;
 }
 

@@ -18,7 +18,7 @@ TEST(StrData, NullBufferIsEmpty) {
   EXPECT_EQ(p, nullptr);
 }
 
-TEST(StrData, AppendCreatesTheRecordAndGrowsTo63ThenBy64) {
+TEST(StrData, AppendCreatesTheRecordAndGrowsTo63ThenDoubles) {
   TStrData* p = nullptr;
   TKiv_AppendStrChar(p, 'a');
   ASSERT_NE(p, nullptr);
@@ -34,9 +34,22 @@ TEST(StrData, AppendCreatesTheRecordAndGrowsTo63ThenBy64) {
     ASSERT_EQ(p->Buffer[p->Length], '\0') << i;
   }
   EXPECT_EQ(p->Length, 200);
-  // 63 -> 127 at length 63, -> 191 at 127, -> 255 at 191.
+  // 63 -> 127 at length 63, -> 255 at 127.
   EXPECT_EQ(p->Capacity, 255);
   EXPECT_EQ(std::string(p->Buffer, static_cast<std::size_t>(p->Length)), expected);
+  // Each growth doubles: a million characters need a handful of blocks, not 16,000.
+  int growths = 0;
+  for (int i = 200; i < 1000000; ++i) {
+    const std::int32_t before = p->Capacity;
+    TKiv_AppendStrChar(p, 'x');
+    if (p->Capacity != before) {
+      ++growths;
+      ASSERT_EQ(p->Capacity, before * 2 + 1) << i;
+    }
+  }
+  EXPECT_EQ(p->Capacity, 1048575);
+  EXPECT_EQ(growths, 12);
+  EXPECT_EQ(p->Buffer[p->Length], '\0');
   TKiv_DisposeStrData(p);
   EXPECT_EQ(p, nullptr);
 }

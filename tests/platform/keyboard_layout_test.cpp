@@ -64,5 +64,42 @@ TEST(CharToKey, EveryPrintableCharacterHasItsOwnKey) {
   }
 }
 
+TEST(KeyboardLayout, KeyToCharGivesBackEveryCharacterAKeyTypes) {
+  for (int c = 0; c < 256; ++c) {
+    const std::int16_t key = CharToKey(static_cast<Byte>(c));
+    if (key < 0) continue;
+    EXPECT_EQ(KeyToChar(static_cast<Byte>(key & 0xFF), static_cast<std::int16_t>(key & 0x700)), c) << c;
+  }
+}
+
+TEST(KeyboardLayout, KeyToCharOfKeysThatTypeNothingOrSomethingElse) {
+  struct Case {
+    int vk;
+    std::int16_t modifiers;
+    int c;
+  };
+  const Case cases[] = {
+      {'Q', 0, 'q'},
+      {'Q', kcShift, 'Q'},
+      {'J', kcCtrl, 10},
+      {'J', kcCtrl | kcShift, 10},
+      {'5', kcCtrl, -1},
+      {'5', kcShift, '%'},
+      {VK_RETURN, kcShift, 13},
+      {VK_TAB, kcCtrl, -1},
+      {VK_LEFT, 0, -1},
+      {VK_F1, 0, -1},
+      {VK_DELETE, 0, -1},
+      {VK_NUMPAD0 + 7, 0, '7'},
+      {VK_ADD, 0, '+'},
+      {VK_OEM_4, kcCtrl | kcShift, -1},
+      {VK_OEM_MINUS, kcCtrl, -1},
+      {'X', kcAlt, -1},
+      {'X', kcCtrl | kcAlt, -1},
+      {VK_SHIFT, kcShift, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyToChar(static_cast<Byte>(c.vk), c.modifiers), c.c) << c.vk << " " << c.modifiers;
+}
+
 }  // namespace
 }  // namespace kiv

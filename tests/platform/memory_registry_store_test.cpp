@@ -1,5 +1,5 @@
 // The in-memory registry's text form: exact layout, round trip, and refusal of malformed text.
-#include "platform/headless/memory_registry_store.hpp"
+#include "platform/memory_registry_store.hpp"
 
 #include <gtest/gtest.h>
 

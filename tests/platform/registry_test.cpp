@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/memory_registry_store.hpp"
+#include "platform/memory_registry_store.hpp"
 
 namespace kiv {
 namespace {

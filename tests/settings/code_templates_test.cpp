@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 #include "language/char_group.hpp"
@@ -290,7 +291,12 @@ TEST(CodeTemplatesFile, SavedFileReadsBackToTheSameFile) {
         safe += (body[j] == '[' && (j == 0 || body[j - 1] == '\r' || body[j - 1] == '\n')) ? '(' : body[j];
       t.Define(name, description, safe);
     }
+    std::filesystem::remove(path);
     t.SaveToFile(path);
+    if (t.GetIsEmpty()) {  // no entry list: nothing is written
+      ASSERT_FALSE(std::filesystem::exists(path)) << "seed " << seed << " round " << round;
+      continue;
+    }
     const std::string first = ReadFileBytes(path);
     TCodeTemplates back;
     back.LoadFromFile(path);
@@ -426,16 +432,21 @@ TEST(CodeTemplatesFile, FailedWriteLeavesWhatWasThere) {
   EXPECT_EQ(dir.EntryCount(), 1);
 }
 
-TEST(CodeTemplatesFile, WithoutAnEntryListTheFileIsWrittenEmpty) {
+TEST(CodeTemplatesFile, WithoutAnEntryListNothingIsWritten) {
   TScratchDir dir;
-  const std::string path = dir.File("empty.tpl");
+  const std::string path = dir.File("kept.tpl");
   WriteFileBytes(path, kSampleFile);
   TCodeTemplates().SaveToFile(path);
-  EXPECT_EQ(ReadFileBytes(path), "");
+  EXPECT_EQ(ReadFileBytes(path), kSampleFile);
+  const std::string absent = dir.File("absent.tpl");
+  TCodeTemplates().SaveToFile(absent);
+  EXPECT_FALSE(std::filesystem::exists(absent));
+  // An entry list whose entries were all removed is written, as an empty file.
   TCodeTemplates t;
-  FillSample(t);
-  t.LoadFromFile(path);
-  EXPECT_TRUE(t.GetIsEmpty());
+  t.Define("a", "", "x");
+  t.Remove("a");
+  t.SaveToFile(path);
+  EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST(CodeTemplatesFile, LoadingReplacesAllTemplatesButNotKeyOrFlags) {

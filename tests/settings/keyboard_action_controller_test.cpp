@@ -67,8 +67,10 @@ struct Recorder {
   }
 };
 
-std::string AmbiguousMessage(const std::string& newName, const std::string& oldName) {
-  return "Duplicate key sequence definition for\r\n\"" + newName + "\" and \"" + oldName + "\"";
+// `sequences`: the key sequence being defined, and " and " the one it collides with when another.
+std::string AmbiguousMessage(const std::string& newName, const std::string& oldName, const std::string& sequences) {
+  return "Duplicate key sequence definition for\r\n\"" + newName + "\" and \"" + oldName + "\" (" + sequences +
+         ")";
 }
 
 TEST(KeyMapDefaults, NamesComeFromTheStringTable) {
@@ -293,7 +295,7 @@ TEST(KeyMapDefine, RefusesAPrefixOfABoundSequence) {
     map.DefineKeyAction(Ctrl('K'), 0, caUNDO);
     FAIL() << "no exception";
   } catch (const EAmbigiousKeyPair& e) {
-    EXPECT_EQ(e.Message(), AmbiguousMessage("Undo", "Indent selected block"));
+    EXPECT_EQ(e.Message(), AmbiguousMessage("Undo", "Indent selected block", "Ctrl+K and Ctrl+K, I"));
   }
   // Nothing changed: Ctrl+K is still only the start of its sequences.
   EXPECT_EQ(Saved(map), before);
@@ -316,7 +318,7 @@ TEST(KeyMapDefine, RefusesExtendingABoundOneStrokeSequence) {
         try {
           map.DefineKeyAction(Ctrl('Z'), 'A', caPRINTSEL);
         } catch (const EAmbigiousKeyPair& e) {
-          EXPECT_EQ(e.Message(), AmbiguousMessage("Print selection", "Undo"));
+          EXPECT_EQ(e.Message(), AmbiguousMessage("Print selection", "Undo", "Ctrl+Z, A and Ctrl+Z"));
           throw;
         }
       },
@@ -341,11 +343,13 @@ TEST(KeyMapDefine, RedefiningASequenceRaisesEvenWithTheSameCode) {
   };
   const Case cases[] = {
       {Ctrl('Y'), 0, caDELETELINE,
-       "Duplicate key sequence definition for\r\n\"Delete current line\" and \"Delete current line\""},
-      {Ctrl('Y'), scCtrl, 5, "Duplicate key sequence definition for\r\n\"\" and \"Delete current line\""},
-      {Ctrl('K'), '7', 100, "Duplicate key sequence definition for\r\n\"\" and \"\""},
+       "Duplicate key sequence definition for\r\n\"Delete current line\" and \"Delete current line\" (Ctrl+Y)"},
+      // Codes without a display name: an editor command by its own name, any other by its number.
+      {Ctrl('Y'), scCtrl, caDOWN,
+       "Duplicate key sequence definition for\r\n\"Down one line\" and \"Delete current line\" (Ctrl+Y)"},
+      {Ctrl('K'), '7', 100, "Duplicate key sequence definition for\r\n\"action 100\" and \"action 100\" (Ctrl+K, 7)"},
       {Ctrl('K'), Ctrl('7'), caDELETELINE,
-       "Duplicate key sequence definition for\r\n\"Delete current line\" and \"\""},
+       "Duplicate key sequence definition for\r\n\"Delete current line\" and \"action 100\" (Ctrl+K, 7)"},
   };
   for (const auto& c : cases) {
     try {
@@ -518,7 +522,7 @@ TEST(KeyMapStream, FailedLoadLeavesTheMapAsItWas) {
     LoadBytes(r.map, conflicting);
     FAIL() << "no exception";
   } catch (const EAmbigiousKeyPair& e) {
-    EXPECT_EQ(e.Message(), AmbiguousMessage("two", "one"));
+    EXPECT_EQ(e.Message(), AmbiguousMessage("two", "one", "Ctrl+K and Ctrl+K, A"));
   }
   EXPECT_EQ(Saved(r.map), before);
   EXPECT_TRUE(Press(r.map, F(7)).handled);

@@ -169,6 +169,47 @@ TEST(MacroKeywords, ActivationKeyIsAStrokeValue) {
 
 // Random additions, replacements and removals against a plain map: after every step each name
 // still leads through the trie to its own, current body.
+TEST(MacroKeywords, TheListStaysInNameOrderWhateverOrderEntriesComeIn) {
+  // Entries added in any order, read by index between additions or only at the end, replaced
+  // under another spelling and removed: the list reads as a sorted model does.
+  const unsigned seed = 4711;
+  std::mt19937 rng(seed);
+  struct TOpenMacros : TMacroKeywords {
+    using TMacroKeywords::DeleteEntry;
+  };
+  for (int round = 0; round < 20; ++round) {
+    TOpenMacros m;
+    std::map<std::string, std::string> model;  // lower-case name -> spelling
+    const int steps = 50 + static_cast<int>(rng() % 400);
+    for (int step = 0; step < steps; ++step) {
+      std::string name;
+      for (unsigned k = 1 + rng() % 4; k > 0; --k) name += "aBcD_z9"[rng() % 7];
+      const unsigned what = rng() % 10;
+      if (what == 0 && !model.empty()) {
+        auto it = model.begin();
+        std::advance(it, static_cast<long>(rng() % model.size()));
+        const int i = m.IndexOf(it->first);
+        ASSERT_GE(i, 0) << "seed " << seed << " round " << round << " step " << step;
+        m.DeleteEntry(i);
+        model.erase(it);
+      } else {
+        const bool caseSensitive = what == 1;
+        m.AddMacro(name, "", caseSensitive, "b");
+        model[LowerCase(name)] = caseSensitive ? name : LowerCase(name);
+      }
+      if (rng() % 8 == 0 || step == steps - 1) {
+        ASSERT_EQ(m.Count(), static_cast<int>(model.size())) << "seed " << seed << " round " << round;
+        int i = 0;
+        for (const auto& [lower, spelling] : model) {
+          ASSERT_EQ(m.NameAt(i), spelling) << "seed " << seed << " round " << round << " step " << step;
+          ASSERT_EQ(m.IndexOf(UpperCase(lower)), i) << "seed " << seed << " round " << round;
+          ++i;
+        }
+      }
+    }
+  }
+}
+
 TEST(MacroKeywords, TrieFollowsEveryChangeOfTheList) {
   const unsigned seed = 20261222;
   std::mt19937 rng(seed);

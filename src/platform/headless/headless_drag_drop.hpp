@@ -3,6 +3,7 @@
 // editor's own drags from a queue of effects:
 //   register / revoke / accept files on|off / drag start copy,move -> move
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <deque>
 #include <map>
@@ -69,3 +70,5 @@ class THeadlessDragDrop : public TDragDropService {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 // "W" differ. Bold widens each character of a proportional face by one pixel (monospaced bold
 // keeps its cells); italic adds an overhang of max(1, em / 6).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -44,3 +45,5 @@ class THeadlessFontFactory : public TFontFactory {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,7 +1,9 @@
 // The headless window host.
 #include "platform/headless/headless_host.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "platform/messages.hpp"
 
@@ -87,6 +89,9 @@ void THeadlessHost::SetFocus() {
 }
 
 void THeadlessHost::SetFocused(bool focused) {
+  // A list box that has the focus loses it to the window first.
+  if (focused)
+    if (THeadlessListBox* box = FocusedListBox()) box->LoseFocus();
   if (focused == focused_) return;
   focused_ = focused;
   Send(focused ? WM_SETFOCUS : WM_KILLFOCUS);
@@ -225,6 +230,25 @@ void THeadlessHost::Beep() {
 void THeadlessHost::DesignerModified() {
   Record("designer modified");
   ++designerModified_;
+}
+
+// ---- Pop-up list boxes ----
+
+std::unique_ptr<TListBox> THeadlessHost::CreateListBox(TListBoxClient& client, const TListBoxStyle& style) {
+  if (!listBoxesAvailable_) return nullptr;
+  auto box = std::make_unique<THeadlessListBox>(*this, client, style);
+  listBoxes_.push_back(box.get());
+  return box;
+}
+
+THeadlessListBox* THeadlessHost::FocusedListBox() const {
+  for (THeadlessListBox* box : listBoxes_)
+    if (box->Focused()) return box;
+  return nullptr;
+}
+
+void THeadlessHost::ListBoxFreed(THeadlessListBox* box) {
+  listBoxes_.erase(std::remove(listBoxes_.begin(), listBoxes_.end(), box), listBoxes_.end());
 }
 
 }  // namespace kiv

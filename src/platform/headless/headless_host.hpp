@@ -6,8 +6,10 @@
 //   cursor crIBeam / capture set / capture release / timer set 1 500 / timer kill 1
 //   scrollbars horz vert / scroll vert min 0 max 100 page 40 pos 0 track 0 redraw
 //   flat on fssFLAT / beep / designer modified
-// Painting goes to a recording canvas that stands for the window's surface.
+// Painting goes to a recording canvas that stands for the window's surface. The list boxes it
+// makes (headless_list_box.hpp) write their lines into the same log.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_list_box.hpp"
 #include "platform/headless/recording_canvas.hpp"
 #include "platform/window_host.hpp"
 
@@ -107,7 +110,20 @@ class THeadlessHost : public TWindowHost {
 
   static std::string CursorName(TCursor cursor);
 
+  // ---- Pop-up list boxes (headless_list_box.hpp) ----
+  std::unique_ptr<TListBox> CreateListBox(TListBoxClient& client, const TListBoxStyle& style) override;
+  // With false the host makes no list boxes, as a host without them (CreateListBox answers null).
+  void SetListBoxesAvailable(bool available) { listBoxesAvailable_ = available; }
+  // The list box made last that still exists, or null; the one that has the focus, or null.
+  THeadlessListBox* ListBox() const { return listBoxes_.empty() ? nullptr : listBoxes_.back(); }
+  THeadlessListBox* FocusedListBox() const;
+
  private:
+  friend class THeadlessListBox;
+  void ListBoxFreed(THeadlessListBox* box);
+  std::vector<THeadlessListBox*> listBoxes_;  // live ones, in the order made
+  bool listBoxesAvailable_ = true;
+
   struct Bar {
     bool Shown = false;
     TScrollInfo Info;
@@ -148,3 +164,5 @@ class THeadlessHost : public TWindowHost {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

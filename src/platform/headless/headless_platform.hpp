@@ -2,12 +2,13 @@
 // headless program) and hand Services() to the editor. Several can live side by side, and they
 // can share one clipboard or registry by pointing their services at the same object.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/headless/headless_drag_drop.hpp"
 #include "platform/headless/headless_font_factory.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/memory_clipboard.hpp"
-#include "platform/headless/memory_registry_store.hpp"
+#include "platform/memory_registry_store.hpp"
 #include "platform/headless/recording_printer.hpp"
 #include "platform/headless/scripted_dialogs.hpp"
 #include "platform/platform_services.hpp"
@@ -34,3 +35,5 @@ class THeadlessPlatform {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The headless clipboard: data in memory, formats registered by name from 0xC000 upward, as the
 // desktop numbers them. Nothing is converted between formats.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <map>
 #include <string>
@@ -34,3 +35,5 @@ class TMemoryClipboard : public TClipboard {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // sets the field's kind, texts and the link's state, fires the notifications, and reads back
 // what the control did (the calls it made and the value it stored).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -74,3 +75,5 @@ class TMemoryFieldLink : public TFieldDataLink {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -103,6 +103,18 @@ void TRecordingCanvas::DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitma
   if (op == TRasterOp::ropInvert) line += " invert";
   if (op == TRasterOp::ropTransparent) line += " transparent";
   lines_.push_back(line);
+  if (!inlineBitmaps_) return;
+  TRecordingCanvas& source = recorded->Recording();
+  for (std::size_t i = source.copiedLines_; i < source.lines_.size(); ++i) lines_.push_back("  " + source.lines_[i]);
+  source.copiedLines_ = source.lines_.size();
+}
+
+void TRecordingCanvas::DrawImage(std::int32_t x, std::int32_t y, const TImageList& images, std::int32_t index,
+                                 TRasterOp op) {
+  std::string line = "image " + QuoteText(images.Name()) + " " + std::to_string(index) + " to " + Pt(x, y);
+  if (op == TRasterOp::ropInvert) line += " invert";
+  if (op == TRasterOp::ropTransparent) line += " transparent";
+  lines_.push_back(line);
 }
 
 void TRecordingCanvas::SetClipRect(const TRect& rect) { lines_.push_back("clip " + RectText(rect)); }

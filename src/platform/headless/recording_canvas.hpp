@@ -5,12 +5,17 @@
 //   line 10,0 10,17 #c0c0c0 [dot] [width 2]
 //   invert 40,0 1x300
 //   copy bitmap1 0,0 34x17 to 0,17 [invert|transparent]
+//   image "gutter glyphs" 3 to 1,0 [invert|transparent]
 //   clip 0,0 80x16 / clip none
 // "on" names the background of an opaque output, "clip" the rectangle of a clipped one and "rect"
 // the filled rectangle of an opaque one that is not clipped; an opaque output of no characters is
 // the same as a fill and is written as one. Advances are written only when they differ from the
 // font's own. Bytes outside printable ASCII, quotes and backslashes appear as \xHH in the text.
+// With SetInlineBitmaps a copy from a bitmap of this canvas is followed by what was drawn into
+// the bitmap since its last copy, each line indented by two spaces, so that one listing shows
+// what reached the surface.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -53,6 +58,8 @@ class TRecordingCanvas : public TCanvas {
   void InvertRect(const TRect& rect) override;
   void DrawBitmap(std::int32_t x, std::int32_t y, TBitmap& bitmap, const TRect& sourceRect,
                   TRasterOp op) override;
+  void DrawImage(std::int32_t x, std::int32_t y, const TImageList& images, std::int32_t index,
+                 TRasterOp op) override;
   void SetClipRect(const TRect& rect) override;
   void ClearClip() override;
   // Bitmaps are named "bitmap1", "bitmap2", ... in the order this canvas and its bitmaps make them.
@@ -61,7 +68,11 @@ class TRecordingCanvas : public TCanvas {
   const std::vector<std::string>& Lines() const { return lines_; }
   // All lines, each followed by a line feed.
   std::string Text() const;
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    copiedLines_ = 0;
+  }
+  void SetInlineBitmaps(bool on) { inlineBitmaps_ = on; }
   // Adds a line of the test's or host's own (page breaks, paint cycles).
   void Note(const std::string& line) { lines_.push_back(line); }
 
@@ -77,6 +88,10 @@ class TRecordingCanvas : public TCanvas {
   std::int32_t pixelsPerInch_;
   std::shared_ptr<int> counter_;
   std::vector<std::string> lines_;
+  bool inlineBitmaps_ = false;
+  std::size_t copiedLines_ = 0;  // of this canvas as a bitmap's: lines already shown by a copy
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

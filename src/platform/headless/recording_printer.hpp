@@ -3,6 +3,7 @@
 // into the canvas's lines as notes ("begin "title"", "page 2", "end"), so a test reads the whole
 // print out in order; PageLines gives the output of one page.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -47,3 +48,5 @@ class TRecordingPrinter : public TPrinter {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

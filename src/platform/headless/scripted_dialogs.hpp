@@ -8,6 +8,7 @@
 //   find show / find close / replace show
 // Find and replace dialogs are live objects: the test presses their buttons.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <deque>
 #include <stdexcept>
@@ -108,3 +109,5 @@ class TScriptedDialogs : public TDialogs {
 };
 
 }  // namespace kiv
+
+#pragma GCC visibility pop

@@ -67,8 +67,7 @@ export async function getJson(path, { retries = DEFAULTS.retries, signal } = {})
   throw lastError;
 }
 
-// A template literal inside the ${...} of another ends the outer one (a known limit of the
-// highlighter): the rest of this one is drawn wrongly.
+// A template literal inside the ${...} of another nests: the code inside is code.
 const html = `
   <ul class="items">
     ${['a', 'b'].map((x) => `<li>${escapeHtml(x)}</li>`).join('\n    ')}
