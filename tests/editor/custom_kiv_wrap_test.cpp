@@ -8,6 +8,7 @@
 
 #include "editing_test_support.hpp"
 #include "highlight_test_support.hpp"
+#include "library/bundled_parsers.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "text/line_track.hpp"
 
@@ -334,6 +335,41 @@ TEST_F(WrapFixture, ABlockIndentOrUndentOfWrappedLinesWrapsThemAsAFreshWrapDoes)
     EXPECT_EQ(StoreText(Store()), text);
     EXPECT_EQ(StoreLines(Store()), freshLines(text));
   }
+}
+
+TEST_F(WrapFixture, AReWrapKeepsWhatTheLastPassKnewAboutTheLinesItCarriesValuesOver) {
+  // A shell here-document opened on a later piece of a wrapped line: the pass marks the lines on
+  // which the scanner holds the pending here-document (their values do not show it), and a pass
+  // must restart before them. A re-wrap that carried the values over used to drop the mark, so
+  // an edit in the here-document restarted after its opener (found by the edit fuzzer).
+  TKivParser shell;
+  LoadBundledLanguage("shell", shell);
+  editor->InstallNewParser(1, &shell);
+  const std::string text = "f() {\r\tcat <<-__EOF__ >&2\r\tusage: f [-i file] host\r\tmore text here\r\t__EOF__\r}\recho done\r";
+  for (const std::uint16_t width : {20, 25, 30}) {
+    SCOPED_TRACE(width);
+    WrapAt(40);
+    SetEditorText(*editor, text);
+    editor->UpdateFormat(nullptr, nullptr);
+    editor->ParseAllRequired();
+    editor->SetWrapColumn(width);  // re-wrapped with the values carried over
+    ExpectSound();
+    // A letter typed at the start of each line of the here-document's body.
+    for (const char* line : {"\tusage", "\tmore"}) {
+      const CharIndex at = static_cast<CharIndex>(StoreText(Store()).find(line));
+      Select(*editor, at, at);
+      TypeText(*editor, "x");
+      const auto full = FullHighlight(platform.Services(), shell, StoreText(Store()));
+      std::string expected;
+      for (const auto& l : full) expected += l;
+      std::string actual;
+      for (const TLine* l = Store().Buffer; l != nullptr; l = l->Next)
+        actual += l->Styles() != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles()), l->Length)
+                                         : std::string(l->Length, '\xff');
+      EXPECT_EQ(actual, expected) << line;
+    }
+  }
+  editor->InstallNewParser(1, nullptr);
 }
 
 TEST_F(WrapFixture, AnInsertionReSplitsTheTextLineItTouchesWhenTypingMadeAStoredLineLongerThanTheChunk) {
