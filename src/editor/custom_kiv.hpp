@@ -236,12 +236,15 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CapturePending() const { return capturePending_; }
 
   // ---- Editing operations (custom_kiv_edit.cpp) -----------------------------------------------
-  // Inserts at the (empty) selection; count -1 means up to the NUL. Returns the characters stored.
+  // Inserts at the (empty) selection; count -1 means up to the NUL, otherwise `count` bytes (NUL
+  // included) are inserted. Returns the characters stored; all or nothing.
   std::int32_t InsertSel(const Byte* text, std::int32_t count);
   std::int32_t InsertSel(const std::string& text) {
     return InsertSel(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));
   }
-  // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step.
+  // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step; all
+  // or nothing: when it fails (a raising OnTextChange), the text and the log are as they were.
+  // The string form inserts every byte of the string, NUL included.
   void DoReplaceSel(const Byte* text);
   void DoReplaceSel(const std::string& text) {
     ReplaceSelection(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));

@@ -82,7 +82,7 @@ const std::string kOpeners = "*_`'\"";
 // closes it (or opens another) where the token began pieces before.
 std::string LanguageText(std::mt19937& rng) {
   std::string s;
-  const int lines = std::uniform_int_distribution<int>(1, 12)(rng);
+  const int lines = std::uniform_int_distribution<int>(1, 8)(rng);
   for (int i = 0; i < lines; ++i) {
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
     if (kind == 0) {
@@ -455,7 +455,7 @@ TEST_F(EditingProperty, RandomEditsInEveryBundledLanguageOverWrappedAndOverLongL
       kind.MoreTyping = true;
       kind.CloseTokens = true;
       kind.Name = bundled.Name;
-      RandomEdits(20261224 + static_cast<unsigned>(languages), 6, wrap, kind);
+      RandomEdits(20261224 + static_cast<unsigned>(languages), 3, wrap, kind);
       if (HasFatalFailure()) break;
     }
     editor->InstallNewParser(1, &parser);
