@@ -437,33 +437,40 @@ TEST_F(EditingProperty, RandomEditsWithWordWrapKeepEveryTextLineWrappedAndRoundT
   RandomEdits(20261223, 40, true);
 }
 
-TEST_F(EditingProperty, RandomEditsInEveryBundledLanguageOverWrappedAndOverLongLines) {
-  int languages = 0;
-  for (const TBundledParser& bundled : BundledParsers()) {
-    ++languages;
-    TKivParser language;
-    LoadBundledLanguage(bundled.Name, language);
-    Use(language);
-    for (const bool wrap : {true, false}) {
-      editor->SetWordWrap(wrap);
-      TEditKind kind;
-      kind.Piece = LanguagePiece;
-      kind.Text = LanguageText;
-      // Mostly the characters that close (or open) what a line opened; letters, blanks and line
-      // ends too.
-      kind.Typed = kOpeners + kOpeners + "a \r";
-      kind.MoreTyping = true;
-      kind.CloseTokens = true;
-      kind.Name = bundled.Name;
-      RandomEdits(20261224 + static_cast<unsigned>(languages), 3, wrap, kind);
-      if (HasFatalFailure()) break;
-    }
-    editor->InstallNewParser(1, &parser);
-    active = nullptr;
-    if (HasFatalFailure()) return;
+// Every bundled language, one test each (their order in BundledParsers() numbers the seeds).
+class BundledEditingProperty : public EditingProperty, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(BundledEditingProperty, RandomEditsOverWrappedAndOverLongLines) {
+  const std::size_t index = GetParam();
+  ASSERT_LT(index, BundledParsers().size());
+  const char* name = BundledParsers()[index].Name;
+  TKivParser language;
+  LoadBundledLanguage(name, language);
+  Use(language);
+  for (const bool wrap : {true, false}) {
+    editor->SetWordWrap(wrap);
+    TEditKind kind;
+    kind.Piece = LanguagePiece;
+    kind.Text = LanguageText;
+    // Mostly the characters that close (or open) what a line opened; letters, blanks and line
+    // ends too.
+    kind.Typed = kOpeners + kOpeners + "a \r";
+    kind.MoreTyping = true;
+    kind.CloseTokens = true;
+    kind.Name = name;
+    RandomEdits(20261225 + static_cast<unsigned>(index), 3, wrap, kind);
+    if (HasFatalFailure()) break;
   }
-  EXPECT_GE(languages, 21);
+  editor->InstallNewParser(1, &parser);
+  active = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, BundledEditingProperty, ::testing::Range<std::size_t>(0, 21),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return std::string(BundledParsers()[info.param].Name);
+                         });
+
+TEST(BundledEditingPropertyCoverage, EveryBundledLanguageHasItsRun) { EXPECT_EQ(BundledParsers().size(), 21u); }
 
 }  // namespace
 }  // namespace kiv::test
