@@ -10,6 +10,7 @@ set(KIV_PRIVATE_HEADERS
   render/kiv_painter.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp
+  language/re_visited.hpp
   language/std_recognisers.hpp
   platform/format.hpp
   platform/ini_file.hpp

@@ -27,6 +27,7 @@
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_types.hpp"
+#include "editor/skip_table.hpp"
 #include "editor/text_writers.hpp"
 #include "platform/font.hpp"
 #include "platform/geometry.hpp"
@@ -50,6 +51,7 @@
 namespace kiv {
 
 class TCustomKivParser;
+class TREParser;
 class TUndoStack;
 class TKivStrings;
 class TTemplatePopup;
@@ -83,6 +85,10 @@ using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tok
                                            CharIndex extentStart, CharIndex extentEnd)>;
 using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
 using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
+// ---- Mouse events (custom_kiv_mouse.cpp) ----
+using TMouseEvent =
+    std::function<void(TCustomKiv& sender, TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y)>;
+using TMouseMoveEvent = std::function<void(TCustomKiv& sender, TShiftState shift, std::int32_t x, std::int32_t y)>;
 // Range marks reach applications as opaque ids.
 using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
 using TMarkDrawEvent =
@@ -284,9 +290,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
-  // A hidden or disabled editor takes no keys; typing also needs TabStop.
+  // A hidden (SetVisible) or disabled editor takes no keys; typing also needs TabStop.
   bool TabStop = true;
-  bool Visible = true;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
@@ -368,6 +373,12 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void UpdateFormat(TLine* first, TLine* last);
   // The wrap width in characters.
   std::int32_t WrapWidth() const;
+  // While a canvas is set, re-wrapping measures with the fonts made for that canvas's resolution
+  // (the plain-text font and the cell width it gives) instead of the screen's, so that lines are
+  // cut as they come out on it: a page render sets its page canvas here for the time it renders
+  // and null afterwards. The canvas is used, not owned.
+  void SetWrapMeasureCanvas(TCanvas* canvas) { wrapMeasureCanvas_ = canvas; }
+  TCanvas* WrapMeasureCanvas() const { return wrapMeasureCanvas_; }
 
   // ---- Export and import (custom_kiv_export.cpp) -----------------------------------------------
   // Export flags: 1 plain text with CR LF, 2 RTF, 4 HTML, 8 LF line ends; 2 wins over 4, 4 over 8.
@@ -423,6 +434,66 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TKivStrings& Lines();
   void SetLines(const TStrings& lines);
 
+  // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
+  // Search flags: KM_FINDTEXT's first parameter and SearchFlags.
+  static constexpr std::uint16_t kSearchDirect = 0x08;  // search at once; without it the dialog opens
+  static constexpr std::uint16_t kSearchMatchCase = 0x10;
+  static constexpr std::uint16_t kSearchRegex = 0x20;
+  static constexpr std::uint16_t kSearchWholeWord = 0x40;
+  static constexpr std::uint16_t kSearchBackward = 0x80;  // toward the start of the text
+  // The last search: its text and flags (FindNext repeats it), whether it was a regular
+  // expression, and where the last match found through the dialogs starts (-1 when none).
+  std::string SearchText;
+  std::uint16_t SearchFlags = 0;
+  bool RegexMode = false;
+  CharIndex LastFound = -1;
+  // The KM_FINDTEXT handler. With kSearchDirect: -1 when nothing is found, else the match's
+  // start (a regular expression's match is also selected and read with GetFindRESection; a plain
+  // one leaves the selection). Without it the find dialog opens (-1).
+  std::intptr_t DoFindText(std::uint16_t flags, const std::string& text);
+  // The KM_REPLACETEXT handler: opens the replace dialog.
+  void DoReplaceText(std::uint16_t flags);
+  // The dialogs' requests: find next, and replace (with a confirmation per occurrence) or
+  // replace all.
+  void DoFindMessage(TFindDialog& dialog);
+  void DoReplaceMessage(TFindDialog& dialog);
+  // Programmatic searches. FindText: true when found, `position` the match's start (without
+  // kSearchDirect in `flags` the dialog opens instead). FindNext repeats the last search directly
+  // and selects the match; nothing found reports it (DoFindNotFound). FindReplace finds and
+  // selects the next match and gives the replacement that belongs to it, without replacing.
+  bool FindText(const std::string& text, CharIndex& position, std::uint16_t flags);
+  bool FindNext(CharIndex& position);
+  bool FindReplace(const std::string& findText, const std::string& replaceText, CharIndex& position,
+                   std::string& replacement, std::uint16_t flags);
+  // The replacement for the current regular-expression match: %n is section n, %% a percent
+  // sign, and \n, \t, \x41, \101 ... escapes.
+  std::string FormReplaceText(const std::string& pattern);
+  // Replaces every plain match from `start` on that ends at or before `limit` with `replaceText`
+  // as one undo step; returns how many. `stream` is the one searched.
+  std::int32_t DoReplaceAll(CharIndex start, CharIndex limit, TEdStream& stream, bool wholeWord, bool matchCase,
+                            const std::string& replaceText, const std::string& findText);
+  // Replaces every match of `findText` (plain, or a regular expression with kSearchRegex, whose
+  // replacement may refer to its sections) from the selection's start to the end of the text, or
+  // with kSearchBackward from the start of the text to the selection's end, as one undo step;
+  // returns how many. Nothing found is reported (DoFindNotFound) for a regular expression only.
+  std::int32_t ReplaceAll(const std::string& findText, const std::string& replaceText, std::uint16_t flags);
+  // Section boundaries of the last regular-expression match: 0 is its start, the count its end
+  // (a larger n is taken as the count).
+  std::int32_t GetFindRESectionCount() const;
+  CharIndex GetFindRESection(std::int32_t n) const;
+  // Nothing was found: OnSearchFail, or a message box.
+  void DoFindNotFound(const std::string& text);
+  // The run of characters around `index` in its line that carry one style byte: where it starts
+  // and its text (at most 4095 characters); empty at or beyond the line's end and on a line
+  // without style bytes (`start` is then `index`).
+  void TokenTextAtPos(CharIndex index, CharIndex& start, std::string& text);
+  static constexpr std::int32_t kMaxTokenText = 4095;
+  // The range of the last match any search found (-1, -1 before the first).
+  TChRange LastMatch() const { return lastMatch_; }
+  // The dialogs, once made (null before).
+  TFindDialog* FindDialog() const { return findDialog_.get(); }
+  TFindDialog* ReplaceDialog() const { return replaceDialog_.get(); }
+  // ---- end of search and replace -----------------------------------------------------------------
   // ---- Text streams and token gathering (custom_kiv_text_streams.cpp) -------------------------
   // A new stream over the text, owned by the caller, placed at `index`: -1 is the caret (the end
   // of the selection), other negative values 0, values past the end the end (on the last stored
@@ -616,6 +687,64 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual bool DoMouseWheelDown();
   virtual bool DoMouseWheelUp();
 
+  // ---- Mouse and selection (custom_kiv_mouse.cpp) ----------------------------------------------
+  // The window's mouse messages (WndProc) come here. A press places the caret and starts a
+  // selection that moves extend; Shift+press extends the selection; a double click selects a word
+  // and a triple click a line (both keep what they selected while the mouse moves on from it); a
+  // press left of the text selects a line, one in the gutter reports its line (OnGutterClick); a
+  // press on hyperlink text reports the link (OnHyperlinkClick); a press inside the selection may
+  // start a drag of it (DoStartDrag); the right-margin and wrap-column markers, where they stand
+  // beyond the end of a line, can be dragged to another column. The mouse is captured from the
+  // press to the release; losing the focus or the capture ends what the mouse was doing. While
+  // the mouse is held outside the text the view scrolls on a host timer. Coordinates are client
+  // pixels.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y);
+  virtual void MouseMove(TShiftState shift, std::int32_t x, std::int32_t y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y);
+  // Puts the caret at `index` and starts a mouse selection; over hyperlink text it also calls
+  // OnHyperlinkClick with the link's run of text (crossing lines) and its style byte.
+  void SelectAtPos(std::int32_t x, std::int32_t y, CharIndex index);
+  // Selects the word at the caret, or the one before it; on a line without words the selection
+  // becomes empty at the line's start.
+  void DoSelectWord();
+  // The style byte of the character under the last mouse position (a line end is none), 255
+  // when there is none.
+  std::int32_t GetTokenAtCursorPos();
+  // The style byte at `index`; 0 when its line has no style bytes or the index lies beyond it.
+  Byte GetTokenAtCharPos(CharIndex index);
+  // The run of characters around the character under the last mouse position that carry its
+  // style byte, across lines; empty when there is no character there.
+  std::string GetTokenTextAtCursorPos();
+  // Runs of text handed out (hyperlinks, token texts) are cut as TokenTextAtPos cuts its token:
+  // a whole text in one style would otherwise be copied on every click.
+  static constexpr std::int32_t kMaxRunText = kMaxTokenText;
+
+  // The state of the mouse handling.
+  // Clicks of one sequence: 1, 2 (double), 3 (triple), 4 (acts as a single click).
+  std::int32_t ClickCount() const { return clickCount_; }
+  std::uint32_t LastClickTime() const { return lastClickTime_; }
+  // Clicks closer than this (milliseconds) belong to one sequence; the host's at construction.
+  std::uint32_t DoubleClickTime() const { return doubleClickTime_; }
+  void SetDoubleClickTime(std::uint32_t ms) { doubleClickTime_ = ms; }
+  LineNumber LastClickLine() const { return lastClickLine_; }
+  bool MouseSelecting() const { return mouseSelecting_; }
+  bool DragPending() const { return dragPending_; }
+  bool Dragging() const { return dragging_; }
+  bool MarkerDragging() const { return markerDragging_; }
+  bool DraggingRightMargin() const { return draggingRightMargin_; }
+  // The column the dragged marker stands at, and the x of its line (-1 while it is not shown).
+  std::int32_t MarkerColumn() const { return markerColumn_; }
+  std::int32_t MarkerX() const;
+  bool OverMarker() const { return overMarker_; }
+  bool OverHyperlink() const { return overHyperlink_; }
+  TPoint LastMousePos() const { return lastMouse_; }
+  // The column and the row's y of the last click or selecting move.
+  TPoint ClickCell() const { return clickCell_; }
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  // ---- end of mouse and selection ---------------------------------------------------------------
+
   // ---- Published properties -------------------------------------------------------------------
   std::string About;     // design-time hook; no effect
   std::string Settings;  // design-time hook; no effect
@@ -791,6 +920,14 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void RecreateWnd();
   // Tells the platform whether files dropped from the shell are accepted (drag and drop).
   virtual void AcceptDroppedFiles(bool accept);
+  // ---- Mouse hooks (custom_kiv_mouse.cpp) ----
+  // A press inside the selection was followed by a move while kivoOLEDragSource is set: runs a
+  // drag of the selection (copy only while ReadOnly, else move or copy; Dragging is set while it
+  // runs) and answers true. The frame's version runs none and answers false, and the press then
+  // selects text from where it went down, as it does without the option (drag and drop fills
+  // this in).
+  virtual bool DoStartDrag();
+  void SetDragging(bool value) { dragging_ = value; }
 
  private:
   // Message handlers (custom_kiv_messages.cpp).
@@ -1032,7 +1169,45 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
+  TCanvas* wrapMeasureCanvas_ = nullptr;
 
+  // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
+  // The search stream placed at `index` (clamped to the text) over the store in use.
+  TEdStream& SearchStream(CharIndex index);
+  TREParser& Regex();
+  // Compiles the pattern; on failure shows the pattern error box and answers false.
+  bool CompileSearchPattern(const std::string& pattern);
+  void ShowPatternError(const std::string& pattern, const std::string& message, std::int32_t errorPos);
+  // Runs the regular expression from the search stream; on success the match is lastMatch_. An
+  // error shows the pattern error box and sets `failed`. The search operations free the
+  // engine's explored states when they end, not after each run.
+  bool ExecuteSearchPattern(const std::string& pattern, bool forward, bool& failed);
+  void OpenSearchDialog(bool replace, const std::string& text);
+  std::uint16_t DialogSearchFlags(const TFindDialog& dialog) const;
+  void ReplaceSteps(TFindDialog& dialog, bool confirm);
+  TModalResult ConfirmReplace(const TFindDialog& dialog, const std::string& findText,
+                              const std::string& replacement);
+  std::int32_t RegexReplaceAll(const std::string& pattern, const std::string& replacePattern, bool forward);
+  // Applies (start, length, replacement) in ascending order as one undo step of kind 21, with
+  // `common` as every match's replacement when given.
+  struct TReplacement {
+    CharIndex Start;
+    std::int32_t Length;
+    std::string Text;
+  };
+  std::int32_t ApplyReplacements(std::vector<TReplacement>& matches, const std::string* common, TChRange before);
+  TSkipTable skipTable_;
+  std::unique_ptr<TEdStream> searchStream_;
+  // The regular-expression engine is the core's own; it is made and freed where it is known.
+  struct TREParserDelete {
+    void operator()(TREParser* parser) const;
+  };
+  std::unique_ptr<TREParser, TREParserDelete> regex_;
+  std::unique_ptr<TFindDialog> findDialog_;
+  std::unique_ptr<TFindDialog> replaceDialog_;
+  TChRange lastMatch_{-1, -1};
+  bool replacing_ = false;  // a replace request is being carried out (a confirmation box is up)
+  // ---- end of search and replace -----------------------------------------------------------------
   // ---- Token gathering (custom_kiv_text_streams.cpp) ----
   bool tokenGathering_ = false;
   std::string gatheredTokenText_;
@@ -1156,6 +1331,69 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   LineNumber numberedTopNo_ = -1;
   CharIndex numberedTopIndex_ = -1;
   std::int32_t numberedTopTextLine_ = 0;
+
+  // ---- Mouse and selection state (custom_kiv_mouse.cpp) ---------------------------------------
+  // What a mouse selection keeps whole while it is extended: a double click's word, a triple
+  // click's or a margin click's line.
+  enum class TSelectUnit : std::uint8_t { Char, Word, Line };
+  void WmMouse(TMessage& m);
+  bool TakesMouse() const;
+  void WmLButtonDblClk(TShiftState shift, std::int32_t x, std::int32_t y);
+  TShiftState MouseShiftState(std::uintptr_t keys) const;
+  // Ends what the mouse was doing (the focus or the capture went, or the button was released
+  // where the control did not see it); a marker drag is cancelled.
+  void EndMouseOperations();
+  void StartMouseSelection(TSelectUnit unit);
+  // The selection a mouse selection (or a drag from elsewhere) reaches at p: the anchor stays,
+  // a word or line the selection began with stays whole.
+  TKivSelPair MouseSelectionTo(TPoint p);
+  void SelectTextLine(TLine* line, CharIndex lineStart);
+  void MouseAutoScroll(std::int32_t x, std::int32_t y);
+  // The dragged marker follows the mouse at x; repaints when its line moves.
+  void MarkerFollowMouse(std::int32_t x);
+  void FinishMarkerDrag(bool apply);
+  void UpdateMouseCursor(std::int32_t x, std::int32_t y);
+  void SetMouseCursor(TCursor cursor);
+  void NoteClickCell(std::int32_t x, std::int32_t y);
+  // The caret column and past-the-end flag for a click at x on the line of `index`, kept by the
+  // selection change that must follow at once.
+  void PlaceCaretColumn(std::int32_t x, CharIndex index);
+  // The column whose cell holds x (left of the text: LeftColumn).
+  std::int32_t CellColumn(std::int32_t x) const;
+  // The stored line shown in the row at y, with its number and first index; null outside the
+  // rows or below the text.
+  TLine* LineAtY(std::int32_t y, LineNumber& lineNo, CharIndex& lineStart);
+  // The character under the point (a line end is none): its line, the line's number and start,
+  // and its offset.
+  bool CharUnder(TPoint p, TLine*& line, LineNumber& lineNo, CharIndex& lineStart, std::int32_t& offset);
+  bool HyperlinkUnder(TPoint p, TLine*& line, CharIndex& lineStart, std::int32_t& offset);
+  // 0: no marker at the point; 1: the right margin; 2: the wrap column.
+  int MarkerUnder(std::int32_t x, std::int32_t y);
+  bool InSelection(CharIndex index) const;
+  // The run of `style` around offset `offset` of `line`, across lines, at most kMaxRunText long.
+  static std::string RunText(const TLine* line, std::int32_t offset, Byte style);
+  // Paint draws the dragged marker's line over the rows it drew (the whole view while it shows).
+  bool MarkerLineShown() const { return MarkerX() >= 0; }
+  void DrawMarkerLine(TCanvas& canvas) const;
+  std::int32_t clickCount_ = 4;
+  std::uint32_t lastClickTime_ = 0;
+  std::uint32_t doubleClickTime_ = 500;
+  LineNumber lastClickLine_ = -1;
+  bool mouseSelecting_ = false;
+  bool dragPending_ = false;
+  bool dragging_ = false;
+  bool markerDragging_ = false;
+  bool draggingRightMargin_ = false;
+  bool markerShown_ = false;
+  bool overMarker_ = false;
+  bool overHyperlink_ = false;
+  std::int32_t markerColumn_ = 0;
+  TPoint lastMouse_;
+  TPoint clickCell_;
+  // Where a pending drag's button went down, for a selection from there when no drag runs.
+  CharIndex pressIndex_ = 0;
+  TSelectUnit selectUnit_ = TSelectUnit::Char;
+  TChRange unitRange_;
 };
 
 }  // namespace kiv

@@ -69,6 +69,12 @@ void TCustomKiv::WndProc(TMessage& m) {
     case KM_TEXTSTORE: KmTextStore(m); break;
     case KM_PENDINGLINE: KmPendingLine(m); break;
     case KM_IDENTIFY: KmIdentify(m); break;
+    case KM_FINDTEXT: {
+      const char* text = Param<const char>(m.LParam);
+      m.Result = DoFindText(static_cast<std::uint16_t>(m.WParam & 0xFFFF), text != nullptr ? text : "");
+      break;
+    }
+    case KM_REPLACETEXT: DoReplaceText(static_cast<std::uint16_t>(m.WParam & 0xFFFF)); break;
     case EM_GETSEL:
       if (auto* start = Param<CharIndex>(static_cast<std::intptr_t>(m.WParam))) *start = selection_.Start;
       if (auto* end = Param<CharIndex>(m.LParam)) *end = selection_.End;
@@ -103,6 +109,18 @@ void TCustomKiv::WndProc(TMessage& m) {
     case EM_LINESCROLL: EmLineScroll(m); break;
     case WM_MOUSEWHEEL: WmMouseWheel(m); break;
     case WM_TIMER: AutoScrollTimer(m); break;
+    // ---- Mouse (custom_kiv_mouse.cpp) ----
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_CAPTURECHANGED: WmMouse(m); break;
     default: break;
   }
 }
@@ -389,6 +407,7 @@ void TCustomKiv::WmSetFocus(TMessage&) {
 }
 
 void TCustomKiv::WmKillFocus(TMessage&) {
+  EndMouseOperations();
   Host().DestroyCaret();
   FullRepaint();
 }

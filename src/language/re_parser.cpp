@@ -4,6 +4,7 @@
 #include "language/re_parser.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "platform/exceptions.hpp"
@@ -68,6 +69,14 @@ bool TREParser::Compile(const std::string& pattern) {
     CodePos = 0;
     hasStartSet_ = false;
     startChar_ = -1;
+    leadingRepeat_ = 0;
+    choicePoint_.clear();
+    joinPoint_.clear();
+    altFilter_.clear();
+    branchSet_.clear();
+    branchSets_.clear();
+    leadingAlternation_ = 0;
+    pointCounters_.clear();
     return false;
   }
 }
@@ -90,6 +99,7 @@ void TREParser::CompilePasses() {
   int flags = 0;
   Reg(false, flags);
   ComputeStartSet();
+  ComputeMatchPlan();
 }
 
 bool TREParser::SizingPass() {
@@ -657,6 +667,8 @@ void TREParser::OpTail(int p, int val) {
 void TREParser::ComputeStartSet() {
   hasStartSet_ = false;
   startChar_ = -1;
+  leadingRepeat_ = 0;
+  leadingAlternation_ = 0;
   startSet_.fill(false);
   const Byte* p = Program.data();
   int scan = 1;
@@ -664,7 +676,10 @@ void TREParser::ComputeStartSet() {
     const Byte op = p[scan];
     if (op == opBranch) {
       const int next = NextOf(scan);
-      if (next != 0 && p[next] == opBranch) return;  // alternatives
+      if (next != 0 && p[next] == opBranch) {
+        leadingAlternation_ = scan;  // its alternatives' first tests may give the set (match plan)
+        return;
+      }
       scan += 3;
     } else if (op > opOpen && op <= opOpen + kMaxGroups) {
       scan = NextOf(scan);
@@ -673,6 +688,7 @@ void TREParser::ComputeStartSet() {
       break;
     }
   }
+  if (p[scan] == opStar || p[scan] == opPlus) leadingRepeat_ = scan;
   int node = scan;
   if (p[scan] == opPlus) node = scan + 3;
   switch (p[node]) {
@@ -696,6 +712,210 @@ void TREParser::ComputeStartSet() {
   const auto members = std::count(startSet_.begin(), startSet_.end(), true);
   if (members == 1)
     startChar_ = static_cast<int>(std::find(startSet_.begin(), startSet_.end(), true) - startSet_.begin());
+}
+
+
+// Numbers the choice points, and finds for each the loop counters that some path from it reads
+// before loading them again (those that steer what it can still match): a backward data flow over
+// the program's nodes.
+void TREParser::ComputeMatchPlan() {
+  const Byte* p = Program.data();
+  choicePoint_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
+  joinPoint_.assign(static_cast<std::size_t>(CodePos) + 1, 0);
+  pointCounters_.clear();
+  // Where the run can go from a node (a repeat's operand is not run as a node of its own).
+  auto successors = [&](int at, int out[2]) {
+    const Byte op = p[at];
+    const int next = NextOf(at);
+    int n = 0;
+    switch (op) {
+      case opEnd: break;
+      case opBranch:
+        out[n++] = at + 3;
+        if (next != 0 && p[next] == opBranch) out[n++] = next;
+        break;
+      case opTestCount:
+        out[n++] = at + 6;
+        out[n++] = at + 9;
+        break;
+      case opIfCount:
+      case opIfNoCount:
+        out[n++] = next;
+        out[n++] = next + 3;
+        break;
+      default:
+        if (next != 0) out[n++] = next;
+        break;
+    }
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+      if (out[k] > 0 && out[k] < CodePos) out[kept++] = out[k];
+    }
+    return kept;
+  };
+  // The nodes the run can reach, found by following the links: the layout alone does not tell
+  // where every node starts (a literal NUL character takes two bytes).
+  std::vector<int> nodes;
+  {
+    std::vector<char> seen(static_cast<std::size_t>(CodePos) + 1, 0);
+    std::vector<int> todo{1};
+    seen[1] = 1;
+    while (!todo.empty()) {
+      const int at = todo.back();
+      todo.pop_back();
+      nodes.push_back(at);
+      int out[2];
+      const int n = successors(at, out);
+      for (int k = 0; k < n; ++k) {
+        if (seen[static_cast<std::size_t>(out[k])] != 0) continue;
+        seen[static_cast<std::size_t>(out[k])] = 1;
+        todo.push_back(out[k]);
+      }
+    }
+    std::sort(nodes.begin(), nodes.end());
+  }
+  std::vector<int> indexOf(static_cast<std::size_t>(CodePos) + 16, -1);
+  for (std::size_t i = 0; i < nodes.size(); ++i) indexOf[static_cast<std::size_t>(nodes[i])] = static_cast<int>(i);
+  std::vector<int> predecessors(nodes.size(), 0);
+  for (const int at : nodes) {
+    int out[2];
+    const int n = successors(at, out);
+    for (int k = 0; k < n; ++k) ++predecessors[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
+  }
+  // The choice points: alternations of more than one branch and one-character repeats; and the
+  // nodes where paths join (the end of an alternation, the head of a loop), so that what follows
+  // a join runs once a position however many ways lead there.
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const int at = nodes[i];
+    const Byte op = p[at];
+    const int next = NextOf(at);
+    const bool choice = (op == opBranch && next != 0 && p[next] == opBranch) || op == opStar || op == opPlus;
+    const bool join = !choice && op != opEnd && predecessors[i] >= 2;
+    if (!choice && !join) continue;
+    choicePoint_[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(pointCounters_.size());
+    joinPoint_[static_cast<std::size_t>(at)] = join ? 1 : 0;
+    pointCounters_.emplace_back();
+  }
+  if (CounterCount > 0) {
+    std::vector<std::bitset<256>> live(nodes.size());
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = nodes.size(); i-- > 0;) {
+        const int at = nodes[i];
+        const Byte op = p[at];
+        std::bitset<256> in;
+        int out[2];
+        const int n = successors(at, out);
+        for (int k = 0; k < n; ++k) in |= live[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(out[k])])];
+        if (op == opSetCount) in.reset(p[at + 3]);
+        if (op == opDecCount || op == opTestCount || op == opIfCount || op == opIfNoCount) in.set(p[at + 3]);
+        if (in != live[i]) {
+          live[i] = in;
+          changed = true;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::int32_t point = choicePoint_[static_cast<std::size_t>(nodes[i])];
+      if (point < 0) continue;
+      for (int c = 0; c < 256; ++c) {
+        if (live[i].test(static_cast<std::size_t>(c))) pointCounters_[static_cast<std::size_t>(point)].push_back(static_cast<Byte>(c));
+      }
+    }
+  }
+  // Each alternative's first test, and what each repeat is followed by.
+  altFilter_.assign(static_cast<std::size_t>(CodePos) + 1, TAltFilter{});
+  for (const int at : nodes) {
+    const int next = NextOf(at);
+    if (p[at] == opStar || p[at] == opPlus) {
+      altFilter_[static_cast<std::size_t>(at)] = FirstTest(next);
+    } else if (p[at] == opBranch && next != 0 && p[next] == opBranch) {
+      for (int alt = at; alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) {
+        altFilter_[static_cast<std::size_t>(alt)] = FirstTest(alt + 3);
+      }
+    }
+  }
+  // For an alternation whose every alternative starts with a fixed test: the characters any of
+  // them can start with, so that a position where none can is passed over at once.
+  branchSet_.assign(static_cast<std::size_t>(CodePos) + 1, -1);
+  branchSets_.clear();
+  for (const int at : nodes) {
+    const int next = NextOf(at);
+    if (p[at] != opBranch || next == 0 || p[next] != opBranch) continue;
+    if (branchSet_[static_cast<std::size_t>(at)] >= 0) continue;  // a later part of a chain seen before
+    std::array<bool, 256> set{};
+    bool fixed = true;
+    for (int alt = at; fixed && alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) {
+      const TAltFilter& f = altFilter_[static_cast<std::size_t>(alt)];
+      if (f.Kind == TAltFilter::kChar) {
+        set[f.Char] = true;
+      } else if (f.Kind == TAltFilter::kNode) {
+        const Byte op = p[f.Node];
+        for (int c = 0; c < 256; ++c) {
+          const bool member = op == opAny ? c != kCR : (p[f.Node + 3 + c] != 0) == (op == opAnyOf);
+          if (member) set[static_cast<std::size_t>(c)] = true;
+        }
+      } else {
+        fixed = false;
+      }
+    }
+    if (!fixed) continue;
+    const auto index = static_cast<std::int32_t>(branchSets_.size());
+    branchSets_.push_back(set);
+    for (int alt = at; alt != 0 && p[alt] == opBranch; alt = NextOf(alt)) branchSet_[static_cast<std::size_t>(alt)] = index;
+  }
+  if (!hasStartSet_ && leadingAlternation_ != 0 && branchSet_[static_cast<std::size_t>(leadingAlternation_)] >= 0) {
+    const auto& set = branchSets_[static_cast<std::size_t>(branchSet_[static_cast<std::size_t>(leadingAlternation_)])];
+    std::copy(set.begin(), set.end(), startSet_.begin());
+    hasStartSet_ = true;
+    if (std::count(set.begin(), set.end(), true) == 1)
+      startChar_ = static_cast<int>(std::find(set.begin(), set.end(), true) - set.begin());
+  }
+  // The start positions skipped by the leading repeat's marks must be those of a plain point.
+  if (leadingRepeat_ != 0 &&
+      !pointCounters_[static_cast<std::size_t>(choicePoint_[static_cast<std::size_t>(leadingRepeat_)])].empty()) {
+    leadingRepeat_ = 0;
+  }
+}
+
+// Walks from `node` over what neither consumes nor can fail (group marks, single alternatives,
+// empty nodes, loops back) to the first test.
+TREParser::TAltFilter TREParser::FirstTest(int node) const {
+  const Byte* p = Program.data();
+  TAltFilter f;
+  int n = node;
+  for (int guard = 0; guard < 64 && n > 0 && n < CodePos; ++guard) {
+    const Byte op = p[n];
+    const int after = NextOf(n);
+    if (op == opNothing || op == opBack || (op > opOpen && op <= opOpen + kMaxGroups) ||
+        (op > opClose && op <= opClose + kMaxGroups)) {
+      n = after;
+      continue;
+    }
+    if (op == opBranch && (after == 0 || p[after] != opBranch)) {
+      n += 3;
+      continue;
+    }
+    if (op == opExactly && p[n + 3] != 0) {
+      f.Kind = TAltFilter::kChar;
+      f.Char = p[n + 3];
+    } else if (op == opLineStart || op == opLineEnd) {
+      f.Kind = TAltFilter::kChar;
+      f.Char = kCR;
+    } else if (op == opAny || op == opAnyOf || op == opAnyBut) {
+      f.Kind = TAltFilter::kNode;
+      f.Node = n;
+    } else if ((op == opStar || op == opPlus) &&
+               pointCounters_[static_cast<std::size_t>(choicePoint_[static_cast<std::size_t>(n)])].empty()) {
+      f.Kind = TAltFilter::kRepeat;
+      f.Node = n;
+    } else if (op == opBranch) {
+      f.Kind = TAltFilter::kBranch;
+      f.Node = n;
+    }
+    break;
+  }
+  return f;
 }
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 // The regular-expression engine behind find and replace: a two-pass compiler from the editor's
 // pattern dialect to a byte program, and a backtracking matcher that runs the program over the
 // text through a character stream and records a piece log for the replace text's %1, %2, ...
+// The matcher remembers the states it has explored, so every search ends in time bounded by the
+// program's size times the text's length, whatever the pattern.
 #pragma once
 
 #include <array>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "language/re_visited.hpp"
 #include "platform/types.hpp"
 #include "text/ed_stream.hpp"
 
@@ -58,6 +61,11 @@ class TREParser {
   bool Execute(TEdStream* stream, bool forward);
   // Entry `index` (0..255) of the piece log of the last match.
   std::int32_t PiecePos(std::int32_t index) const;
+  // Frees what the searches keep between calls (the explored states of a search over a long text
+  // take a bit a position for each choice point); the pieces of the last match stay.
+  void ReleaseSearchMemory();
+  // Bytes kept between searches now.
+  std::size_t SearchMemory() const { return visited_.MemoryUsed() + jobs_.capacity() * sizeof(TJob); }
 
   std::int32_t ParsePos = 0;
   std::int32_t PatternLen = 0;
@@ -79,14 +87,10 @@ class TREParser {
   std::int32_t ErrorPos = 0;
   TEdStream* Stream = nullptr;
 
-  // Bounds on the work of one Execute, so that a pattern typed into a find box can neither
-  // exhaust the stack nor run for minutes: past either limit the search raises "Expression is
-  // too complex". StepLimit 0 means kREBaseSteps + kREStepsPerChar * the text's length.
-  static constexpr std::int64_t kREBaseSteps = 10'000'000;
-  static constexpr std::int64_t kREStepsPerChar = 256;
-  std::int64_t StepLimit = 0;
-  std::int32_t MaxDepth = 4000;
-  std::int64_t Steps = 0;  // work done by the last Execute (nodes run and characters counted)
+  // Work done by the last Execute (nodes run and characters passed). A search explores each
+  // choice point at each text position at most once (with the loop counters that steer it), so
+  // this stays within a small multiple of the program's size times the text's length.
+  std::int64_t Steps = 0;
 
  private:
   struct TSnapshot {
@@ -124,27 +128,84 @@ class TREParser {
   void OpTail(int p, int val);
   void ComputeStartSet();
 
-  // Matcher.
+  // Matcher: backtracking with an explicit stack of the choices still open, so that neither
+  // the text's length nor the pattern's nesting reaches the machine stack.
+  enum class TJobKind : std::uint8_t { Branch, Repeat, Counter };
+  struct TJob {
+    TSnapshot At;
+    std::int32_t Node;  // Branch: the next alternative; Repeat: the repeat node; Counter: index
+    std::int32_t Aux;   // Repeat: where its fewest characters end; Counter: the old value
+    std::int16_t Pieces;
+    std::int16_t Mark;
+    TJobKind Kind;
+  };
   int NextOf(int p) const;
-  bool Match(int scan);
-  bool MatchChain(int scan);
-  int CountRepeat(int operand);
+  bool MatchAt();
+  bool RunChain(int scan);
+  bool Backtrack(int& scan);
+  bool EnterRepeat(int scan);
+  bool NextRepeatTry(int scan, CharIndex first);
+  template <typename Take>
+  CharIndex ExtendRun(Take take, int point, bool keyed);
+  bool OneMatches(int operand);
+  // What an alternative (or what follows a repeat) meets first: a character, a one-character
+  // node, a repeat whose marks tell whether it was explored from the position, or an alternation.
+  struct TAltFilter {
+    enum : Byte { kNone, kChar, kNode, kRepeat, kBranch };
+    Byte Kind = kNone;
+    Byte Char = 0;
+    std::int32_t Node = 0;
+  };
+  bool CanStart(const TAltFilter& f, int depth);
+  int FirstLiveAlternative(int branch, int depth = 0);
+  TAltFilter FirstTest(int node) const;
+  // Marks a choice point's state at `pos`; false when it was explored before.
+  bool MarkState(int point, bool keyed, CharIndex pos) {
+    return keyed ? MarkKeyedState(point, pos) : visited_.Mark(point, pos);
+  }
+  bool MarkKeyedState(int point, CharIndex pos);
+  [[noreturn]] void NotCompiledProgram();
+  // An alternation of more than one branch is entered: false when it already failed here.
+  bool Visit(int scan) {
+    const int point = scan < static_cast<int>(choicePoint_.size()) ? choicePoint_[static_cast<std::size_t>(scan)] : -1;
+    if (point < 0) NotCompiledProgram();
+    return MarkState(point, !pointCounters_[static_cast<std::size_t>(point)].empty(), Stream->Position);
+  }
   bool SkipToStart();
+  bool SkipExplored(bool forward);
   void Record(CharIndex pos);
+  void PushJob(TJobKind kind, std::int32_t node, std::int32_t aux);
   TSnapshot Save() const { return {Stream->Line, Stream->LineOffset, Stream->Position}; }
   void Restore(const TSnapshot& s) {
     Stream->Line = s.Line;
     Stream->LineOffset = s.LineOffset;
     Stream->Position = s.Position;
   }
+  // What the compiler leaves the matcher: the choice points (alternations with more than one
+  // branch, repeats of one character), numbered, and the loop counters each one's future
+  // depends on.
+  void ComputeMatchPlan();
 
   bool hasStartSet_ = false;
   std::array<bool, 256> startSet_{};
   int startChar_ = -1;  // the one member of the start set, -1 when it has several or none
   bool rewritten_ = false;
   std::int32_t piecesHigh_ = 0;  // entries of Pieces written since the last reset
-  std::int32_t depth_ = 0;
-  std::int64_t stepBudget_ = 0;
+  std::vector<std::int32_t> choicePoint_;  // by program offset; -1 where there is none
+  std::vector<Byte> joinPoint_;            // by program offset: 1 where paths join (marked on entry)
+  // By program offset: of each alternative's branch node, what the alternative meets first; of
+  // each repeat node, what follows the repeat.
+  std::vector<TAltFilter> altFilter_;
+  // By program offset of an alternation's branch nodes: the characters one of its alternatives
+  // can start with (an index into branchSets_), -1 when some alternative's first test is not fixed.
+  std::vector<std::int32_t> branchSet_;
+  std::vector<std::array<bool, 256>> branchSets_;
+  int leadingAlternation_ = 0;  // the alternation every match starts with, 0 when none
+  std::vector<std::vector<Byte>> pointCounters_;  // by choice point: the counters it depends on
+  std::vector<std::int32_t> keyBuffer_;
+  int leadingRepeat_ = 0;  // a one-character repeat every match starts with, 0 when none
+  std::vector<TJob> jobs_;
+  TREVisited visited_;
 };
 
 }  // namespace kiv

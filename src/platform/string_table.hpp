@@ -73,6 +73,10 @@ enum StrId : int {
   SREQuoteExpected = 4260,
   SREIndexRangeError = 4261,
   SREInternalError = 4262,
+  // ---- Search and replace ----
+  SSearchString = 4263,
+  SSearchNotFound = 4264,
+  SReplaceConfirm = 4265,
   // Display names of the editor's commands: action code n has entry SActionNameFirst + n.
   SActionNameFirst = 4400,
 };

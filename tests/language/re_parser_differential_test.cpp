@@ -1,6 +1,7 @@
 // The engine against std::regex (ECMAScript) on generated patterns that both understand: literals,
 // classes, the class escapes, quoted text, groups, alternation, repeats, and the anchors written
-// out as the dialect defines them (^ consumes a CR, $ stands before one, . is anything but CR).
+// out as the dialect defines them (^ consumes a CR, $ stands before one, . is anything but CR);
+// and against a plain recursive run of the same program, piece log and stream position included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "language/re_parser.hpp"
+#include "language/re_reference_matcher.hpp"
 #include "platform/exceptions.hpp"
 #include "text/text_store.hpp"
 
@@ -209,6 +211,60 @@ TEST(REParserDifferential, AgreesWithStdRegexOnGeneratedPatterns) {
   std::printf("compared %d matched %d\n", compared, matched);
   EXPECT_GT(compared, 8000);
   EXPECT_GT(matched, 2000);
+}
+
+// Remembering explored states must change no result: the match, every piece and where the
+// stream stands agree with a run that explores everything, on texts long enough for repeats
+// and counted repeats to backtrack into each other.
+TEST(REParserDifferential, AgreesWithAPlainRecursiveRunOfTheProgram) {
+  constexpr std::uint32_t kSeed = 20260417;
+  PatternGenerator gen(kSeed);
+  std::mt19937 rng(kSeed + 1);
+  int compared = 0;
+  int matched = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Generated g = gen.Top();
+    TREParser ours;
+    if (!ours.Compile(g.ours)) continue;
+    for (int t = 0; t < 4; ++t) {
+      std::string text = RandomText(rng);
+      if (t == 3) text += RandomText(rng) + RandomText(rng);
+      const bool forward = (rng() % 3) != 0;
+      const int from = static_cast<int>(rng() % (text.size() + 1));
+      TTextStore store;
+      store.SetNormalisedText(reinterpret_cast<const Byte*>(text.data()),
+                              static_cast<std::int64_t>(text.size()));
+      TEdStream ref(&store);
+      ref.PlaceAt(from);
+      const testing::TReferenceResult want = testing::TReferenceMatcher(ours, 300000).Execute(ref, forward);
+      if (want.gaveUp) continue;
+      TEdStream s(&store);
+      s.PlaceAt(from);
+      const std::string where = "seed " + std::to_string(kSeed) + " case " + std::to_string(i) + " pattern " +
+                                Printable(g.ours) + " text \"" + Printable(text) + "\" from " +
+                                std::to_string(from) + (forward ? " forward" : " backward");
+      std::string error;
+      bool found = false;
+      try {
+        found = ours.Execute(&s, forward);
+      } catch (const Exception& e) {
+        error = e.what();
+      }
+      ++compared;
+      ASSERT_EQ(error, want.error) << where;
+      if (!error.empty()) continue;
+      ASSERT_EQ(found, want.found) << where;
+      EXPECT_EQ(s.GetYYpos(), want.streamPos) << where;
+      if (!found) continue;
+      ++matched;
+      std::vector<int> pieces;
+      for (int k = 0; k <= ours.PieceCount; ++k) pieces.push_back(ours.PiecePos(k));
+      ASSERT_EQ(pieces, want.pieces) << where;
+    }
+  }
+  std::printf("compared %d matched %d\n", compared, matched);
+  EXPECT_GT(compared, 12000);
+  EXPECT_GT(matched, 3000);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The regular-expression engine: program layout, the dialect's matches and pieces, its errors,
-// and the limits that keep a pattern typed into a find box from hanging or overrunning.
+// and that any pattern typed into a find box is decided in work bounded by pattern times text.
 #include "language/re_parser.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -460,6 +462,12 @@ TEST(REParser, NulInAPatternNeverMatches) {
   Found r = Search("b\\0*", "ab");
   ASSERT_TRUE(r.found);
   EXPECT_EQ(r.end, 2);
+  // A NUL written into the pattern itself takes two bytes of the program; what follows it is run
+  // as compiled (an alternation after it once raised "Internal error").
+  Found after = Search(std::string("x\0|b(c|d)", 9), "bc");
+  EXPECT_EQ(after.error, "");
+  ASSERT_TRUE(after.found);
+  EXPECT_EQ(after.end, 2);
   // A class may hold NUL: it matches a NUL character of the text, never the end.
   r = Search("b[\\x00]", "ab" + nul + "c");
   ASSERT_TRUE(r.found);
@@ -525,21 +533,99 @@ TEST(REParser, EachCountedRepeatHasItsOwnCounters) {
   EXPECT_EQ(r.end, 3);
 }
 
-TEST(REParser, ExponentialBacktrackingEndsWithinTheStepBudget) {
+// A search explores each choice point at each position at most once: its work is bounded by the
+// program's size times the text's length, whatever the pattern and the text.
+std::int64_t WorkBound(const TREParser& re, std::size_t textLength) {
+  return 4 * static_cast<std::int64_t>(re.CodeSize) * static_cast<std::int64_t>(textLength + 1);
+}
+
+TEST(REParser, HostilePatternsAreDecidedInBoundedWork) {
+  struct Case {
+    const char* pattern;
+    std::string text;
+    bool found;
+  };
+  const std::string as(5000, 'a');
+  std::string abs;
+  for (int i = 0; i < 2000; ++i) abs += "ab";
+  const Case cases[] = {
+      {"(a+)+b", as, false},
+      {"(a|aa)*c", std::string(60, 'a'), false},  // short enough that the piece log never fills
+      {"(a|a)*b", std::string(100, 'a'), false},
+      {"(a|aa)+b", std::string(60, 'a'), false},
+      {"((a+)|b)+c", as, false},
+      {"(x+x+)+y", std::string(3000, 'x'), false},
+      {"(a{1,3})+b", std::string(90, 'a'), false},
+      {"(a|b|ab)*c", abs.substr(0, 120), false},
+      {"[^x]*x", as, false},
+      {".*.*.*x", as, false},
+      {"\\w+\\s*=\\s*\\w+;", as + " = b", false},
+      {"(a+)+b", as + "b", true},
+      {"(a|aa)*c", std::string(60, 'a') + "c", true},
+  };
+  for (const Case& c : cases) {
+    TREParser re;
+    const Found r = Search(re, c.pattern, c.text);
+    EXPECT_EQ(r.error, "") << c.pattern;
+    EXPECT_EQ(r.found, c.found) << c.pattern;
+    EXPECT_LE(re.Steps, WorkBound(re, c.text.size())) << c.pattern;
+  }
+}
+
+TEST(REParser, WhatFollowsAJoinRunsOnceAPosition) {
+  // 200 alternatives that all match the same "a", then a long literal: once one alternative has
+  // run the literal from the end of the group, the others stop where the paths join.
+  std::string pattern = "(";
+  for (int i = 0; i < 200; ++i) pattern += i == 0 ? "a" : "|a";
+  pattern += ")\"" + std::string(300, 'b') + "d\"";
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "a" + std::string(300, 'b') + "c\r";
   TREParser re;
-  re.StepLimit = 200000;
-  // Short enough that the piece log never fills: only the budget stops it.
-  Found r = Search(re, "(a|aa)*c", std::string(60, 'a'));
-  EXPECT_EQ(r.error, "Expression is too complex");
-  EXPECT_EQ(re.ErrorId, SRETooComplex);
-  EXPECT_LE(re.Steps, re.StepLimit + 1);
-  r = Search(re, "((a|b)*)*c", "abababababababababababababababab");
-  EXPECT_EQ(r.error, "Invalid repeat");  // the inner star has no width
-  // With the default budget the limit follows the text's length.
-  TREParser plain;
-  r = Search(plain, "(a|aa)*c", std::string(60, 'a'));
-  EXPECT_EQ(r.error, "Expression is too complex");
-  EXPECT_LE(plain.Steps, TREParser::kREBaseSteps + TREParser::kREStepsPerChar * 60 + 1);
+  const Found r = Search(re, pattern, text);
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.found);
+  EXPECT_LE(re.Steps, 4 * static_cast<std::int64_t>(text.size()));
+}
+
+TEST(REParser, FailingSearchOverOrdinaryTextIsNotFound) {
+  // A 3.4 KB C file without an "@": each start position's run reaches the end of the text.
+  std::ifstream in(std::string(KIV_SOURCE_DIR) + "/tests/highlight/c/real.c", std::ios::binary);
+  ASSERT_TRUE(in) << "real.c";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string normalised;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      normalised += CR;
+    } else if (text[i] != '\r') {
+      normalised += text[i];
+    }
+  }
+  ASSERT_GT(normalised.size(), 3000u);
+  ASSERT_EQ(normalised.find('@'), std::string::npos);
+  for (const bool forward : {true, false}) {
+    TREParser re;
+    const Found r = Search(re, "[^@]*@", normalised, forward ? 0 : static_cast<int>(normalised.size()), forward);
+    EXPECT_EQ(r.error, "");
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(r.streamPos, forward ? static_cast<int>(normalised.size()) : 0);
+    EXPECT_LE(re.Steps, WorkBound(re, normalised.size()));
+  }
+}
+
+TEST(REParser, WorkGrowsLinearlyWithTheText) {
+  // Doubling the text at most doubles the work (and a little): no pattern is quadratic.
+  for (const char* pattern : {"(a+)+b", "[^x]*x", ".*x", "a*a*a*b", "(a+a+)+b", "[ab]*[ab]*c"}) {
+    TREParser re;
+    if (!re.Compile(pattern)) continue;  // "(a|b)*?" is a nested repeat
+    std::int64_t steps[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const Found r = Search(re, pattern, std::string(20000u << k, 'a'));
+      EXPECT_EQ(r.error, "") << pattern;
+      EXPECT_FALSE(r.found) << pattern;
+      steps[k] = re.Steps;
+    }
+    EXPECT_LE(steps[1], 2 * steps[0] + 100) << pattern;
+  }
 }
 
 TEST(REParser, LongRunsEndWithAClearErrorQuickly) {
@@ -558,25 +644,38 @@ TEST(REParser, LongRunsEndWithAClearErrorQuickly) {
   EXPECT_LT(re.Steps, 100000);
 }
 
-TEST(REParser, RecursionDepthIsLimited) {
-  TREParser re;
-  re.MaxDepth = 40;
+TEST(REParser, DeepBacktrackingNeedsNoMachineStack) {
+  // Each round of the loop leaves choices open; they are kept on the matcher's own stack.
   std::string t;
   for (int i = 0; i < 60; ++i) t += "ab";
-  const Found r = Search(re, "(ab)*x", t);
-  EXPECT_EQ(r.error, "Expression is too complex");
-  re.MaxDepth = 4000;
-  const Found ok = Search(re, "(ab)*", t.substr(0, 40));
-  ASSERT_TRUE(ok.found) << ok.error;
-  EXPECT_EQ(ok.end, 40);
+  TREParser re;
+  Found r = Search(re, "(ab)*x", t);
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.found);
+  r = Search(re, "(ab)*", t);
+  ASSERT_TRUE(r.found) << r.error;
+  EXPECT_EQ(r.end, 120);
 }
 
-TEST(REParser, QuadraticScanOfALongLineEndsWithinTheBudget) {
+TEST(REParser, ExploredStatesAreFreedOnRequest) {
   TREParser re;
-  re.StepLimit = 1'000'000;
+  const std::string text(1 << 20, 'a');
+  Found r = Search(re, "[^x]*x", text);
+  EXPECT_FALSE(r.found);
+  EXPECT_GE(re.SearchMemory(), text.size() / 8);  // a bit a position for the repeat
+  re.ReleaseSearchMemory();
+  EXPECT_LT(re.SearchMemory(), 1024u);
+  r = Search(re, "[^x]*a", text);
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.end, static_cast<int>(text.size()));
+}
+
+TEST(REParser, LongLineScanIsLinear) {
+  TREParser re;
   const Found r = Search(re, ".*x", std::string(200000, 'a'));
-  EXPECT_EQ(r.error, "Expression is too complex");
-  EXPECT_LE(re.Steps, re.StepLimit + 200001);
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.found);
+  EXPECT_LE(re.Steps, WorkBound(re, 200000));
 }
 
 TEST(REParser, UnplacedStreamIsRefused) {
@@ -618,18 +717,15 @@ TEST(REParser, MatchesAcrossStoredLinesAndContinuations) {
 namespace kiv {
 namespace {
 
-TEST(REParser, DeepChainOfOptionalsStaysWithinTheDepthLimit) {
-  // Each optional that takes its empty alternative keeps one level of recursion open.
+TEST(REParser, DeepChainOfOptionalsIsSearched) {
+  // Each optional that takes its empty alternative leaves a choice open.
   std::string pattern;
-  for (int i = 0; i < 3500; ++i) pattern += "$?";
+  for (int i = 0; i < 5000; ++i) pattern += "$?";
   TREParser re;
   Found r = Search(re, pattern + "b", "ab");
   ASSERT_TRUE(r.found) << r.error;
   EXPECT_EQ(r.end, 2);
-  pattern.clear();
-  for (int i = 0; i < 5000; ++i) pattern += "$?";
-  r = Search(re, pattern + "b", "ab");
-  EXPECT_EQ(r.error, "Expression is too complex");
+  EXPECT_FALSE(Search(re, pattern + "c", "ab").found);
 }
 
 TEST(REParser, UnknownOpcodeIsRefused) {
