@@ -6,8 +6,14 @@
 set(KIV_PRIVATE_HEADERS
   compress/lzhuf_coder.hpp
   compress/lzrw1kh_coder.hpp
+  editor/output_block.hpp
   editor/scope_guard.hpp
+  editor/styled_runs.hpp
+  editor/utf8_text.hpp
   render/kiv_painter.hpp
+  render/discard_canvas.hpp
+  render/kiv_print_layout.hpp
+  render/print_wrap.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp
   language/re_visited.hpp
