@@ -244,6 +244,19 @@ void EditSeeds(const std::string& languageDir, const std::string& sampleDir, con
   seed += std::string("\0\1\0a", 4) + "\x06";
   SaveSeed(dir + "/control_bytes.bin", seed);
   SaveSeed(dir + "/empty.bin", std::string("\0\0\0\0\0\0\0x\x06\x07", 10));
+  // Markdown wrapped at column 80: undenting a block whose last line holds only a blank, then
+  // undo and redo (the undent once read a line that re-wrapping had freed).
+  const auto markdown = std::find(languages.begin(), languages.end(), "markdown");
+  if (markdown != languages.end()) {
+    const std::string blocks = " one\n two\n three\n ";
+    std::string undent;
+    undent += static_cast<char>(markdown - languages.begin());
+    undent += static_cast<char>(1 | (60 << 1));
+    word(undent, static_cast<unsigned>(blocks.size()));
+    undent += blocks;
+    undent += std::string("\x05\x01\x00\x00\x13\x00\x01", 7) + "\x06\x07";
+    SaveSeed(dir + "/markdown_undent_blank_last_line.bin", undent);
+  }
 }
 
 // Seeds of the file save target: each bundled language's sample under each save format, line
