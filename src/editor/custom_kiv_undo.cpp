@@ -29,6 +29,8 @@ TUndoRecord* Expect(TUndoRecord* r, std::int32_t kind) {
 TChRange SelOf(const TUndoRecord* r) { return TChRange{r->Arg, r->Arg2}; }
 
 const Byte* TextOf(const TUndoRecord* r) { return r->Text; }
+// The logged text's length: it may hold NUL bytes.
+std::int32_t TextLength(const TUndoRecord* r) { return r->Text != nullptr ? r->Arg2 : -1; }
 
 // The group kind of a block shift, and its record's Arg for an indent and an undent.
 constexpr std::int32_t kShiftGroup = 5;
@@ -219,14 +221,24 @@ void TCustomKiv::ReplayShift(const TUndoRecord& record, bool undo) {
       ReplaceStoreRange(l.Start, l.Start + l.Count, nullptr, 0, 0);
     LeavePendingToBlock();
   };
-  if (undo)
-    for (const TShiftLine& l : lines) apply(l);
-  else
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) apply(*it);
-  // Where the last line starts now: moved by what changed on the lines above it.
+  {
+    // The lines are re-wrapped once, after the whole block, as the shift itself does.
+    holdRewrap_ = true;
+    heldResplit_ = false;
+    TScopeExit release([this] { holdRewrap_ = false; });
+    if (undo)
+      for (const TShiftLine& l : lines) apply(l);
+    else
+      for (auto it = lines.rbegin(); it != lines.rend(); ++it) apply(*it);
+  }
+  // Where the last line starts now. The logged starts are those before the shift: after an undo
+  // they hold again; after a redo the last line moved by what changed on the lines above it.
   std::int64_t shift = 0;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) shift += insert ? lines[i].Count : -lines[i].Count;
-  RehighlightBlock(lines.front().Start, static_cast<CharIndex>(lines.back().Start + shift));
+  if (!undo)
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) shift += insert ? lines[i].Count : -lines[i].Count;
+  const auto lastStart = static_cast<CharIndex>(lines.back().Start + shift);
+  RewrapBlock(lines.front().Start, lastStart, heldResplit_);
+  RehighlightBlock(lines.front().Start, lastStart);
   FullRepaint();
 }
 
@@ -429,8 +441,11 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
       s->CleanSerial = store_->Modified ? ~std::uint64_t{0} : 0;
       break;
     case 9: {
-      // The removed characters are logged as they were (TABs stay TABs), read before removal.
-      const std::string removed = GetTextRange(kind, kind + dataLength);
+      // The removed characters are logged as they were (TABs stay TABs): given, or read before
+      // the removal.
+      const std::string removed = data != nullptr ? std::string(reinterpret_cast<const char*>(data),
+                                                                 static_cast<std::size_t>(dataLength))
+                                                  : GetTextRange(kind, kind + dataLength);
       PushEditGroup(1, TChRange{kind, kind + dataLength}, &removed, nullptr, TChRange{kind, kind});
       break;
     }
@@ -492,6 +507,8 @@ void TCustomKiv::ReplayUndoLog(const std::function<void()>& steps) {
 void TCustomKiv::DoUndo() {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr || s->Count == 0) return;
+  // A step is replayed whole: what handlers raise meanwhile is reported once it is done.
+  TOperationScope scope(*this, true);
   ReplayUndoLog([&] {
     std::int32_t replayId = 0;
     do {
@@ -517,13 +534,13 @@ void TCustomKiv::DoUndo() {
         if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
         DoUndoNotify(7, 0);
         undoReplaying_ = true;
-        if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
+        if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent) && !pendingIsRepair_)
           pendingLine_ = nullptr;
         // The inserted text runs from the start of the replaced selection to the end of the
         // selection after the edit (for an import, where the import left the caret).
         const CharIndex end = arg == 4 ? after.End : Normalise(after).End;
         ApplySelection(TChRange{Normalise(before).Start, end}, true);
-        DoReplaceSel(TextOf(removed));
+        ReplaceSelection(TextOf(removed), TextLength(removed));
         ApplySelection(before, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
         inTransReplay_ = m->Tag == utTransEnd;
@@ -543,11 +560,13 @@ void TCustomKiv::DoUndo() {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   DoChange();
+  scope.Finish();
 }
 
 void TCustomKiv::DoReDo() {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr || s->InsAtTop()) return;
+  TOperationScope scope(*this, true);
   ReplayUndoLog([&] {
     do {
       TUndoRecord* m = Expect(TakeUp(*s), urMarker);
@@ -578,7 +597,7 @@ void TCustomKiv::DoReDo() {
           inserted->Stream->SetPosition(0);
           Int_Perform(KM_IMPORT, kmQuiet, reinterpret_cast<std::intptr_t>(inserted->Stream));
         } else {
-          DoReplaceSel(TextOf(inserted));
+          ReplaceSelection(TextOf(inserted), TextLength(inserted));
         }
         ApplySelection(after, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
@@ -597,6 +616,7 @@ void TCustomKiv::DoReDo() {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   DoChange();
+  scope.Finish();
 }
 
 }  // namespace kiv
