@@ -26,8 +26,10 @@ TCustomKivParser::TCustomKivParser(std::string name)
     : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()), activeSettings_(settings_.get()) {}
 
 TCustomKivParser::~TCustomKivParser() {
-  if (SettingsLent()) EndSettingsLoan();
+  // The editors let go first, so that the loan's end has none left to move to the settings of a
+  // highlighter half destroyed.
   ReleaseEditors();
+  if (SettingsLent()) EndSettingsLoan();
 }
 
 void TCustomKivParser::ReleaseEditors() {
