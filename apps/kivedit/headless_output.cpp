@@ -3,6 +3,7 @@
 #include "apps/kivedit/headless_output.hpp"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPixmap>
 #include <cstdio>
 
@@ -27,6 +28,13 @@ TEditorOptions HeadlessOptions(bool& failed) {
   return o;
 }
 
+// The headless modes show a file that exists (the window opens a new one under a missing name).
+bool Exists(const QString& file) {
+  if (QFileInfo(file).isFile()) return true;
+  std::fprintf(stderr, "kivedit: %s is not a file that can be opened\n", qUtf8Printable(file));
+  return false;
+}
+
 void Settle(TMainWindow& window) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (TDocument* d = window.Current()) d->Widget().PaintPending();
@@ -36,6 +44,7 @@ void Settle(TMainWindow& window) {
 }  // namespace
 
 int WriteScreenshot(const THeadlessRequest& request) {
+  if (!Exists(request.File)) return 1;
   TMemoryRegistryStore registry;
   TQtPlatform platform(registry);
   bool failed = false;
@@ -56,6 +65,7 @@ int WriteScreenshot(const THeadlessRequest& request) {
 }
 
 int WritePrintedPdf(const THeadlessRequest& request) {
+  if (!Exists(request.File)) return 1;
   TMemoryRegistryStore registry;
   TQtPlatform platform(registry);
   bool failed = false;
