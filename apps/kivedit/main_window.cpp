@@ -28,6 +28,7 @@
 #include "qt/qt_platform.hpp"
 #include "settings/keyboard_action_controller.hpp"
 #include "settings/macro_keywords.hpp"
+#include "text/line.hpp"
 
 namespace kiv {
 namespace {
@@ -467,11 +468,15 @@ void TMainWindow::UpdateStatus() {
   d->Widget().Call([&] {
     // The caret's text line and column (a text line may be stored as several lines).
     const TPoint row = e.GetCPos();
-    std::int32_t offset = 0;
     std::int32_t textLine = row.Y;
-    e.CurrentViewToUnwrapped(row.Y, row.X, offset, textLine);
     std::int32_t column = row.X;
-    if (e.IsLineWrapped(row.Y - 1) || (row.Y < e.TextStore().NumLines && e.IsLineWrapped(row.Y))) column = offset;
+    // Without word wrap and without a line long enough to be cut, rows are text lines (the
+    // common case, and the walk below costs a pass over the lines above the caret).
+    if (e.GetWordWrap() || e.TextStore().MaxLength >= kLineSplitLength) {
+      std::int32_t offset = 0;
+      e.CurrentViewToUnwrapped(row.Y, row.X, offset, textLine);
+      if (e.IsLineWrapped(row.Y - 1) || (row.Y < e.TextStore().NumLines && e.IsLineWrapped(row.Y))) column = offset;
+    }
     positionLabel_->setText(tr("Ln %1, Col %2").arg(textLine).arg(column));
     const TLanguageInfo* language = FindLanguageByName(d->Language());
     languageLabel_->setText(language != nullptr ? QString::fromLatin1(language->DisplayName) : tr("Plain text"));
