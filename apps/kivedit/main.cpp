@@ -94,6 +94,15 @@ int Parse(int argc, char** argv, TArguments& a) {
   return 0;
 }
 
+// Without a display Qt's offscreen platform says what it cannot do (window size hints) and where
+// it keeps runtime files; neither concerns a picture or a PDF.
+void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || message.contains(QStringLiteral("propagateSizeHints")) ||
+      message.startsWith(QStringLiteral("QStandardPaths: ")))
+    return;
+  std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
+
 bool HasDisplay() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform != nullptr && platform[0] != '\0') return true;  // the user chose one
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
   if (headless) {
     // Nothing is shown: the offscreen platform renders without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(QuietHeadlessMessages);
   } else if (!HasDisplay()) {
     std::fprintf(stderr,
                  "kivedit: no display (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot and --print-pdf "

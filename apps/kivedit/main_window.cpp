@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -439,7 +440,14 @@ void TMainWindow::BuildStatusBar() {
     return l;
   };
   positionLabel_ = field("position", 120);
-  languageLabel_ = field("language", 80);
+  // The language is also a button: its menu is the View menu's language menu.
+  languageButton_ = new QToolButton(this);
+  languageButton_->setObjectName(QStringLiteral("language"));
+  languageButton_->setAutoRaise(true);
+  languageButton_->setPopupMode(QToolButton::InstantPopup);
+  languageButton_->setMenu(languageMenu_);
+  languageButton_->setToolTip(tr("The language that colours the text"));
+  statusBar()->addPermanentWidget(languageButton_);
   encodingLabel_ = field("encoding", 90);
   lineEndLabel_ = field("lineEnd", 50);
   modeLabel_ = field("mode", 36);
@@ -459,8 +467,9 @@ void TMainWindow::ScheduleStatus() {
 void TMainWindow::UpdateStatus() {
   TDocument* d = Current();
   if (d == nullptr || d->Loading()) {
-    for (QLabel* l : {positionLabel_, languageLabel_, encodingLabel_, lineEndLabel_, modeLabel_, modifiedLabel_})
-      l->clear();
+    for (QLabel* l : {positionLabel_, encodingLabel_, lineEndLabel_, modeLabel_, modifiedLabel_}) l->clear();
+    languageButton_->setText(QString());
+    languageButton_->setEnabled(false);
     if (d != nullptr) positionLabel_->setText(tr("Loading..."));
     return;
   }
@@ -479,7 +488,8 @@ void TMainWindow::UpdateStatus() {
     }
     positionLabel_->setText(tr("Ln %1, Col %2").arg(textLine).arg(column));
     const TLanguageInfo* language = FindLanguageByName(d->Language());
-    languageLabel_->setText(language != nullptr ? QString::fromLatin1(language->DisplayName) : tr("Plain text"));
+    languageButton_->setText(language != nullptr ? QString::fromLatin1(language->DisplayName) : tr("Plain text"));
+    languageButton_->setEnabled(true);
     // The core's text is bytes shown through Windows-1252 on this backend; the line ends are
     // those a save writes.
     encodingLabel_->setText(QStringLiteral("Windows-1252"));
@@ -494,8 +504,8 @@ void TMainWindow::UpdateStatus() {
 
 QString TMainWindow::StatusText() const {
   QStringList parts;
-  for (QLabel* l : {positionLabel_, languageLabel_, encodingLabel_, lineEndLabel_, modeLabel_, modifiedLabel_})
-    parts << l->text();
+  parts << positionLabel_->text() << languageButton_->text();
+  for (QLabel* l : {encodingLabel_, lineEndLabel_, modeLabel_, modifiedLabel_}) parts << l->text();
   return parts.join(QStringLiteral(" | "));
 }
 
@@ -614,6 +624,20 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       // The menus' shortcuts.
       event->ignore();
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      TDocument* d = Current();
+      if (d == nullptr || watched != d->Widget().viewport()) break;
+      QMenu menu(this);
+      for (const char* name : {"undo", "redo", "", "cut", "copy", "paste", "", "selectAll"}) {
+        if (*name == 0) {
+          menu.addSeparator();
+          continue;
+        }
+        if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) menu.addAction(a);
+      }
+      menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }
     case QEvent::DragEnter:

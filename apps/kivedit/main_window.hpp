@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTabWidget>
+#include <QToolButton>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,7 +214,7 @@ class TMainWindow : public QMainWindow {
   std::vector<QAction*> documentActions_;
 
   QLabel* positionLabel_ = nullptr;
-  QLabel* languageLabel_ = nullptr;
+  QToolButton* languageButton_ = nullptr;
   QLabel* encodingLabel_ = nullptr;
   QLabel* lineEndLabel_ = nullptr;
   QLabel* modeLabel_ = nullptr;
