@@ -101,6 +101,9 @@ void TMainWindow::GoToLine(TDocument* d, std::int32_t line) {
   Run(d, [&](TKiv& e) {
     const CharIndex index = e.UnwrappedCharOffset(std::max(line, 1), 1);
     e.SetSelection(index, index);
+    // The line in the middle of the view, as far as the text allows.
+    const std::int32_t row = e.GetCPos().Y - 1;
+    e.Int_Perform(KM_TOPLINE, kmSet, std::max(0, row - e.VisibleRows() / 2));
     e.CaretInView(index);
   });
 }
