@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/kivedit/document.hpp"
+#include "apps/kivedit/ending_signals.hpp"
 #include "apps/kivedit/headless_output.hpp"
 #include "apps/kivedit/main_window.hpp"
 #include "kiv_version.hpp"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       kiv::TQtPlatform platform;
       {
         kiv::TMainWindow window(platform, kiv::TEditorOptions{});
+        kiv::WriteRecoveryOnEndingSignals(window);
         window.show();
         QStringList files;
         for (const std::string& f : args.Files) files << QString::fromLocal8Bit(f.c_str());

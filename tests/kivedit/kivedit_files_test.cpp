@@ -287,32 +287,45 @@ TEST_F(KiveditFiles, ChangesAreWrittenToARecoveryFileAndGoWhenSaved) {
   EXPECT_FALSE(Current().Modified());
 }
 
-TEST_F(KiveditFiles, RecoveryAfterTheEditorWasKilled) {
-  WriteBytes(File("killed.txt"), "saved text\n");
-  const std::string state = (folder_ / "killed-state").string();
+// Runs the test program as an editor that opens FILE, types `text` and says "ready", then ends
+// it with `signal`; answers the state folder it used.
+std::string EndTypingChild(KiveditTest& t, const char* mode, const std::string& file, const QString& text, int signal) {
+  const std::string state = t.File(std::string(mode) + "-state").string();
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--child-type"), QString::fromStdString(state), QPath("killed.txt"),
-               QStringLiteral("unsaved work ")});
-  ASSERT_TRUE(child.waitForStarted());
-  ASSERT_TRUE(WaitFor([&] { return child.canReadLine() || child.state() != QProcess::Running; }, 30000));
-  ASSERT_EQ(child.readLine().trimmed().toStdString(), "ready");
-  ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-  ASSERT_TRUE(child.waitForFinished(10000));
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-  EXPECT_EQ(ReadBytes(File("killed.txt")), "saved text\n") << "nothing was saved";
+              {QString::fromLatin1(mode), QString::fromStdString(state), t.QPath(file), text});
+  EXPECT_TRUE(child.waitForStarted());
+  EXPECT_TRUE(WaitFor([&] { return child.canReadLine() || child.state() != QProcess::Running; }, 30000));
+  EXPECT_EQ(child.readLine().trimmed().toStdString(), "ready");
+  ::kill(static_cast<pid_t>(child.processId()), signal);
+  EXPECT_TRUE(child.waitForFinished(10000));
+  return state;
+}
 
-  auto options = Options();
-  options.StateFolder = state;
-  window_ = std::make_unique<TMainWindow>(*platform_, options);
-  window_->show();
-  WhenModal([](QWidget* w) {
-    auto* recover = w->findChild<QPushButton*>(QStringLiteral("recover"));
-    ASSERT_NE(recover, nullptr);
-    recover->click();
-  });
-  Window().OfferRecovery();
+class KiveditRecovery : public KiveditTest {
+ protected:
+  // A new window over `state` offers what was left, and the test answers Recover.
+  void RecoverFrom(const std::string& state) {
+    auto options = Options();
+    options.StateFolder = state;
+    window_ = std::make_unique<TMainWindow>(*platform_, options);
+    window_->show();
+    WhenModal([](QWidget* w) {
+      auto* recover = w->findChild<QPushButton*>(QStringLiteral("recover"));
+      ASSERT_NE(recover, nullptr);
+      recover->click();
+    });
+    Window().OfferRecovery();
+  }
+};
+
+TEST_F(KiveditRecovery, AfterTheEditorWasKilled) {
+  WriteBytes(File("killed.txt"), "saved text\n");
+  const std::string state =
+      EndTypingChild(*this, "--child-type", "killed.txt", QStringLiteral("unsaved work "), SIGKILL);
+  EXPECT_EQ(ReadBytes(File("killed.txt")), "saved text\n") << "nothing was saved";
+  RecoverFrom(state);
   ASSERT_EQ(Window().DocumentCount(), 1);
   EXPECT_EQ(Current().Path(), QPath("killed.txt"));
   EXPECT_EQ(Text(), "unsaved work saved text\r\n");
@@ -320,9 +333,38 @@ TEST_F(KiveditFiles, RecoveryAfterTheEditorWasKilled) {
   Trigger("save");
   EXPECT_EQ(ReadBytes(File("killed.txt")), "unsaved work saved text\n");
   // Offered once: a third start finds nothing.
+  auto options = Options();
+  options.StateFolder = state;
   window_.reset();
   window_ = std::make_unique<TMainWindow>(*platform_, options);
   EXPECT_TRUE(Window().Recovery()->ClaimOrphans().empty());
+}
+
+TEST_F(KiveditRecovery, AnEndingSignalWritesWhatTheTimerHadNotYet) {
+  WriteBytes(File("termed.txt"), "on disk\n");
+  const std::string state =
+      EndTypingChild(*this, "--child-type-signal", "termed.txt", QStringLiteral("typed just now "), SIGTERM);
+  RecoverFrom(state);
+  ASSERT_EQ(Window().DocumentCount(), 1);
+  EXPECT_EQ(Text(), "typed just now on disk\r\n");
+}
+
+TEST_F(KiveditRecovery, DiscardGivesTheChangesUpAndLaterAsksAgain) {
+  WriteBytes(File("later.txt"), "disk\n");
+  const std::string state = EndTypingChild(*this, "--child-type", "later.txt", QStringLiteral("x"), SIGKILL);
+  auto options = Options();
+  options.StateFolder = state;
+  window_ = std::make_unique<TMainWindow>(*platform_, options);
+  WhenModal([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("later"))->click(); });
+  Window().OfferRecovery();
+  EXPECT_EQ(Window().DocumentCount(), 0);
+  window_ = std::make_unique<TMainWindow>(*platform_, options);
+  WhenModal([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("discard"))->click(); });
+  Window().OfferRecovery();
+  EXPECT_EQ(Window().DocumentCount(), 0);
+  window_ = std::make_unique<TMainWindow>(*platform_, options);
+  EXPECT_TRUE(Window().Recovery()->ClaimOrphans().empty());
+  EXPECT_EQ(ReadBytes(File("later.txt")), "disk\n");
 }
 
 TEST_F(KiveditFiles, ANewFileNamedOnTheCommandLineOpensEmpty) {

@@ -1,7 +1,8 @@
 // The desktop editor tests' main: the offscreen platform and private runtime, config and state
 // folders, one QApplication. The program is also its own child for the tests that kill a
 // running editor: `--child-type STATE FILE TEXT` opens FILE in a window whose state folder is
-// STATE, types TEXT, waits for the recovery file, prints "ready" and runs until it is killed;
+// STATE, types TEXT, waits for the recovery file, prints "ready" and runs until it is killed
+// (`--child-type-signal` the same with a recovery timer too long to run: the end signal writes it);
 // `--child-recovery FOLDER ID TEXT` writes one recovery file and ends without cleaning up.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "apps/kivedit/document.hpp"
+#include "apps/kivedit/ending_signals.hpp"
 #include "apps/kivedit/main_window.hpp"
 #include "platform/memory_registry_store.hpp"
 #include "qt/app/document_loader.hpp"
@@ -30,14 +32,17 @@ std::string MakeTempFolder(const char* pattern) {
   return path;
 }
 
-int ChildType(const char* state, const char* file, const char* text) {
+// Without `bySignal` the recovery file is awaited; with it the timer is too long to run, and the
+// signal that ends the child must write it.
+int ChildType(const char* state, const char* file, const char* text, bool bySignal) {
   kiv::TMemoryRegistryStore registry;
   kiv::TQtPlatform platform(registry);
   kiv::TEditorOptions options;
   options.StateFolder = state;
-  options.RecoveryDelayMs = 50;
+  options.RecoveryDelayMs = bySignal ? 600000 : 50;
   options.UseSession = false;
   kiv::TMainWindow window(platform, options);
+  if (bySignal) kiv::WriteRecoveryOnEndingSignals(window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 3;
   kiv::TDocument* d = window.OpenFile(QString::fromLocal8Bit(file));
@@ -45,8 +50,12 @@ int ChildType(const char* state, const char* file, const char* text) {
   d->Widget().setFocus();
   QTest::keyClicks(&d->Widget(), QString::fromLatin1(text));
   // The recovery file is there once the document's change was written.
-  for (int i = 0; i < 500 && (window.Recovery() == nullptr || !window.Recovery()->Has(d->Id())); ++i) QTest::qWait(10);
-  if (!window.Recovery()->Has(d->Id())) return 5;
+  if (!bySignal) {
+    for (int i = 0; i < 500 && !window.Recovery()->Has(d->Id()); ++i) QTest::qWait(10);
+    if (!window.Recovery()->Has(d->Id())) return 5;
+  } else if (window.Recovery()->Has(d->Id())) {
+    return 6;
+  }
   std::printf("ready\n");
   std::fflush(stdout);
   for (;;) QTest::qWait(100);
@@ -83,7 +92,9 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     QGuiApplication::styleHints()->setCursorFlashTime(0);
-    if (argc == 5 && std::strcmp(argv[1], "--child-type") == 0) return ChildType(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::strcmp(argv[1], "--child-type") == 0) return ChildType(argv[2], argv[3], argv[4], false);
+    if (argc == 5 && std::strcmp(argv[1], "--child-type-signal") == 0)
+      return ChildType(argv[2], argv[3], argv[4], true);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
   }
