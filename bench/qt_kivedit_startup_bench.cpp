@@ -126,6 +126,36 @@ BENCHMARK(BM_KiveditStartLargeFileOnAThread)->Arg(100)->Unit(benchmark::kMillise
 void BM_KiveditStartLargeFileInOneStep(benchmark::State& state) { Start(state, false); }
 BENCHMARK(BM_KiveditStartLargeFileInOneStep)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Writing the recovery file of a changed document of that size (the text copied out of the
+// editor, written, flushed to the disk and renamed into place), which the window does a few
+// seconds after a change.
+void BM_KiveditRecoveryWrite(benchmark::State& state) {
+  const std::string file = SourceFile(static_cast<int>(state.range(0)));
+  TMemoryRegistryStore registry;
+  TQtPlatform platform(registry);
+  TEditorOptions options;
+  options.UseSession = false;
+  options.StateFolder = Folder() + "/state";
+  options.RecoveryDelayMs = 3600 * 1000;
+  options.BackgroundLoadBytes = std::int64_t{1} << 62;
+  TMainWindow window(platform, options);
+  TDocument* d = window.OpenFile(QString::fromStdString(file));
+  if (d == nullptr) {
+    state.SkipWithError("the file did not open");
+    return;
+  }
+  d->Editor().SetSelection(10, 10);
+  d->Editor().DoReplaceSel("x");
+  for (auto _ : state) {
+    d->RecoveryDue = true;
+    window.WriteRecoveryFilesNow();
+  }
+  if (!window.RecoveryWritten(d)) state.SkipWithError("no recovery file was written");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * d->Editor().GetNumChars());
+  d->Editor().SetModified(false);
+}
+BENCHMARK(BM_KiveditRecoveryWrite)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -97,7 +97,10 @@ TStroke StrokeOf(const QKeyEvent& event) {
 TMainWindow::TMainWindow(TQtPlatform& platform, TEditorOptions options, QWidget* parent)
     : QMainWindow(parent), platform_(platform), options_(std::move(options)), highlighters_(&platform.Registry()) {
   if (options_.StateFolder.empty()) options_.StateFolder = KivStateFolder();
-  if (options_.UseRecovery) recovery_ = std::make_unique<TRecoveryStore>(options_.StateFolder + "/recovery");
+  if (options_.UseRecovery) {
+    recovery_ = std::make_unique<TRecoveryStore>(options_.StateFolder + "/recovery");
+    recoveryWriter_ = std::make_unique<TRecoveryWriter>(*recovery_);
+  }
   platform_.Dialogs.SetParent(this);
   setObjectName(QStringLiteral("kivedit"));
   setAcceptDrops(true);
@@ -132,6 +135,7 @@ TMainWindow::~TMainWindow() {
   closing_ = true;
   while (tabs_->count() > 0) RemoveDocument(Document(0));
   qDeleteAll(findChildren<TDocument*>());
+  recoveryWriter_.reset();
 }
 
 // ---- Documents ------------------------------------------------------------------------------------

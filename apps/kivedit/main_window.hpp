@@ -95,8 +95,11 @@ class TMainWindow : public QMainWindow {
   // Restores the session (open files, carets, the window's geometry).
   void RestoreSession();
   void SaveSession();
-  // Writes the recovery file of every document whose change is not in one yet.
+  // Writes the recovery file of every document whose change is not in one yet, and waits until
+  // every file queued is on the disk.
   void WriteRecoveryFilesNow();
+  // Whether the document's recovery file is there, once what is queued for it is done.
+  bool RecoveryWritten(TDocument* document);
 
   // ---- Editing and output (main_window_edit.cpp) ----
   void ApplyThemeByName(const std::string& name);  // "" for the languages' own colours
@@ -191,6 +194,7 @@ class TMainWindow : public QMainWindow {
   TEditorOptions options_;
   THighlighterSet highlighters_;
   std::unique_ptr<TRecoveryStore> recovery_;
+  std::unique_ptr<TRecoveryWriter> recoveryWriter_;  // goes before the store it writes to
   TFileWatcher watcher_;
   QTabWidget* tabs_ = nullptr;
   std::uint64_t nextId_ = 1;

@@ -20,6 +20,7 @@
 #include "qt/app/document_loader.hpp"
 #include "qt/qt_code_page.hpp"
 #include "qt/qt_platform.hpp"
+#include "text/line.hpp"
 
 namespace kiv {
 namespace {
@@ -369,6 +370,8 @@ void TMainWindow::OnDiskChange(const QString& path, bool exists) {
 
 void TMainWindow::WriteRecovery(TDocument* d) {
   if (recovery_ == nullptr || d->Loading()) return;
+  if (const std::string failed = recoveryWriter_->TakeError(); !failed.empty())
+    statusBar()->showMessage(tr("A recovery file could not be written: %1").arg(BytesToQString(failed)), 8000);
   if (!d->Modified()) {
     DropRecovery(d);
     return;
@@ -377,22 +380,24 @@ void TMainWindow::WriteRecovery(TDocument* d) {
   info.Path = d->NativePath();
   info.Title = d->Title().toStdString();
   info.Language = d->LanguageChosen() ? d->Language() : std::string();
-  std::string text;
+  auto text = std::make_shared<std::string>();
   d->Widget().Call([&] {
-    const TChRange sel = d->Editor().Selection();
+    const TKiv& e = d->Editor();
+    const TChRange sel = e.Selection();
     info.SelStart = sel.Start;
     info.SelEnd = sel.End;
-    // The text as it is, without the save's side effects (the Modified flag).
-    text = d->Editor().GetText();
+    // The stored lines as they are (CR line ends, which a load reads back): a copy at memory
+    // speed, without the export's work or the save's side effects (the Modified flag). The
+    // writer thread puts it on the disk.
+    text->reserve(static_cast<std::size_t>(e.GetNumChars()));
+    for (const TLine* l = e.TextStore().Buffer; l != nullptr; l = l->Next)
+      text->append(reinterpret_cast<const char*>(l->Text()), l->Length);
   });
   try {
-    recovery_->Write(d->Id(), info, [&](TStream& s) {
-      constexpr std::size_t kPiece = 1 << 20;
-      for (std::size_t at = 0; at < text.size(); at += kPiece)
-        s.WriteBuffer(text.data() + at, static_cast<std::int32_t>(std::min(kPiece, text.size() - at)));
-    });
+    recoveryWriter_->Write(d->Id(), info, std::move(text));
     d->RecoveryDue = false;
   } catch (const std::exception& e) {
+    // The program's recovery folder could not be made.
     statusBar()->showMessage(tr("The recovery file of %1 could not be written: %2").arg(d->Title(), ErrorText(e)),
                              8000);
   }
@@ -401,12 +406,19 @@ void TMainWindow::WriteRecovery(TDocument* d) {
 void TMainWindow::DropRecovery(TDocument* d) {
   d->RecoveryTimer().stop();
   d->RecoveryDue = false;
-  if (recovery_ != nullptr) recovery_->Remove(d->Id());
+  if (recoveryWriter_ != nullptr) recoveryWriter_->Remove(d->Id());
 }
 
 void TMainWindow::WriteRecoveryFilesNow() {
   for (int i = 0; i < DocumentCount(); ++i)
     if (Document(i)->RecoveryDue) WriteRecovery(Document(i));
+  if (recoveryWriter_ != nullptr) recoveryWriter_->Flush();
+}
+
+bool TMainWindow::RecoveryWritten(TDocument* d) {
+  if (recoveryWriter_ == nullptr) return false;
+  recoveryWriter_->Flush();
+  return recovery_->Has(d->Id());
 }
 
 void TMainWindow::OfferRecovery() {
@@ -489,6 +501,7 @@ void TMainWindow::OfferRecovery() {
     WriteRecovery(d);
     UpdateTab(d);
   }
+  recoveryWriter_->Flush();
   recovery_->DropClaimed();
   ScheduleStatus();
 }

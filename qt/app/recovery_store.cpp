@@ -236,6 +236,85 @@ void TRecoveryStore::ReleaseClaimed() {
   claims_.clear();
 }
 
+// ---- The writer thread ----------------------------------------------------------------------------
+
+TRecoveryWriter::TRecoveryWriter(TRecoveryStore& store) : store_(store), thread_([this] { Run(); }) {}
+
+TRecoveryWriter::~TRecoveryWriter() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void TRecoveryWriter::Write(std::uint64_t id, const TRecoveryInfo& info, std::shared_ptr<const std::string> text) {
+  store_.MakeOwnFolder();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // A write still waiting for the same document is outdated by this one.
+    for (TJob& j : jobs_)
+      if (j.Id == id && !j.Remove) j.Text = nullptr;
+    jobs_.push_back(TJob{id, false, info, std::move(text)});
+  }
+  wake_.notify_all();
+}
+
+void TRecoveryWriter::Remove(std::uint64_t id) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(TJob{id, true, {}, nullptr});
+  }
+  wake_.notify_all();
+}
+
+void TRecoveryWriter::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+std::string TRecoveryWriter::TakeError() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::string e;
+  e.swap(error_);
+  return e;
+}
+
+void TRecoveryWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (jobs_.empty()) {
+      if (stop_) return;
+      continue;
+    }
+    TJob job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    std::string failure;
+    try {
+      if (job.Remove) {
+        store_.Remove(job.Id);
+      } else if (job.Text != nullptr) {
+        const std::string& text = *job.Text;
+        store_.Write(job.Id, job.Info, [&](TStream& s) {
+          constexpr std::size_t kPiece = 1 << 20;
+          for (std::size_t at = 0; at < text.size(); at += kPiece)
+            s.WriteBuffer(text.data() + at, static_cast<std::int32_t>(std::min(kPiece, text.size() - at)));
+        });
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    lock.lock();
+    busy_ = false;
+    if (!failure.empty()) error_ = failure;
+    if (jobs_.empty()) idle_.notify_all();
+  }
+}
+
 std::unique_ptr<TFileStream> TRecoveryStore::OpenText(const TRecoveredDocument& document) {
   auto stream = std::make_unique<TFileStream>(document.File, fmOpenRead);
   stream->Seek(document.TextOffset, soBeginning);

@@ -5,10 +5,14 @@
 // what the next start offers to recover.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_stream.hpp"
@@ -50,6 +54,9 @@ class TRecoveryStore {
   // This program's folder ("" before the first write).
   const std::string& OwnFolder() const { return own_; }
 
+  // Makes this program's folder now (Write makes it when missing): a writer on another thread
+  // calls it on the owner's thread first, so that the folder is never made by two threads.
+  void MakeOwnFolder();
   // Replaces the recovery file of document `id` atomically: the header, then what `writeText`
   // writes (the text). A failure raises and leaves the file that was there.
   void Write(std::uint64_t id, const TRecoveryInfo& info, const std::function<void(TStream&)>& writeText);
@@ -72,7 +79,6 @@ class TRecoveryStore {
 
  private:
   std::string FileOf(std::uint64_t id) const;
-  void MakeOwnFolder();
 
   struct TClaim {
     std::string Folder;
@@ -82,6 +88,44 @@ class TRecoveryStore {
   std::string own_;
   int ownLock_ = -1;
   std::vector<TClaim> claims_;
+};
+
+// Writes and removes recovery files on a thread of its own, in the order they are asked for, so
+// that a large document's text goes to the disk (and is flushed there) without holding the
+// window. The text is handed over as a copy; the store's folder is made on the caller's thread.
+class TRecoveryWriter {
+ public:
+  explicit TRecoveryWriter(TRecoveryStore& store);
+  // Finishes what is queued.
+  ~TRecoveryWriter();
+  TRecoveryWriter(const TRecoveryWriter&) = delete;
+  TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+
+  void Write(std::uint64_t id, const TRecoveryInfo& info, std::shared_ptr<const std::string> text);
+  void Remove(std::uint64_t id);
+  // Waits until everything queued is done.
+  void Flush();
+  // Why the last write that failed did, once; "" when none failed since the last call.
+  std::string TakeError();
+
+ private:
+  struct TJob {
+    std::uint64_t Id = 0;
+    bool Remove = false;
+    TRecoveryInfo Info;
+    std::shared_ptr<const std::string> Text;
+  };
+  void Run();
+
+  TRecoveryStore& store_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<TJob> jobs_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::string error_;
+  std::thread thread_;
 };
 
 }  // namespace kiv

@@ -276,14 +276,14 @@ TEST_F(KiveditFiles, ChangesAreWrittenToARecoveryFileAndGoWhenSaved) {
   WriteBytes(File("rec.txt"), "abc\n");
   Window().OpenFile(QPath("rec.txt"));
   Type(QStringLiteral("123"));
-  ASSERT_TRUE(WaitFor([&] { return Window().Recovery()->Has(Current().Id()); }));
+  ASSERT_TRUE(WaitFor([&] { return Window().RecoveryWritten(&Current()); }));
   Trigger("save");
-  EXPECT_FALSE(Window().Recovery()->Has(Current().Id()));
+  EXPECT_FALSE(Window().RecoveryWritten(&Current()));
   // Undone back to the saved text: nothing to recover.
   Type(QStringLiteral("4"));
-  ASSERT_TRUE(WaitFor([&] { return Window().Recovery()->Has(Current().Id()); }));
+  ASSERT_TRUE(WaitFor([&] { return Window().RecoveryWritten(&Current()); }));
   QTest::keyClick(&Current().Widget(), Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(WaitFor([&] { return !Window().Recovery()->Has(Current().Id()); }));
+  ASSERT_TRUE(WaitFor([&] { return !Window().RecoveryWritten(&Current()); }));
   EXPECT_FALSE(Current().Modified());
 }
 

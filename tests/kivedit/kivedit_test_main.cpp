@@ -51,9 +51,9 @@ int ChildType(const char* state, const char* file, const char* text, bool bySign
   QTest::keyClicks(&d->Widget(), QString::fromLatin1(text));
   // The recovery file is there once the document's change was written.
   if (!bySignal) {
-    for (int i = 0; i < 500 && !window.Recovery()->Has(d->Id()); ++i) QTest::qWait(10);
-    if (!window.Recovery()->Has(d->Id())) return 5;
-  } else if (window.Recovery()->Has(d->Id())) {
+    for (int i = 0; i < 500 && !window.RecoveryWritten(d); ++i) QTest::qWait(10);
+    if (!window.RecoveryWritten(d)) return 5;
+  } else if (window.RecoveryWritten(d)) {
     return 6;
   }
   std::printf("ready\n");

@@ -153,5 +153,42 @@ TEST_F(RecoveryStoreTest, TheFoldersAreTheUsersAlone) {
   EXPECT_EQ(fs::status(folder_).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
+TEST_F(RecoveryStoreTest, TheWriterDoesTheJobsInTheirOrder) {
+  TRecoveryStore store(folder_.string());
+  {
+    TRecoveryWriter writer(store);
+    writer.Write(1, TRecoveryInfo{}, std::make_shared<const std::string>("old"));
+    writer.Write(1, TRecoveryInfo{}, std::make_shared<const std::string>("new"));
+    writer.Write(2, TRecoveryInfo{}, std::make_shared<const std::string>("gone"));
+    writer.Remove(2);
+    writer.Flush();
+    EXPECT_TRUE(store.Has(1));
+    EXPECT_FALSE(store.Has(2)) << "removed after it was written";
+    TRecoveredDocument read;
+    ASSERT_TRUE(TRecoveryStore::ReadHeader(store.OwnFolder() + "/1.kivr", read));
+    EXPECT_EQ(TextOf(read), "new");
+    EXPECT_EQ(writer.TakeError(), "");
+    // What is queued when the writer goes is still done.
+    writer.Write(3, TRecoveryInfo{}, std::make_shared<const std::string>(std::string(3 << 20, 'x')));
+  }
+  TRecoveredDocument read;
+  ASSERT_TRUE(TRecoveryStore::ReadHeader(store.OwnFolder() + "/3.kivr", read));
+  EXPECT_EQ(read.TextSize, 3 << 20);
+}
+
+TEST_F(RecoveryStoreTest, AWriteThatFailsOnTheWritersThreadIsToldOnce) {
+  TRecoveryStore store(folder_.string());
+  TRecoveryWriter writer(store);
+  writer.Write(1, TRecoveryInfo{}, std::make_shared<const std::string>("kept"));
+  writer.Flush();
+  // A folder where document 2's file would go: the file cannot be put in its place.
+  fs::create_directories(fs::path(store.OwnFolder()) / "2.kivr" / "inside");
+  writer.Write(2, TRecoveryInfo{}, std::make_shared<const std::string>("lost"));
+  writer.Flush();
+  EXPECT_NE(writer.TakeError(), "");
+  EXPECT_EQ(writer.TakeError(), "") << "told once";
+  EXPECT_TRUE(store.Has(1));
+}
+
 }  // namespace
 }  // namespace kiv::test
