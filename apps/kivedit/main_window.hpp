@@ -31,6 +31,8 @@
 #include "qt/app/recovery_store.hpp"
 #include "qt/app/session_store.hpp"
 
+class QPrinter;
+
 namespace kiv {
 
 class TDocument;
@@ -183,6 +185,11 @@ class TMainWindow : public QMainWindow {
   void InsertTemplate();
   void ExportDialog(const QString& format);
   void PrintDialog(bool preview);
+  void PrintPreview(TDocument* document);
+  // Runs `print` (one of the editor's print calls) on the platform's printer and its current page.
+  void PrintJob(TDocument* document, const std::function<void(TKiv&)>& print);
+  // Draws the printer's page range (all pages when none) of the document onto `printer`.
+  void PrintPages(TDocument* document, QPrinter& printer);
   void OpenOptionsDialog();
   void OpenKeyAssignmentDialog();
   void RebuildLanguageMenu();

@@ -11,9 +11,17 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
+#include <limits>
+#include <vector>
 
 #include "apps/kivedit/document.hpp"
 #include "apps/kivedit/main_window.hpp"
@@ -25,7 +33,9 @@
 #include "platform/atomic_file.hpp"
 #include "platform/config_paths.hpp"
 #include "platform/exceptions.hpp"
+#include "platform/file_stream.hpp"
 #include "platform/virtual_keys.hpp"
+#include "qt/qt_canvas.hpp"
 #include "qt/qt_code_page.hpp"
 #include "qt/qt_platform.hpp"
 #include "settings/macro_keywords.hpp"
@@ -433,14 +443,120 @@ void TMainWindow::ExportTo(TDocument* d, const QString& path, const QString& for
 }
 
 void TMainWindow::PrintDialog(bool preview) {
-  (void)preview;
-  QMessageBox::information(this, tr("Print"), tr("Printing is not available in this build yet."));
+  TDocument* d = Current();
+  if (d == nullptr || d->Loading()) return;
+  if (preview) {
+    PrintPreview(d);
+    return;
+  }
+  TQtPrinter& printer = platform_.Printer;
+  QPrintDialog dialog(&printer.Printer(), this);
+  dialog.setObjectName(QStringLiteral("printDialog"));
+  const TChRange sel = d->Editor().Selection();
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, sel.Start != sel.End);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    switch (dialog.printRange()) {
+      case QAbstractPrintDialog::Selection:
+        PrintJob(d, [](TKiv& e) { e.PrintSelection(); });
+        break;
+      case QAbstractPrintDialog::PageRange:
+        PrintPages(d, printer.Printer());
+        break;
+      default:
+        PrintJob(d, [](TKiv& e) { e.Print(); });
+        break;
+    }
+    statusBar()->showMessage(tr("Printed %1").arg(d->Title()), 4000);
+  } catch (const std::exception& e) {
+    ShowError(tr("%1 could not be printed: %2").arg(d->Title(), BytesToQString(e.what())));
+  }
+}
+
+void TMainWindow::PrintJob(TDocument* d, const std::function<void(TKiv&)>& print) {
+  TQtPrinter& printer = platform_.Printer;
+  TKiv& e = d->Editor();
+  // The page the dialog or the PDF chose, not the one the editor was made with.
+  e.SetPrintRect(TRect{0, 0, printer.PageWidth(), printer.PageHeight()});
+  e.DocumentTitle = d->Title().toStdString();
+  print(e);
+}
+
+void TMainWindow::PrintPages(TDocument* d, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EKiv("Printer is not currently printing");
+  TQtCanvas canvas;
+  canvas.Begin(painter, printer.resolution());
+  const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+  const TRect rect{0, 0, area.width(), area.height()};
+  const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
+  const int last = printer.toPage() > 0 ? printer.toPage() : std::numeric_limits<int>::max();
+  std::exception_ptr failure;
+  try {
+    TKiv& e = d->Editor();
+    e.DocumentTitle = d->Title().toStdString();
+    for (int page = first;; ++page) {
+      if (page > first) {
+        printer.newPage();
+        canvas.ForgetSurface();
+      }
+      if (!e.RenderPage(canvas, rect, page) || page >= last) break;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  canvas.End();
+  painter.end();
+  if (failure != nullptr) std::rethrow_exception(failure);
+}
+
+void TMainWindow::PrintPreview(TDocument* d) {
+  QPrintPreviewDialog dialog(&platform_.Printer.Printer(), this);
+  dialog.setObjectName(QStringLiteral("printPreview"));
+  dialog.setWindowTitle(tr("Print Preview - %1").arg(d->Title()));
+  // A file chosen for an earlier PDF is not where the preview's Print button should write.
+  platform_.Printer.SetOutputFileName("");
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, d](QPrinter* printer) {
+    try {
+      PrintPages(d, *printer);
+    } catch (const std::exception& e) {
+      ShowError(tr("%1 could not be printed: %2").arg(d->Title(), BytesToQString(e.what())));
+    }
+  });
+  dialog.resize(std::max(width() * 3 / 4, 600), std::max(height(), 500));
+  dialog.exec();
 }
 
 bool TMainWindow::PrintToPdf(TDocument* d, const QString& path) {
-  (void)d;
-  ShowError(tr("%1 was not written: printing is not available in this build yet.").arg(path));
-  return false;
+  if (d == nullptr || d->Loading()) return false;
+  // The printer writes into a file of its own first, so that a failure leaves what was at
+  // `path`, and the file goes into place as every save does.
+  QTemporaryDir scratch;
+  TQtPrinter& printer = platform_.Printer;
+  const std::string before = printer.OutputFileName();
+  try {
+    if (!scratch.isValid()) throw EKiv(scratch.errorString().toStdString());
+    const std::string pdf = QFile::encodeName(scratch.filePath(QStringLiteral("out.pdf"))).toStdString();
+    printer.SetOutputFileName(pdf);
+    PrintJob(d, [](TKiv& e) { e.Print(); });
+    printer.SetOutputFileName(before);
+    TFileStream in(pdf, fmOpenRead);
+    WriteFileAtomically(QFile::encodeName(path).toStdString(), [&](TStream& out) {
+      std::vector<char> piece(1 << 16);
+      for (;;) {
+        const std::int32_t n = in.Read(piece.data(), static_cast<std::int32_t>(piece.size()));
+        if (n <= 0) break;
+        out.WriteBuffer(piece.data(), n);
+      }
+    });
+    statusBar()->showMessage(tr("Printed %1 to %2").arg(d->Title(), path), 4000);
+    return true;
+  } catch (const std::exception& e) {
+    printer.SetOutputFileName(before);
+    ShowError(tr("%1 could not be written: %2").arg(path, BytesToQString(e.what())));
+    return false;
+  }
 }
 
 }  // namespace kiv

@@ -91,6 +91,21 @@ TEST_F(KiveditProgram, AScreenshotWearsTheThemeAsked) {
   EXPECT_GT(Near(image, text, QColor(0, 43, 54)), text.width() * text.height() / 2) << "solarized's base03";
 }
 
+TEST_F(KiveditProgram, APdfOfTheSampleHoldsItsText) {
+  const TRun r = RunKivedit({QStringLiteral("--print-pdf"), Out("sample.pdf"), QString::fromLatin1(kSample)});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "") << "Qt's offscreen notices are kept to the program";
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Out("sample.pdf"), QStringLiteral("-")});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  ASSERT_EQ(tool.exitCode(), 0);
+  const std::string text = tool.readAllStandardOutput().toStdString();
+  EXPECT_NE(text.find("sample.c"), std::string::npos) << "the header: " << text;
+  EXPECT_NE(text.find("#include <stdio.h>"), std::string::npos) << text;
+  EXPECT_NE(text.find("int main(int argc, char **argv)"), std::string::npos) << text;
+  EXPECT_NE(text.find("fputs(\"after\", stderr);"), std::string::npos) << text;
+}
+
 TEST_F(KiveditProgram, ErrorsAreToldAndNothingIsWritten) {
   struct Case {
     QStringList Args;
@@ -112,6 +127,7 @@ TEST_F(KiveditProgram, ErrorsAreToldAndNothingIsWritten) {
        1,
        "no-such-theme"},
       {{QString::fromLatin1(kSample)}, 1, "no display"},
+      {{QStringLiteral("--print-pdf"), Out("x.png"), Out("missing.c")}, 1, "missing.c"},
   };
   for (const Case& c : cases) {
     const TRun r = RunKivedit(c.Args);
