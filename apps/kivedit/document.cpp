@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "editor/kiv.hpp"
 #include "qt/app/document_loader.hpp"
 #include "qt/qt_platform.hpp"
 
@@ -31,7 +32,8 @@ QFrame* MakeBar(QWidget* parent, const QString& colour, QLabel*& label) {
 
 }  // namespace
 
-TDocument::TDocument(TQtPlatform& platform, std::uint64_t id, QWidget* parent) : QWidget(parent), id_(id) {
+TDocument::TDocument(TQtPlatform& platform, std::uint64_t id, QWidget* parent)
+    : QWidget(parent), clipboard_(platform.Clipboard), id_(id) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -62,8 +64,16 @@ TDocument::TDocument(TQtPlatform& platform, std::uint64_t id, QWidget* parent) :
   connect(cancel, &QPushButton::clicked, this, &TDocument::loadCancelled);
   column->addWidget(loadBar_);
 
-  widgetOwner_ = std::make_unique<TKivWidget>(platform, this);
+  widgetOwner_ = std::make_unique<TKivWidget>(
+      platform,
+      [this](const TPlatformServices& services) {
+        TPlatformServices own = services;
+        own.Clipboard = &clipboard_;
+        return std::make_unique<TKiv>(own);
+      },
+      this);
   widget_ = widgetOwner_.get();
+  clipboard_.SetEditor(&widget_->Editor());
   column->addWidget(widget_, 1);
   setFocusProxy(widget_);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/kivedit/html_copy_clipboard.hpp"
 #include "qt/kiv_widget.hpp"
 
 namespace kiv {
@@ -85,6 +86,7 @@ class TDocument : public QWidget {
  private:
   void OnProgress(qint64 done, qint64 total);
 
+  THtmlCopyClipboard clipboard_;  // the editor's; outlives it
   std::unique_ptr<TKivWidget> widgetOwner_;
   TKivWidget* widget_ = nullptr;
   std::uint64_t id_;

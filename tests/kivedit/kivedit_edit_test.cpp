@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -284,6 +286,45 @@ TEST_F(KiveditEdit, ExportWritesHtmlAndRtfOfTheWholeText) {
   EXPECT_EQ(ReadBytes(File("e.rtf")).rfind("{\\rtf", 0), 0u);
   EXPECT_EQ(Editor().Selection().Start, 3) << "the selection is as it was";
   EXPECT_EQ(Editor().Selection().End, 5);
+}
+
+TEST_F(KiveditEdit, CopyGivesOtherProgramsTextHtmlAndRtfAndPasteTakesThemBack) {
+  OpenText(*this, Window(), "clip.c", "int x = 1; /* one */\nint y;\n");
+  QApplication::clipboard()->clear();
+  Editor().SetSelection(0, 20);
+  Current().Widget().setFocus();
+  Key(Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), QStringLiteral("int x = 1; /* one */"));
+  ASSERT_TRUE(copied->hasHtml()) << copied->formats().join(' ').toStdString();
+  const QString html = copied->html();
+  EXPECT_TRUE(html.contains(QStringLiteral("/* one */"))) << html.toStdString();
+  EXPECT_FALSE(html.contains(QStringLiteral("int y"))) << "the selection alone: " << html.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("color"), Qt::CaseInsensitive)) << "the colours go with it";
+  EXPECT_TRUE(copied->data(QStringLiteral("text/rtf")).startsWith("{\\rtf")) << copied->formats().join(' ').toStdString();
+
+  // Cut from the menu: the text goes to the clipboard and out of the document, as one undo step.
+  Editor().SetSelection(21, 27);
+  Trigger("cut");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("int y;"));
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasHtml());
+  EXPECT_EQ(Text(), "int x = 1; /* one */\r\n\r\n");
+  Editor().SetSelection(0, 0);
+  Trigger("paste");
+  EXPECT_EQ(Text(), "int y;int x = 1; /* one */\r\n\r\n");
+  Trigger("undo");
+  Trigger("undo");
+  EXPECT_EQ(Text(), "int x = 1; /* one */\r\nint y;\r\n");
+
+  // What a browser copies (text and HTML) arrives as its text.
+  auto* other = new QMimeData;
+  other->setHtml(QStringLiteral("<html><body><b>bold</b> words</body></html>"));
+  other->setText(QStringLiteral("bold words"));
+  QApplication::clipboard()->setMimeData(other);
+  Editor().SetSelection(0, 0);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text().rfind("bold words", 0), 0u) << Text();
 }
 
 }  // namespace
