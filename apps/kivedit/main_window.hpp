@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/kiv_types.hpp"
 #include "qt/app/file_watcher.hpp"
 #include "qt/app/highlighter_set.hpp"
 #include "qt/app/recovery_store.hpp"
@@ -38,6 +39,7 @@ namespace kiv {
 class TDocument;
 class TQtPlatform;
 class TKiv;
+class TFormService;
 
 struct TEditorOptions {
   // Restore the session at start (when no file is named) and keep it at the end.
@@ -50,6 +52,9 @@ struct TEditorOptions {
   std::int64_t BackgroundLoadBytes = std::int64_t{4} << 20;
   // The recovery file of a changed document is written this long after its last change.
   int RecoveryDelayMs = 2000;
+  // The forms the options and key assignment dialogs are built on when the platform offers none
+  // (the tests give headless ones); used, not owned.
+  TFormService* Forms = nullptr;
   // Where errors go; a message box when unset. The headless modes print them.
   std::function<void(const QString&)> OnError;
 };
@@ -192,6 +197,8 @@ class TMainWindow : public QMainWindow {
   void PrintPages(TDocument* document, QPrinter& printer);
   void OpenOptionsDialog();
   void OpenKeyAssignmentDialog();
+  // The options dialog of the current document's language, with those pages.
+  void OpenSettingsDialog(TKiv_PropEdPages pages);
   void RebuildLanguageMenu();
   void RebuildThemeMenu();
   void ApplyViewOptions(TDocument* document);

@@ -28,6 +28,7 @@
 #include "editor/kiv.hpp"
 #include "editor/kiv_messages.hpp"
 #include "editor/kiv_strings.hpp"
+#include "dialogs/options_dialog.hpp"
 #include "language/language_table.hpp"
 #include "library/theme_library.hpp"
 #include "platform/atomic_file.hpp"
@@ -397,13 +398,38 @@ void TMainWindow::ApplyThemeByName(const std::string& name) {
 
 // ---- Settings dialogs -------------------------------------------------------------------------------------
 
-void TMainWindow::OpenOptionsDialog() {
-  QMessageBox::information(this, tr("Options"), tr("The options dialog is not available in this build yet."));
-}
+void TMainWindow::OpenOptionsDialog() { OpenSettingsDialog(kAllPropEdPages); }
 
-void TMainWindow::OpenKeyAssignmentDialog() {
-  QMessageBox::information(this, tr("Key Assignments"),
-                           tr("The key assignment dialog is not available in this build yet."));
+void TMainWindow::OpenKeyAssignmentDialog() { OpenSettingsDialog(TKiv_PropEdPages{ppKEYS}); }
+
+void TMainWindow::OpenSettingsDialog(TKiv_PropEdPages pages) {
+  TDocument* d = Current();
+  if (d == nullptr || d->Loading()) return;
+  TPlatformServices services = platform_.Services();
+  if (services.Forms == nullptr) services.Forms = options_.Forms;
+  if (services.Forms == nullptr) {
+    QMessageBox::information(this, tr("Options"), tr("The options dialog is not available in this build yet."));
+    return;
+  }
+  if (d->Language().empty()) {
+    QMessageBox::information(this, tr("Options"),
+                             tr("The options and keys belong to a language: choose one for %1 from View > Language "
+                                "first.")
+                                 .arg(d->Title()));
+    return;
+  }
+  try {
+    const bool taken = highlighters_.EditStyles(d->Language(), [&](TKivParser& parser) {
+      UseOptionsDialog(parser, services);
+      return parser.ModifySelectedProperties(pages);
+    });
+    if (taken) {
+      UpdateCommandKeys();
+      for (int i = 0; i < DocumentCount(); ++i) Document(i)->Widget().PaintPending();
+    }
+  } catch (const std::exception& e) {
+    ShowError(tr("The options of %1 could not be changed: %2").arg(d->Title(), BytesToQString(e.what())));
+  }
 }
 
 // ---- Output ---------------------------------------------------------------------------------------------

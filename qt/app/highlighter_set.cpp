@@ -106,6 +106,23 @@ void THighlighterSet::SetTheme(std::optional<TTheme> theme) {
   }
 }
 
+bool THighlighterSet::EditStyles(const std::string& language, const std::function<bool(TKivParser&)>& edit) {
+  if (Get(language) == nullptr) return false;
+  TEntry& entry = entries_.at(language);
+  TKivParser& p = *entry.Parser;
+  p.Settings().FontSize = entry.BaseSize;
+  bool taken = false;
+  try {
+    taken = edit(p);
+  } catch (...) {
+    DressEntry(entry);
+    throw;
+  }
+  if (taken) entry.BaseSize = p.Settings().FontSize;
+  DressEntry(entry);
+  return taken;
+}
+
 void THighlighterSet::SetZoom(int points) {
   zoom_ = points;
   for (auto& [name, entry] : entries_) DressEntry(entry);

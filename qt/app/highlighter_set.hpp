@@ -4,6 +4,7 @@
 // language in the registry (the options dialog keeps them there), then the zoom of the text.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ class THighlighterSet {
   // Points added to every font size (negative makes it smaller); the smallest size is 4 points.
   void SetZoom(int points);
   int Zoom() const { return zoom_; }
+
+  // Runs `edit` (the options dialog) on the highlighter of `language` as the user stored it, before
+  // the zoom: what it keeps (and stores) is the size the user chose, and the zoom goes on on top
+  // of it. Answers what `edit` answers; the highlighter is dressed again either way. Raises as Get.
+  bool EditStyles(const std::string& language, const std::function<bool(TKivParser&)>& edit);
 
   // Dresses the settings of an editor without a highlighter (plain text) as the highlighters are:
   // theme and zoom. `baseSize` is the size its font had before any zoom.
