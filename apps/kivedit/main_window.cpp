@@ -362,6 +362,10 @@ void TMainWindow::BuildViewMenu() {
                              QStringLiteral("showAll"));
   showAllAction_->setCheckable(true);
   showAllAction_->setChecked(showAllChars_);
+  lineNumbersAction_ = AddAction(view, tr("&Line Numbers"), {}, [this] { SetLineNumbers(lineNumbersAction_->isChecked()); },
+                                 QStringLiteral("lineNumbers"));
+  lineNumbersAction_->setCheckable(true);
+  lineNumbersAction_->setChecked(lineNumbers_);
   view->addSeparator();
   AddAction(view, tr("Zoom &In"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { SetZoom(Zoom() + 1); },
             QStringLiteral("zoomIn"))->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
@@ -560,6 +564,7 @@ void TMainWindow::SavePreference(const std::string& name, std::int32_t value) {
 void TMainWindow::LoadPreferences() {
   wordWrap_ = ReadIntPreference("Word Wrap").value_or(0) != 0;
   showAllChars_ = ReadIntPreference("Show All Characters").value_or(0) != 0;
+  lineNumbers_ = ReadIntPreference("Line Numbers").value_or(1) != 0;
   regexSearch_ = ReadIntPreference("Regular Expressions").value_or(0) != 0;
   highlighters_.SetZoom(ReadIntPreference("Zoom").value_or(0));
   for (int i = 1; i <= 10; ++i) {

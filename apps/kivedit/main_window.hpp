@@ -116,6 +116,7 @@ class TMainWindow : public QMainWindow {
   int Zoom() const;
   void SetWordWrap(bool on);
   void SetShowAllChars(bool on);
+  void SetLineNumbers(bool on);
   void GoToLine(TDocument* document, std::int32_t line);
   // Output to files without dialogs (the headless modes and tests use them).
   void ExportTo(TDocument* document, const QString& path, const QString& format);
@@ -216,6 +217,7 @@ class TMainWindow : public QMainWindow {
   std::string themeName_;
   bool wordWrap_ = false;
   bool showAllChars_ = false;
+  bool lineNumbers_ = true;
   bool regexSearch_ = false;
   bool statusScheduled_ = false;
   bool closing_ = false;
@@ -227,6 +229,7 @@ class TMainWindow : public QMainWindow {
   QActionGroup* themeGroup_ = nullptr;
   QAction* wordWrapAction_ = nullptr;
   QAction* showAllAction_ = nullptr;
+  QAction* lineNumbersAction_ = nullptr;
   QAction* regexAction_ = nullptr;
   std::vector<std::pair<QAction*, int>> commandActions_;
   std::vector<QAction*> documentActions_;

@@ -259,13 +259,14 @@ void TMainWindow::ApplyViewOptions(TDocument* d) {
     e.SearchFlags = static_cast<std::uint16_t>(regexSearch_ ? (e.SearchFlags | TCustomKiv::kSearchRegex) : e.SearchFlags);
     if (e.GetWordWrap() != wordWrap_) e.SetWordWrap(wordWrap_);
     TKivOptions o = e.GetOptions();
-    if (o.Has(kivoShowAllChars) != showAllChars_) {
-      if (showAllChars_)
-        o.Include(kivoShowAllChars);
+    const TKivOptions was = o;
+    for (const auto& [option, on] : {std::pair{kivoShowAllChars, showAllChars_}, std::pair{kivoLineNumbers, lineNumbers_}}) {
+      if (on)
+        o.Include(option);
       else
-        o.Exclude(kivoShowAllChars);
-      e.SetOptions(o);
+        o.Exclude(option);
     }
+    if (o != was) e.SetOptions(o);
     e.OnSearchFail = [this](TCustomKiv&, const std::string& text) {
       statusBar()->showMessage(tr("\"%1\" was not found.").arg(BytesToQString(text)), 6000);
     };
@@ -284,6 +285,13 @@ void TMainWindow::SetShowAllChars(bool on) {
   showAllChars_ = on;
   if (showAllAction_ != nullptr) showAllAction_->setChecked(on);
   SavePreference("Show All Characters", on ? 1 : 0);
+  for (int i = 0; i < DocumentCount(); ++i) ApplyViewOptions(Document(i));
+}
+
+void TMainWindow::SetLineNumbers(bool on) {
+  lineNumbers_ = on;
+  if (lineNumbersAction_ != nullptr) lineNumbersAction_->setChecked(on);
+  SavePreference("Line Numbers", on ? 1 : 0);
   for (int i = 0; i < DocumentCount(); ++i) ApplyViewOptions(Document(i));
 }
 

@@ -200,11 +200,16 @@ TEST_F(KiveditEdit, TheColumnOfALongLineCountsOnAcrossItsPieces) {
 TEST_F(KiveditEdit, ViewOptionsReachEveryDocumentAndAreRemembered) {
   OpenText(*this, Window(), "v1.c", "int a;\n");
   OpenText(*this, Window(), "v2.txt", "plain\n");
+  // Line numbers are on from the start.
+  for (int i = 0; i < Window().DocumentCount(); ++i)
+    EXPECT_TRUE(Window().Document(i)->Editor().GetOptions().Has(kivoLineNumbers));
   Trigger("wordWrap");
   Trigger("showAll");
+  Trigger("lineNumbers");
   for (int i = 0; i < Window().DocumentCount(); ++i) {
     EXPECT_TRUE(Window().Document(i)->Editor().GetWordWrap());
     EXPECT_TRUE(Window().Document(i)->Editor().GetOptions().Has(kivoShowAllChars));
+    EXPECT_FALSE(Window().Document(i)->Editor().GetOptions().Has(kivoLineNumbers));
   }
   const int before = Editor().CurrentSettings().FontSize;
   Trigger("zoomIn");
@@ -214,6 +219,9 @@ TEST_F(KiveditEdit, ViewOptionsReachEveryDocumentAndAreRemembered) {
             Window().Highlighters().Get("c")->Settings().FontSize);
   MakeWindow();
   EXPECT_TRUE(Window().findChild<QAction*>(QStringLiteral("wordWrap"))->isChecked());
+  EXPECT_FALSE(Window().findChild<QAction*>(QStringLiteral("lineNumbers"))->isChecked());
+  OpenText(*this, Window(), "v3.txt", "plain\n");
+  EXPECT_FALSE(Editor().GetOptions().Has(kivoLineNumbers));
   EXPECT_EQ(Window().Zoom(), 2);
   Trigger("zoomReset");
   EXPECT_EQ(Window().Zoom(), 0);
