@@ -257,6 +257,13 @@ TEST_F(KiveditEdit, TemplatesFireFromTheMenu) {
   EXPECT_EQ(Text().substr(0, 8), "for (int") << Text();
 }
 
+TEST_F(KiveditEdit, TheLanguagesAutoReplaceMendsWhatIsTyped) {
+  OpenText(*this, Window(), "auto.c", "\n");
+  Editor().SetSelection(0, 0);
+  Type(QStringLiteral("viod f(void) { retrun;"));
+  EXPECT_EQ(Text(), "void f(void) { return;\r\n");
+}
+
 TEST_F(KiveditEdit, AThemeShowsInTheGrabbedPicture) {
   OpenText(*this, Window(), "theme.c", "int main(void) { return 0; }\n");
   Settle();

@@ -95,6 +95,35 @@ TEST_F(KiveditFiles, ClosingTheWindowAsksForEveryChangedDocument) {
   EXPECT_EQ(ReadBytes(File("c2.txt")), "b2\n");
 }
 
+TEST_F(KiveditFiles, SaveAllWritesEveryChangedFileAndCloseAllAsksForTheRest) {
+  WriteBytes(File("s1.txt"), "1\n");
+  WriteBytes(File("s2.txt"), "2\n");
+  WriteBytes(File("s3.txt"), "3\n");
+  Window().OpenFile(QPath("s1.txt"));
+  Type(QStringLiteral("a"));
+  Window().OpenFile(QPath("s2.txt"));
+  Window().OpenFile(QPath("s3.txt"));
+  Type(QStringLiteral("c"));
+  const auto s2Time = std::filesystem::last_write_time(File("s2.txt"));
+  Trigger("saveAll");
+  EXPECT_EQ(ReadBytes(File("s1.txt")), "a1\n");
+  EXPECT_EQ(ReadBytes(File("s3.txt")), "c3\n");
+  EXPECT_EQ(std::filesystem::last_write_time(File("s2.txt")), s2Time) << "an unchanged file is not written";
+  for (int i = 0; i < Window().DocumentCount(); ++i) EXPECT_FALSE(Window().Document(i)->Modified());
+  // Close All: only the changed document asks; Discard closes it without writing.
+  Window().SetCurrent(Window().Document(1));
+  Type(QStringLiteral("b"));
+  int asked = 0;
+  WhenModal([&](QWidget* w) {
+    ++asked;
+    PressBoxButton(w, QMessageBox::Discard);
+  });
+  Trigger("closeAll");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Window().DocumentCount(), 0);
+  EXPECT_EQ(ReadBytes(File("s2.txt")), "2\n");
+}
+
 TEST_F(KiveditFiles, SaveAsNamesTheDocumentAndChoosesItsLanguage) {
   Window().NewDocument();
   Type(QStringLiteral("int main(void) { return 0; }"));
