@@ -222,6 +222,30 @@ TEST_F(KiveditFiles, OpeningAnOpenFileShowsItsTab) {
   EXPECT_EQ(Window().Current(), first);
 }
 
+TEST_F(KiveditFiles, DroppedTextGoesInWhereItIsDropped) {
+  WriteBytes(File("t.txt"), "hello world\nsecond\n");
+  ASSERT_NE(Window().OpenFile(QPath("t.txt")), nullptr);
+  Settle();
+  auto* data = new QMimeData;
+  data->setText(QStringLiteral(" (dropped)"));
+  QWidget* target = Current().Widget().viewport();
+  // Past the end of the first line: the drop goes to its end.
+  const QPoint at(target->width() / 2, 3);
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  Settle();
+  EXPECT_EQ(Text(), "hello world (dropped)\r\nsecond\r\n");
+  EXPECT_EQ(Window().DocumentCount(), 1) << "text is not a file to open";
+  Trigger("undo");
+  EXPECT_EQ(Text(), "hello world\r\nsecond\r\n");
+  delete data;
+}
+
 TEST_F(KiveditFiles, DroppedFilesOpen) {
   WriteBytes(File("dropped.c"), "int x;\n");
   auto* data = new QMimeData;
