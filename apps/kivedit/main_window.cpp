@@ -236,7 +236,16 @@ QAction* TMainWindow::AddAction(QMenu* menu, const QString& text, const QKeySequ
   auto* action = menu->addAction(text);
   action->setObjectName(name);
   if (!keys.isEmpty()) action->setShortcut(keys);
-  connect(action, &QAction::triggered, this, [run] { run(); });
+  // What an entry raises is told, never let out into Qt's event loop.
+  connect(action, &QAction::triggered, this, [this, run] {
+    try {
+      run();
+    } catch (const std::exception& e) {
+      ShowError(BytesToQString(e.what()));
+    } catch (...) {
+      ShowError(tr("Unknown error"));
+    }
+  });
   return action;
 }
 

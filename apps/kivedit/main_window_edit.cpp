@@ -556,6 +556,8 @@ void TMainWindow::PrintPreview(TDocument* d) {
       PrintPages(d, *printer);
     } catch (const std::exception& e) {
       ShowError(tr("%1 could not be printed: %2").arg(d->Title(), BytesToQString(e.what())));
+    } catch (...) {
+      ShowError(tr("%1 could not be printed").arg(d->Title()));
     }
   });
   dialog.resize(std::max(width() * 3 / 4, 600), std::max(height(), 500));
