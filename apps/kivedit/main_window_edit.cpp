@@ -549,8 +549,6 @@ void TMainWindow::PrintPreview(TDocument* d) {
   QPrintPreviewDialog dialog(&platform_.Printer.Printer(), this);
   dialog.setObjectName(QStringLiteral("printPreview"));
   dialog.setWindowTitle(tr("Print Preview - %1").arg(d->Title()));
-  // A file chosen for an earlier PDF is not where the preview's Print button should write.
-  platform_.Printer.SetOutputFileName("");
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, d](QPrinter* printer) {
     try {
       PrintPages(d, *printer);

@@ -4,6 +4,7 @@
 // after the editor was killed.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -122,6 +123,33 @@ TEST_F(KiveditFiles, SaveAllWritesEveryChangedFileAndCloseAllAsksForTheRest) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Window().DocumentCount(), 0);
   EXPECT_EQ(ReadBytes(File("s2.txt")), "2\n");
+}
+
+TEST_F(KiveditFiles, TheOpenAndSaveAsDialogsNameTheFiles) {
+  WriteBytes(File("d1.txt"), "one\n");
+  auto choose = [](const QString& path) {
+    return [path](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();  // as its Open or Save button does
+    };
+  };
+  WhenModal(choose(QPath("d1.txt")));
+  Trigger("open");
+  ASSERT_NE(Window().FindDocument(QPath("d1.txt")), nullptr);
+  EXPECT_EQ(Text(), "one\r\n");
+  Type(QStringLiteral("x = "));
+  WhenModal(choose(QPath("d2.py")));
+  Trigger("saveAs");
+  EXPECT_EQ(Current().Path(), QPath("d2.py"));
+  EXPECT_EQ(Current().Language(), "python");
+  EXPECT_EQ(ReadBytes(File("d2.py")), "x = one\n");
+  EXPECT_EQ(ReadBytes(File("d1.txt")), "one\n") << "the old file stays as it was";
+  // A cancelled dialog opens nothing.
+  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  Trigger("open");
+  EXPECT_EQ(Window().DocumentCount(), 1);
 }
 
 TEST_F(KiveditFiles, SaveAsNamesTheDocumentAndChoosesItsLanguage) {
