@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QUrl>
 #include <csignal>
 
@@ -351,6 +352,20 @@ TEST_F(KiveditFiles, TheSessionComesBack) {
   EXPECT_EQ(Editor().Selection().Start, 12);
   EXPECT_EQ(Editor().Selection().End, 15);
   EXPECT_EQ(Window().Document(1)->Language(), "c") << "a language chosen from the menu is kept";
+}
+
+TEST_F(KiveditFiles, ARecoveryFolderThatCannotBeMadeIsToldAndTheTextStays) {
+  // A file where the recovery folders would go: the first recovery write cannot make its folder.
+  WriteBytes(folder_ / "state" / "recovery", "not a folder");
+  WriteBytes(File("r.txt"), "abc\n");
+  ASSERT_NE(Window().OpenFile(QPath("r.txt")), nullptr);
+  Type(QStringLiteral("123"));
+  ASSERT_TRUE(WaitFor([&] { return Window().statusBar()->currentMessage().contains(QStringLiteral("recovery file")); }))
+      << Window().statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(Text(), "123abc\r\n");
+  EXPECT_TRUE(Current().Modified());
+  Trigger("save");
+  EXPECT_EQ(ReadBytes(File("r.txt")), "123abc\n");
 }
 
 TEST_F(KiveditFiles, ChangesAreWrittenToARecoveryFileAndGoWhenSaved) {
