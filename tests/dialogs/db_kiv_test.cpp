@@ -252,17 +252,18 @@ TEST_F(DBKivTest, ThePlaceholderIsNeverWrittenIntoTheBlob) {
 }
 
 TEST_F(DBKivTest, ANewRecordsValueIsNotAnEdit) {
-  Bind("NOTES");
-  Focus();
-  EXPECT_FALSE(editor->DataLink().IsModified());
+  // Unfocused, a plain field shows its display text, which must never go back as its value.
+  Bind("AMOUNT");
+  bool sawModified = false;
+  editor->OnChange = [&](TCustomKiv&) { sawModified = sawModified || editor->DataLink().IsModified(); };
   set.MoveTo(1);
-  EXPECT_EQ(Text(), "second note");
+  EXPECT_EQ(Text(), "30 EUR");
+  EXPECT_FALSE(sawModified);  // not even while the change is reported
   EXPECT_FALSE(editor->DataLink().IsModified());
   set.Edit();
-  Leave();
   set.Post();
-  EXPECT_EQ(set.Stored(1, "NOTES"), "second note");
-  EXPECT_EQ(set.Stored(0, "NOTES"), "first note");
+  EXPECT_EQ(set.Stored(1, "AMOUNT"), "30");
+  EXPECT_EQ(set.Stored(0, "AMOUNT"), "12");
 }
 
 TEST_F(DBKivTest, TheValuesLineEndsComeBack) {
