@@ -95,9 +95,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Programs that link Kiv::Sqlite need SQLite's development files, those that link Kiv::Qt Qt's.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsqlite3-dev")
 if(TARGET kivqt)
-  # Programs that link Kiv::Qt need Qt's development files too.
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${CPACK_DEBIAN_PACKAGE_SUGGESTS}, qt6-base-dev")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_FILE_NAME_PREFIX kiv)
