@@ -195,27 +195,35 @@ void TDBKiv::KeyRecognised(ActionCode& actionCode) {
 }
 
 void TDBKiv::KeyPress(Byte& key) {
-  if (memoLoaded_) {
-    if (key >= 32 && dataLink_.Field() != nullptr && !dataLink_.Field()->IsValidChar(key)) {
-      Host().Beep();
+  try {
+    if (memoLoaded_) {
+      if (key >= 32 && dataLink_.Field() != nullptr && !dataLink_.Field()->IsValidChar(key)) {
+        Host().Beep();
+        key = 0;
+      }
+      switch (key) {
+        case 0: break;
+        case kBackspace:
+        case kTab:
+        case kLineFeed:
+        case kReturn:
+        case kCtrlV:
+        case kCtrlX: dataLink_.Edit(); break;
+        case kEscape: dataLink_.Reset(); break;
+        default:
+          if (key >= 32) dataLink_.Edit();
+          break;
+      }
+    } else {
+      if (key == kReturn) LoadMemo();
       key = 0;
     }
-    switch (key) {
-      case 0: break;
-      case kBackspace:
-      case kTab:
-      case kLineFeed:
-      case kReturn:
-      case kCtrlV:
-      case kCtrlX: dataLink_.Edit(); break;
-      case kEscape: dataLink_.Reset(); break;
-      default:
-        if (key >= 32) dataLink_.Edit();
-        break;
-    }
-  } else {
-    if (key == kReturn) LoadMemo();
+  } catch (...) {
+    // The record refused the edit: the character is dropped, and the editor's key state (a
+    // command's key whose character must not be typed) is cleared as for any character.
     key = 0;
+    TKiv::KeyPress(key);
+    throw;
   }
   TKiv::KeyPress(key);
 }

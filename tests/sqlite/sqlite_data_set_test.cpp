@@ -135,6 +135,19 @@ TEST_F(SqliteTest, ALockedDatabaseReportsItsErrorAndLosesNothing) {
   EXPECT_EQ(Column("count", 1), "3");
 }
 
+TEST_F(SqliteTest, AnEditTheLockRefusesTypesNothing) {
+  OpenEditor("title", "1");
+  TSqliteDatabase other(file);
+  other.Execute("BEGIN EXCLUSIVE; UPDATE notes SET count = 9 WHERE id = 1;");
+  EXPECT_THROW(Type("x"), EDatabaseError);
+  EXPECT_EQ(set->State(), dsBrowse);
+  EXPECT_EQ(editor->GetText(), "first");
+  other.Execute("ROLLBACK");
+  Type("y");
+  EXPECT_EQ(editor->GetText(), "yfirst");
+  EXPECT_EQ(set->State(), dsEdit);
+}
+
 TEST_F(SqliteTest, ABlobIsNeverOverwrittenByThePlaceholder) {
   OpenEditor("body", "3", false);
   EXPECT_EQ(editor->GetText(), "(body)");
