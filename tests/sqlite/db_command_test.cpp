@@ -68,6 +68,14 @@ TEST_F(KivDb, RowMovesToAnotherRowAndPostStoresThere) {
   EXPECT_EQ(Column("title", 1), "first");
 }
 
+TEST_F(KivDb, AKeyColumnNamedPicksTheRowByIt) {
+  const auto r = Db("--state -k title", "id", "first", "post\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Focused with a value the link can change, the editor is writable before any key.
+  EXPECT_EQ(r.out, "1row first\ndataset browse\nloaded 1\nreadonly 0\n");
+  EXPECT_EQ(Db("-k nothing", "id", "first", "post\n").status, 1);
+}
+
 TEST_F(KivDb, ALockedDatabaseStopsTheRunWithItsReasonAndLosesNothing) {
   TSqliteDatabase other(file);
   other.Execute("BEGIN IMMEDIATE; UPDATE notes SET title = 'held' WHERE id = 2;");
