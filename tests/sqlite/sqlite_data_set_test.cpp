@@ -161,6 +161,15 @@ TEST_F(SqliteTest, ABlobIsNeverOverwrittenByThePlaceholder) {
   EXPECT_EQ(Column("body", 3), kBlob);
 }
 
+TEST_F(SqliteTest, ABlobsBytesComeBackWithTheEdit) {
+  OpenEditor("body", "3");
+  PressStroke(platform.Host, scCtrl | VK_END);
+  Type("!");
+  set->Post();
+  Release();
+  EXPECT_EQ(Column("body", 3), kBlob + "!");
+}
+
 TEST_F(SqliteTest, AConstraintFailureKeepsTheEditAndTheRow) {
   OpenEditor("title", "2");
   editor->SelectAll();
