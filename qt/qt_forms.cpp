@@ -416,8 +416,10 @@ void TQtForm::DialogResized() {
                                 owner_.ToUnits(g.height()));
   if (now == Bounds()) return;
   const bool resized = now.Width() != Bounds().Width() || now.Height() != Bounds().Height();
-  UserSetBounds(now);
-  if (resized) PlaceAll();
+  Guard([&] {
+    UserSetBounds(now);
+    if (resized) PlaceAll();
+  });
 }
 
 void TQtForm::FormChanged(TFormProperty what) {
