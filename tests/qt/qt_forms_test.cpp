@@ -112,6 +112,15 @@ void WhenShown(std::function<void(T&)> act) {
   poll->start(5);
 }
 
+// Gives `w`'s window the keyboard back after a menu or another dialog closed, as the window
+// manager of a desktop does (the offscreen platform leaves no window active then); focus moves
+// before that would not reach the form, as they would not on a desktop either.
+void WaitActive(QWidget& w) {
+  QApplication::processEvents();
+  if (QApplication::activeWindow() != w.window()) w.window()->activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window(); }, 5000));
+}
+
 // Picks a colour from a colour button's menu by its name.
 void ChooseColor(QToolButton& button, const char* name) {
   WhenShown<QMenu>([name](QMenu& menu) {
@@ -124,6 +133,7 @@ void ChooseColor(QToolButton& button, const char* name) {
     menu.close();
   });
   QTest::mouseClick(&button, Qt::LeftButton);
+  WaitActive(button);
 }
 
 void AnswerMessageBox(QMessageBox::StandardButton answer, QString* text = nullptr) {
@@ -507,6 +517,7 @@ TEST_F(QtOptionsDialogTest, OkAppliesWhatTheUserChangedOnEveryPage) {
       QTest::mouseClick(&W<QPushButton>(k, "next"), Qt::LeftButton);
     });
     QTest::mouseClick(&W<QPushButton>(f, "add_key"), Qt::LeftButton);
+    WaitActive(f.Dialog());
     auto& pairs = W<QListWidget>(f, "key_pairs");
     ASSERT_EQ(pairs.count(), 2);
     EXPECT_EQ(pairs.item(1)->text(), QStringLiteral("[Ctrl+Q]  [U]"));
@@ -603,6 +614,7 @@ TEST_F(QtOptionsDialogTest, AnEmptyStepBoxShowsTheErrorInAMessageBoxAndKeepsTheV
     EXPECT_EQ(step.text(), QString());
     AnswerMessageBox(QMessageBox::Ok, &message);
     W<QAbstractSpinBox>(f, "wrap_column").setFocus(Qt::TabFocusReason);
+    WaitActive(f.Dialog());
     EXPECT_EQ(step.text(), shown);
     QTest::mouseClick(&W<QPushButton>(f, "ok"), Qt::LeftButton);
   });
