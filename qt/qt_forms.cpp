@@ -396,8 +396,11 @@ void TQtForm::ApplyWindowGeometry() {
   const TRect b = Bounds();
   const QRect r(owner_.ToPixels(b.Left), owner_.ToPixels(b.Top), owner_.ToPixels(b.Width()), owner_.ToPixels(b.Height()));
   placing_ = true;
-  dialog_->setWindowFlag(Qt::WindowMinimizeButtonHint, Minimizable());
-  dialog_->setWindowFlag(Qt::WindowMaximizeButtonHint, Resizable());
+  // A window's flags change only while it is hidden (Qt hides a window whose flags change).
+  if (!dialog_->isVisible()) {
+    dialog_->setWindowFlag(Qt::WindowMinimizeButtonHint, Minimizable());
+    dialog_->setWindowFlag(Qt::WindowMaximizeButtonHint, Resizable());
+  }
   dialog_->setSizeGripEnabled(Resizable());
   if (Resizable()) {
     dialog_->setMinimumSize(0, 0);

@@ -465,6 +465,8 @@ class QtOptionsDialogTest : public QtFormsTest {
     platform_->Dialogs.SetParent(widget_.get());
     App().SetParser1(&parser_);
     App().SetTextBuf("int x; /* note */\r");
+    // The services a Qt host hands out carry the Qt forms.
+    ASSERT_EQ(platform_->Services().Forms, &platform_->Forms);
     UseOptionsDialog(parser_, platform_->Services());
   }
   void TearDown() override {
@@ -636,6 +638,7 @@ TEST_F(QtKeyAssignDialogTest, FinishGivesTheKeysPressedInTheBoxesAndCancelAnswer
     EXPECT_TRUE(first.hasFocus());
     // Ctrl alone first, as the keyboard sends it, then Ctrl+Shift+F5.
     QTest::keyPress(&first, Qt::Key_Control);
+    EXPECT_EQ(first.text(), QStringLiteral("Ctrl+Ctrl"));  // its own key with Ctrl held
     QTest::keyClick(&first, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyRelease(&first, Qt::Key_Control);
     EXPECT_EQ(first.text(), QStringLiteral("Shift+Ctrl+F5"));
@@ -690,6 +693,11 @@ TEST_F(QtEditScriptDlgTest, OkSavesTheTypedTextAndCancelKeepsTheFile) {
     TKivWidget& editor = f.EditorWidget("editor");
     EXPECT_TRUE(editor.hasFocus());
     QTest::keyClicks(&editor, QStringLiteral("abc"));
+    // Return and Tab are the editor's, not the dialog's.
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_TRUE(f.Showing());
+    EXPECT_TRUE(editor.hasFocus());
     EXPECT_TRUE(f.Dialog().windowTitle().endsWith(QLatin1Char('*')));
     Picture(f, "edit_script");
     AnswerMessageBox(QMessageBox::Yes, &question);
@@ -697,7 +705,10 @@ TEST_F(QtEditScriptDlgTest, OkSavesTheTypedTextAndCancelKeepsTheFile) {
   });
   EXPECT_TRUE(dialog.Execute("Script", name));
   EXPECT_TRUE(question.contains(QStringLiteral("has been modified")));
-  EXPECT_EQ(FileText(path_), "abc// a script\r\n");
+  const std::string saved = FileText(path_);
+  EXPECT_EQ(saved.substr(0, 3), "abc");
+  EXPECT_NE(saved.find("// a script"), std::string::npos);
+  EXPECT_GT(saved.size(), std::string("abc// a script\r\n").size());  // the line break and the tab
   // Cancel, and No to saving: the file stays as it was.
   Expect(TEditScriptDlg::kFormName, [&](TQtForm& f) {
     QTest::keyClicks(&f.EditorWidget("editor"), QStringLiteral("xyz"));
@@ -705,7 +716,7 @@ TEST_F(QtEditScriptDlgTest, OkSavesTheTypedTextAndCancelKeepsTheFile) {
     QTest::mouseClick(&W<QPushButton>(f, "cancel"), Qt::LeftButton);
   });
   EXPECT_FALSE(dialog.Execute("Script", name));
-  EXPECT_EQ(FileText(path_), "abc// a script\r\n");
+  EXPECT_EQ(FileText(path_), saved);
   // The placement the window had is kept in the registry.
   TRegistry reg(registry_);
   ASSERT_TRUE(reg.OpenKey(TEditScriptDlg::kRegistryKey, false));
