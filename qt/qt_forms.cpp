@@ -335,11 +335,13 @@ constexpr TFormProperty kShownProperties[] = {
 std::unique_ptr<TForm> TQtForms::CreateForm(const std::string& name) { return std::make_unique<TQtForm>(*this, name); }
 
 double TQtForms::Scale() const {
+  if (scale_ > 0) return scale_;
   const QFontMetricsF fm(QApplication::font());
   const double average =
       fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
   const double scale = std::max({1.0, fm.height() / 13.0, average / 6.0});
-  return std::round(scale * 20.0) / 20.0;
+  scale_ = std::round(scale * 20.0) / 20.0;
+  return scale_;
 }
 
 std::int32_t TQtForms::ToPixels(std::int32_t units) const {

@@ -101,7 +101,7 @@ class TQtForms : public TFormService {
   // In form units.
   TRect WorkArea() const override;
 
-  // Pixels per form unit (1 or more), from the application's font.
+  // Pixels per form unit (1 or more), from the application's font when first asked.
   double Scale() const;
   std::int32_t ToPixels(std::int32_t units) const;
   std::int32_t ToUnits(std::int32_t pixels) const;
@@ -116,6 +116,7 @@ class TQtForms : public TFormService {
   friend class TQtForm;
   void Report(QWidget* window, const std::string& message);
   QPointer<QWidget> parent_;
+  mutable double scale_ = 0;
 };
 
 template <typename F>
