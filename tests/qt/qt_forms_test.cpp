@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,16 +98,24 @@ void ClickItem(QListWidget& list, const QString& text) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
 }
 
-// Runs `act` on the next pop-up menu or modal dialog of type T as soon as it shows.
+// Runs `act` on the next pop-up menu or modal dialog of type T as soon as it shows; a test
+// fails when none showed within 10 seconds.
 template <typename T>
 void WhenShown(std::function<void(T&)> act) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
     T* w = qobject_cast<T*>(QApplication::activePopupWidget());
     if (w == nullptr) w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (w == nullptr) return;
+    if (w == nullptr && clock->elapsed() < 10000) return;
     poll->stop();
     poll->deleteLater();
+    delete clock;
+    if (w == nullptr) {
+      ADD_FAILURE() << "the expected window never showed";
+      return;
+    }
     act(*w);
   });
   poll->start(5);
@@ -123,6 +132,7 @@ void WaitActive(QWidget& w) {
 
 // Picks a colour from a colour button's menu by its name.
 void ChooseColor(QToolButton& button, const char* name) {
+  ASSERT_TRUE(button.isEnabled()) << name;
   WhenShown<QMenu>([name](QMenu& menu) {
     for (QAction* a : menu.actions())
       if (a->text() == QLatin1String(name)) {
@@ -578,7 +588,7 @@ TEST_F(QtOptionsDialogTest, CancelChangesNothing) {
   const std::uint32_t optionsBefore = App().Int_Perform(KM_OPTIONS, 0, 0);
   Expect(TOptionsDialog::kFormName, [&](TQtForm& f) {
     ClickCheck(W<QCheckBox>(f, "bold"));
-    ChooseColor(W<QToolButton>(f, "background"), "Yellow");
+    ChooseColor(W<QToolButton>(f, "foreground"), "Yellow");
     ClickTab(f, "pages", "options_page");
     ClickCheck(W<QCheckBox>(f, "word_wrap"));
     TypeOver(W<QAbstractSpinBox>(f, "gutter_width"), "50");
