@@ -635,6 +635,19 @@ TEST_F(QtOptionsDialogTest, AnEmptyStepBoxShowsTheErrorInAMessageBoxAndKeepsTheV
   EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
+TEST_F(QtOptionsDialogTest, ReturnInAStepBoxTakesItsValueAndConfirms) {
+  Expect(TOptionsDialog::kFormName, [&](TQtForm& f) {
+    ClickTab(f, "pages", "options_page");
+    auto& step = W<QAbstractSpinBox>(f, "indent_step");
+    TypeOver(step, "6");
+    QTest::keyClick(&step, Qt::Key_Return);
+  });
+  EXPECT_TRUE(parser_.ModifySelectedProperties(kAllPropEdPages));
+  EXPECT_EQ(parser_.Settings().IndentStep, 6);
+  EXPECT_EQ(App().GetIndentStep(), 6);
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
 class QtKeyAssignDialogTest : public QtFormsTest {};
 
 TEST_F(QtKeyAssignDialogTest, FinishGivesTheKeysPressedInTheBoxesAndCancelAnswersFalse) {
