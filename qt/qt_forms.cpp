@@ -20,8 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,7 +39,9 @@ namespace kiv {
 namespace {
 
 // A caption as buttons, boxes and tabs show it: an ampersand is a character, not a mnemonic.
-QString ButtonText(const std::string& text) { return BytesToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString ButtonText(const std::string& text) {
+  return BytesToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 // The modifiers with the key's own bit: a modifier key arrives with the state before it went down.
 Qt::KeyboardModifiers WithOwnModifier(const QKeyEvent& event) {
@@ -113,13 +115,13 @@ class TFormDialog : public QDialog {
 
 class TSpinEdit : public QAbstractSpinBox {
  public:
-  TSpinEdit(TQtForm& form, TFormEdit& edit, QWidget* parent) : QAbstractSpinBox(parent), form_(form), edit_(edit) {
+  TSpinEdit(TQtForm& form, TFormEdit& edit, QWidget* parent)
+      : QAbstractSpinBox(parent), form_(form), edit_(edit) {
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setKeyboardTracking(true);
     setAccelerated(false);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-      form_.Guard([&] { edit_.UserSetText(QStringToBytes(text)); });
-    });
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_.Guard([&] { edit_.UserSetText(QStringToBytes(text)); }); });
   }
   QLineEdit* Line() const { return lineEdit(); }
   void stepBy(int steps) override {
@@ -137,7 +139,8 @@ class TSpinEdit : public QAbstractSpinBox {
       const Byte vk = IsDialogKey(*key) ? 0 : VirtualKeyOf(key->key(), key->modifiers());
       if (vk != 0) {
         bool taken = true;
-        form_.Guard([&] { taken = edit_.UserKeyDown(vk, ShiftStateOf(WithOwnModifier(*key), Qt::NoButton)); });
+        form_.Guard(
+            [&] { taken = edit_.UserKeyDown(vk, ShiftStateOf(WithOwnModifier(*key), Qt::NoButton)); });
         if (!taken) {
           key->accept();
           return true;
@@ -173,7 +176,8 @@ class THotKeyBox : public QLineEdit {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const Byte vk = VirtualKeyOf(key->key(), key->modifiers());
-        if (vk != 0) form_.Guard([&] { box_.UserKeyDown(vk, ShiftStateOf(WithOwnModifier(*key), Qt::NoButton)); });
+        if (vk != 0)
+          form_.Guard([&] { box_.UserKeyDown(vk, ShiftStateOf(WithOwnModifier(*key), Qt::NoButton)); });
         event->accept();
         return true;
       }
@@ -195,10 +199,10 @@ struct TNamedColor {
 };
 
 constexpr TNamedColor kBasicColors[] = {
-    {clBlack, "Black"}, {clMaroon, "Maroon"}, {clGreen, "Green"}, {clOlive, "Olive"},
-    {clNavy, "Navy"},   {clPurple, "Purple"}, {clTeal, "Teal"},   {clGray, "Gray"},
-    {clSilver, "Silver"}, {clRed, "Red"},     {clLime, "Lime"},   {clYellow, "Yellow"},
-    {clBlue, "Blue"},   {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"}, {clWhite, "White"},
+    {clBlack, "Black"},   {clMaroon, "Maroon"},   {clGreen, "Green"}, {clOlive, "Olive"},
+    {clNavy, "Navy"},     {clPurple, "Purple"},   {clTeal, "Teal"},   {clGray, "Gray"},
+    {clSilver, "Silver"}, {clRed, "Red"},         {clLime, "Lime"},   {clYellow, "Yellow"},
+    {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},   {clWhite, "White"},
 };
 
 QIcon Swatch(TColor color) {
@@ -303,14 +307,19 @@ QFont FixedFont(const QFont& base) {
 
 class TEditorMouseFilter : public QObject {
  public:
-  TEditorMouseFilter(TQtForm& form, TFormEditorBox& box, QObject* parent) : QObject(parent), form_(form), box_(box) {}
+  TEditorMouseFilter(TQtForm& form, TFormEditorBox& box, QObject* parent)
+      : QObject(parent), form_(form), box_(box) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+      return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     TMouseButton button = TMouseButton::mbLeft;
-    if (mouse->button() == Qt::RightButton) button = TMouseButton::mbRight;
-    else if (mouse->button() == Qt::MiddleButton) button = TMouseButton::mbMiddle;
-    else if (mouse->button() != Qt::LeftButton) return false;
+    if (mouse->button() == Qt::RightButton)
+      button = TMouseButton::mbRight;
+    else if (mouse->button() == Qt::MiddleButton)
+      button = TMouseButton::mbMiddle;
+    else if (mouse->button() != Qt::LeftButton)
+      return false;
     const QPoint at = mouse->position().toPoint();
     const TShiftState shift = ShiftStateOf(mouse->modifiers(), mouse->buttons());
     form_.Guard([&] { box_.UserMouseDown(button, shift, TPoint{at.x(), at.y()}); });
@@ -323,16 +332,18 @@ class TEditorMouseFilter : public QObject {
 };
 
 constexpr TFormProperty kShownProperties[] = {
-    TFormProperty::fpText,  TFormProperty::fpLook,  TFormProperty::fpEnabled,    TFormProperty::fpVisible,
-    TFormProperty::fpChecked, TFormProperty::fpItems, TFormProperty::fpColor, TFormProperty::fpActivePage,
-    TFormProperty::fpClient,
+    TFormProperty::fpText,    TFormProperty::fpLook,       TFormProperty::fpEnabled,
+    TFormProperty::fpVisible, TFormProperty::fpChecked,    TFormProperty::fpItems,
+    TFormProperty::fpColor,   TFormProperty::fpActivePage, TFormProperty::fpClient,
 };
 
 }  // namespace
 
 // ---- TQtForms ------------------------------------------------------------------------------------
 
-std::unique_ptr<TForm> TQtForms::CreateForm(const std::string& name) { return std::make_unique<TQtForm>(*this, name); }
+std::unique_ptr<TForm> TQtForms::CreateForm(const std::string& name) {
+  return std::make_unique<TQtForm>(*this, name);
+}
 
 double TQtForms::Scale() const {
   if (scale_ > 0) return scale_;
@@ -356,7 +367,8 @@ TRect TQtForms::WorkArea() const {
   QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return TRect{0, 0, 1024, 768};
   const QRect a = screen->availableGeometry();
-  return TRect{ToUnits(a.left()), ToUnits(a.top()), ToUnits(a.left() + a.width()), ToUnits(a.top() + a.height())};
+  return TRect{ToUnits(a.left()), ToUnits(a.top()), ToUnits(a.left() + a.width()),
+               ToUnits(a.top() + a.height())};
 }
 
 void TQtForms::Report(QWidget* window, const std::string& message) {
@@ -396,7 +408,8 @@ TRect TQtForm::WorkArea() const { return owner_.WorkArea(); }
 
 void TQtForm::ApplyWindowGeometry() {
   const TRect b = Bounds();
-  const QRect r(owner_.ToPixels(b.Left), owner_.ToPixels(b.Top), owner_.ToPixels(b.Width()), owner_.ToPixels(b.Height()));
+  const QRect r(owner_.ToPixels(b.Left), owner_.ToPixels(b.Top), owner_.ToPixels(b.Width()),
+                owner_.ToPixels(b.Height()));
   placing_ = true;
   // A window's flags change only while it is hidden (Qt hides a window whose flags change).
   if (!dialog_->isVisible()) {
@@ -449,7 +462,8 @@ void TQtForm::RunModal() {
   dialog_->raise();
   dialog_->activateWindow();
   // The control the form asked for before it showed takes the focus.
-  if (TFormControl* c = FocusedControl(); c != nullptr && c->Reachable()) WidgetOf(*c)->setFocus(Qt::OtherFocusReason);
+  if (TFormControl* c = FocusedControl(); c != nullptr && c->Reachable())
+    WidgetOf(*c)->setFocus(Qt::OtherFocusReason);
   while (!ended_) {
     dialog_->exec();
     // The window went away without the form closing it: that is the close box.
@@ -467,7 +481,8 @@ void TQtForm::EndModal() {
 void TQtForm::ReturnPressed() {
   Guard([this] {
     // A focused button takes Return itself, as on the desktop; otherwise the default button.
-    if (auto* b = dynamic_cast<TFormButton*>(ControlOf(dialog_->focusWidget())); b != nullptr && b->Reachable()) {
+    if (auto* b = dynamic_cast<TFormButton*>(ControlOf(dialog_->focusWidget()));
+        b != nullptr && b->Reachable()) {
       b->UserClick();
       return;
     }
@@ -551,7 +566,8 @@ void TQtForm::ControlAdded(TFormControl& control) {
   designParent_[&control] = ClientOf(control.Parent());
   Place(control);
   SyncAll(control);
-  if (control.Kind() == TFormControlKind::fcPage) Sync(static_cast<TFormPage&>(control).PageSet(), TFormProperty::fpActivePage);
+  if (control.Kind() == TFormControlKind::fcPage)
+    Sync(static_cast<TFormPage&>(control).PageSet(), TFormProperty::fpActivePage);
 }
 
 QWidget* TQtForm::CreateWidget(TFormControl& control, QWidget* parent) {
@@ -685,7 +701,8 @@ void TQtForm::Place(TFormControl& control) {
   // Edges, not sizes, are scaled, so that controls that touch in the form touch on the screen.
   const int left = owner_.ToPixels(r.Left);
   const int top = owner_.ToPixels(r.Top);
-  w->setGeometry(left, top, std::max(owner_.ToPixels(r.Right) - left, 0), std::max(owner_.ToPixels(r.Bottom) - top, 0));
+  w->setGeometry(left, top, std::max(owner_.ToPixels(r.Right) - left, 0),
+                 std::max(owner_.ToPixels(r.Bottom) - top, 0));
 }
 
 void TQtForm::PlaceAll() {
@@ -797,7 +814,9 @@ void TQtForm::Sync(TFormControl& control, TFormProperty what) {
           }
           break;
         }
-        case TFormControlKind::fcButton: static_cast<QPushButton*>(w)->setDefault(static_cast<TFormButton&>(control).Default()); break;
+        case TFormControlKind::fcButton:
+          static_cast<QPushButton*>(w)->setDefault(static_cast<TFormButton&>(control).Default());
+          break;
         case TFormControlKind::fcPageSet: {
           auto* tabs = static_cast<QTabWidget*>(w);
           const bool shown = static_cast<TFormPageSet&>(control).TabsVisible();
@@ -810,13 +829,15 @@ void TQtForm::Sync(TFormControl& control, TFormProperty what) {
       }
       break;
     case TFormProperty::fpChecked:
-      if (kind == TFormControlKind::fcCheckBox) static_cast<QCheckBox*>(w)->setChecked(static_cast<TFormCheckBox&>(control).Checked());
+      if (kind == TFormControlKind::fcCheckBox)
+        static_cast<QCheckBox*>(w)->setChecked(static_cast<TFormCheckBox&>(control).Checked());
       break;
     case TFormProperty::fpItems:
       if (kind == TFormControlKind::fcComboBox) {
         auto* combo = static_cast<QComboBox*>(w);
         combo->clear();
-        for (const std::string& item : static_cast<TFormComboBox&>(control).Items()) combo->addItem(BytesToQString(item));
+        for (const std::string& item : static_cast<TFormComboBox&>(control).Items())
+          combo->addItem(BytesToQString(item));
         combo->setCurrentIndex(static_cast<TFormComboBox&>(control).ItemIndex());
       } else if (kind == TFormControlKind::fcList) {
         auto* list = static_cast<QListWidget*>(w);
@@ -853,7 +874,8 @@ void TQtForm::Sync(TFormControl& control, TFormProperty what) {
     case TFormProperty::fpActivePage:
       if (kind == TFormControlKind::fcPageSet) {
         TFormPage* page = static_cast<TFormPageSet&>(control).ActivePage();
-        if (page != nullptr && WidgetOf(*page) != nullptr) static_cast<QTabWidget*>(w)->setCurrentWidget(WidgetOf(*page));
+        if (page != nullptr && WidgetOf(*page) != nullptr)
+          static_cast<QTabWidget*>(w)->setCurrentWidget(WidgetOf(*page));
       }
       break;
     case TFormProperty::fpClient:

@@ -49,7 +49,9 @@ class TQtForm : public TForm {
   void DialogResized();
   void ReturnPressed();
   void EscapePressed();
-  void CloseBoxPressed() { Guard([this] { UserClose(); }); }
+  void CloseBoxPressed() {
+    Guard([this] { UserClose(); });
+  }
   bool Ending() const { return ending_; }
 
  protected:

@@ -3,6 +3,8 @@
 // on resizing, handlers that raise, and the options, key assignment and script dialogs run
 // through their Qt forms (OK applies, Cancel changes nothing). Pictures of the dialogs go to
 // build/qt_forms/ for a reviewer to look at.
+#include "qt/qt_forms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -46,7 +48,6 @@
 #include "platform/string_table.hpp"
 #include "platform/virtual_keys.hpp"
 #include "qt/kiv_widget.hpp"
-#include "qt/qt_forms.hpp"
 #include "qt/qt_platform.hpp"
 #include "settings/keyboard_action_controller.hpp"
 
@@ -201,7 +202,8 @@ class QtFormsTest : public ::testing::Test {
     scripts_.pop_front();
     // The user acts once the window is active and has given the focus out.
     // (A dialog counts as active while its parent window is; the focus window is what counts.)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.Dialog().windowHandle(); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.Dialog().windowHandle(); }, 5000))
         << f.Name();
     try {
       script(f);
@@ -241,7 +243,9 @@ TEST_F(QtFormsTest, EveryControlKindIsAWidgetThatReportsWhatTheUserDoes) {
   f.AddLabel("label", nullptr, Bounds(8, 8, 200, 13), "A <plain> label & text");
   TFormGroup& group = f.AddGroup("group", nullptr, Bounds(8, 26, 170, 48), "Group");
   TFormCheckBox& check = f.AddCheckBox("check", &group, Bounds(8, 18, 150, 17), "Check me");
-  check.OnClick = [&](TFormCheckBox& b) { log.push_back(std::string("click ") + (b.Checked() ? "on" : "off")); };
+  check.OnClick = [&](TFormCheckBox& b) {
+    log.push_back(std::string("click ") + (b.Checked() ? "on" : "off"));
+  };
   TFormEdit& edit = f.AddEdit("edit", nullptr, Bounds(190, 30, 80, 21));
   edit.SetSpin(true);
   edit.SetText("ab");
@@ -354,10 +358,21 @@ TEST_F(QtFormsTest, EveryControlKindIsAWidgetThatReportsWhatTheUserDoes) {
   box.SetClient(nullptr);
   EXPECT_EQ(caption, "Sample & co");
   EXPECT_EQ(errors_, (std::vector<std::string>{"the handler failed"}));
-  const std::vector<std::string> expected = {
-      "click on", "enter edit", "text abc", "text abcd", "spin 1", "spin -1", "exit edit", "combo two",
-      "combo three", "select Redo\tShift+Ctrl+Z", "mouse left", "page second",
-      "color " + std::to_string(clRed), "page first", "enter edit"};
+  const std::vector<std::string> expected = {"click on",
+                                             "enter edit",
+                                             "text abc",
+                                             "text abcd",
+                                             "spin 1",
+                                             "spin -1",
+                                             "exit edit",
+                                             "combo two",
+                                             "combo three",
+                                             "select Redo\tShift+Ctrl+Z",
+                                             "mouse left",
+                                             "page second",
+                                             "color " + std::to_string(clRed),
+                                             "page first",
+                                             "enter edit"};
   EXPECT_EQ(log, expected);
 }
 
@@ -419,7 +434,8 @@ TEST_F(QtFormsTest, AnchoredControlsFollowTheWindowTheUserResizes) {
     const QRect innerBefore = q.Widget("inner")->geometry();
     const QRect fixedBefore = q.Widget("fixed")->geometry();
     const QRect window = q.Dialog().geometry();
-    EXPECT_EQ(window.topLeft(), QPoint(static_cast<int>(std::lround(40 * scale)), static_cast<int>(std::lround(30 * scale))));
+    EXPECT_EQ(window.topLeft(),
+              QPoint(static_cast<int>(std::lround(40 * scale)), static_cast<int>(std::lround(30 * scale))));
     q.Dialog().resize(window.width() + 100, window.height() + 60);
     QApplication::processEvents();
     EXPECT_EQ(f.ClientSize().cx, platform_->Forms.ToUnits(window.width() + 100));
