@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -662,6 +663,55 @@ TEST_F(QtOptionsDialogTest, ReturnInAStepBoxTakesItsValueAndConfirms) {
   EXPECT_EQ(parser_.Settings().IndentStep, 6);
   EXPECT_EQ(App().GetIndentStep(), 6);
   EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+TEST_F(QtOptionsDialogTest, OnlyThePagesAskedForHaveTabs) {
+  Expect(TOptionsDialog::kFormName, [&](TQtForm& f) {
+    auto& tabs = W<QTabWidget>(f, "pages");
+    EXPECT_EQ(tabs.currentWidget(), f.Widget("keys_page"));
+    std::vector<bool> shown;
+    for (int i = 0; i < tabs.count(); ++i) shown.push_back(tabs.isTabVisible(i));
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false}));
+    Picture(f, "options_keys_only");
+    QTest::mouseClick(&W<QPushButton>(f, "cancel"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(parser_.ModifySelectedProperties(TKiv_PropEdPages{ppKEYS}));
+  // The next run shows every page again, the highlighting page first.
+  Expect(TOptionsDialog::kFormName, [&](TQtForm& f) {
+    auto& tabs = W<QTabWidget>(f, "pages");
+    for (int i = 0; i < tabs.count(); ++i) EXPECT_TRUE(tabs.isTabVisible(i)) << i;
+    EXPECT_EQ(tabs.currentWidget(), f.Widget("highlighting_page"));
+    QTest::mouseClick(&W<QPushButton>(f, "cancel"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(parser_.ModifySelectedProperties(kAllPropEdPages));
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+TEST_F(QtFormsTest, AColourButtonOffersTheSystemChooserToo) {
+  std::unique_ptr<TForm> form = platform_->Forms.CreateForm("colour");
+  form->SetClientSize(TSize{200, 60});
+  TFormColorButton& color = form->AddColorButton("color", nullptr, Bounds(8, 8, 100, 25));
+  form->AddButton("ok", nullptr, Bounds(117, 30, 75, 25), "OK", mrOk);
+  int changes = 0;
+  color.OnChange = [&](TFormColorButton&) { ++changes; };
+  Expect("colour", [&](TQtForm& f) {
+    WhenShown<QMenu>([](QMenu& menu) {
+      WhenShown<QColorDialog>([](QColorDialog& chooser) {
+        chooser.setCurrentColor(QColor(0x12, 0x34, 0x56));
+        chooser.accept();
+      });
+      for (QAction* a : menu.actions())
+        if (a->text().startsWith(QStringLiteral("Other"))) a->trigger();
+      menu.close();
+    });
+    QTest::mouseClick(&W<QToolButton>(f, "color"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+    WaitActive(f.Dialog());
+    QTest::mouseClick(&W<QPushButton>(f, "ok"), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(color.Color(), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(changes, 1);
 }
 
 class QtKeyAssignDialogTest : public QtFormsTest {};
