@@ -714,6 +714,33 @@ TEST_F(QtFormsTest, AColourButtonOffersTheSystemChooserToo) {
   EXPECT_EQ(changes, 1);
 }
 
+// The window of an editor box: a widget that hosts an editor made elsewhere and lets it go.
+TEST_F(QtFormsTest, AClientOnlyWidgetHostsAnEditorUntilItIsDetached) {
+  TKivWidget widget(TKivWidget::TClientOnly{}, nullptr);
+  widget.resize(200, 100);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  TPlatformServices services = platform_->Services();
+  services.Host = &widget;
+  services.DragDrop = &widget.DragDrop();
+  auto editor = std::make_unique<TKiv>(services);
+  widget.SetClient(editor.get());
+  EXPECT_EQ(widget.Client(), editor.get());
+  widget.activateWindow();
+  widget.setFocus();
+  QTest::keyClicks(&widget, QStringLiteral("hi"));
+  EXPECT_EQ(editor->GetText(), "hi");
+  widget.PaintPending();
+  EXPECT_FALSE(widget.ViewportImage().isNull());
+  widget.SetClient(nullptr);
+  editor.reset();
+  // Nothing reaches the editor that went.
+  QTest::keyClicks(&widget, QStringLiteral("x"));
+  widget.resize(220, 120);
+  QApplication::processEvents();
+  EXPECT_EQ(widget.Client(), nullptr);
+}
+
 class QtKeyAssignDialogTest : public QtFormsTest {};
 
 TEST_F(QtKeyAssignDialogTest, FinishGivesTheKeysPressedInTheBoxesAndCancelAnswersFalse) {
