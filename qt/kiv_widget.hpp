@@ -2,8 +2,9 @@
 // editor's client area; it owns a TKiv (or hosts one a dialog made) and is its window host. Qt's
 // events become the editor's messages (keys as virtual keys and characters, mouse, wheel, focus,
 // size, timers, scroll bar actions), and the editor's requests become Qt calls (caret, cursor,
-// capture, timers, bars). The editor paints the rows that changed into a persistent image of the viewport and the widget
-// shows the part that changed; nothing that the core raises leaves an event handler.
+// capture, timers, bars). The editor paints the rows that changed into a persistent image of the
+// viewport and the widget shows the part that changed; nothing that the core raises leaves an
+// event handler.
 #pragma once
 
 #include <QAbstractScrollArea>
