@@ -52,8 +52,8 @@ struct TEditorOptions {
   std::int64_t BackgroundLoadBytes = std::int64_t{4} << 20;
   // The recovery file of a changed document is written this long after its last change.
   int RecoveryDelayMs = 2000;
-  // The forms the options and key assignment dialogs are built on when the platform offers none
-  // (the tests give headless ones); used, not owned.
+  // Forms for the options and key assignment dialogs instead of the platform's Qt dialogs (the
+  // tests give headless ones); used, not owned.
   TFormService* Forms = nullptr;
   // Where errors go; a message box when unset. The headless modes print them.
   std::function<void(const QString&)> OnError;

@@ -414,7 +414,8 @@ void TMainWindow::OpenSettingsDialog(TKiv_PropEdPages pages) {
   TDocument* d = Current();
   if (d == nullptr || d->Loading()) return;
   TPlatformServices services = platform_.Services();
-  if (services.Forms == nullptr) services.Forms = options_.Forms;
+  // Forms handed in by the caller (the tests' headless ones) win over the Qt dialogs.
+  if (options_.Forms != nullptr) services.Forms = options_.Forms;
   if (services.Forms == nullptr) {
     QMessageBox::information(this, tr("Options"), tr("The options dialog is not available in this build yet."));
     return;
