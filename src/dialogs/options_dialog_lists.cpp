@@ -150,6 +150,17 @@ void TOptionsDialog::CreateTemplatesPage(TFormPage& page) {
   editorServices.Printer = nullptr;
   templateEditor_ = std::make_unique<TKiv>(editorServices);
   templateEditor_->OnChange = [this](TCustomKiv&) { UpdateTemplateButtons(); };
+  // A template is code: HTML dropped or pasted on it goes in as the fragment a browser marks,
+  // not as the whole page, and file names go to the file event rather than in as text.
+  templateEditor_->OnDataDrop = [](TCustomKiv&, TSourceTypes& kinds) {
+    if (kinds.Contains(stHTML)) {
+      kinds += stExtractHTML;
+      kinds.Exclude(stAsText);
+    } else if (kinds.Contains(stFileNames)) {
+      kinds += stFileDropEvent;
+      kinds.Exclude(stAsText);
+    }
+  };
   templateBox_->SetClient(templateEditor_.get());
   templateAdd_ = &f.AddButton("template_add", &page, Bounds(250, 272, 75, 25), LoadStr(SAdd));
   templateSecond_ = &f.AddButton("template_second", &page, Bounds(334, 272, 75, 25), LoadStr(SDelete));

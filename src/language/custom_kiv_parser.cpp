@@ -26,8 +26,10 @@ TCustomKivParser::TCustomKivParser(std::string name)
     : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()), activeSettings_(settings_.get()) {}
 
 TCustomKivParser::~TCustomKivParser() {
-  if (SettingsLent()) EndSettingsLoan();
+  // The editors let go first, so that the loan's end has none left to move to the settings of a
+  // highlighter half destroyed.
   ReleaseEditors();
+  if (SettingsLent()) EndSettingsLoan();
 }
 
 void TCustomKivParser::ReleaseEditors() {
@@ -54,15 +56,29 @@ bool TCustomKivParser::IsAttached(const TCustomKiv* editor) const { return Conta
 
 void TCustomKivParser::AttachEditor(TCustomKiv* editor) {
   if (editor == nullptr || IsAttached(editor)) return;
+  // An application editor that takes the highlighter again while the settings are lent leaves
+  // the own settings for the copy, as any editor attaching meanwhile; the loan's end moves it back.
+  if (SettingsLent() && Contains(lentEditors_, editor)) {
+    Remove(lentEditors_, editor);
+    settings_->Release(*editor);
+  }
   editors_.push_back(editor);
   activeSettings_->AddRef(*editor);
   FreeNotification(editor);
 }
 
 void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
-  if (!IsAttached(editor)) return;
-  Remove(editors_, editor);
-  activeSettings_->Release(*editor);
+  if (IsAttached(editor)) {
+    Remove(editors_, editor);
+    activeSettings_->Release(*editor);
+    return;
+  }
+  // An application editor closed (or switched away) while the settings are lent: the loan must
+  // not give back a list that still holds it.
+  if (SettingsLent() && Contains(lentEditors_, editor)) {
+    Remove(lentEditors_, editor);
+    settings_->Release(*editor);
+  }
 }
 
 void TCustomKivParser::BeginSettingsLoan(TKiv_Settings& working) {
@@ -74,10 +90,24 @@ void TCustomKivParser::BeginSettingsLoan(TKiv_Settings& working) {
 
 void TCustomKivParser::EndSettingsLoan() {
   if (!SettingsLent()) return;
-  for (TCustomKiv* editor : std::vector<TCustomKiv*>(editors_)) DetachEditor(editor);
+  // The editors still on the copy took the highlighter while it was lent (the dialog's own have
+  // left it by now): they move to the own settings, so that none keeps the copy, which goes next.
+  const std::vector<TCustomKiv*> moved(editors_);
+  for (TCustomKiv* editor : moved) DetachEditor(editor);
   editors_ = std::move(lentEditors_);
   lentEditors_.clear();
+  const TKiv_Settings* copy = activeSettings_;
   activeSettings_ = settings_.get();
+  for (TCustomKiv* editor : moved) {
+    AttachEditor(editor);
+    if (&editor->CurrentSettings() != copy) continue;
+    try {
+      editor->SetActiveParser(editor->GetActiveParser());
+    } catch (...) {
+      // The editor has switched before its handlers run; the loan ends inside the dialog's
+      // cleanup (and the highlighter's destructor), which must not raise.
+    }
+  }
 }
 
 TRegistryStore* TCustomKivParser::EditorsRegistryStore() const {

@@ -86,8 +86,9 @@ class TCustomKivParser {
   // copy and keeps a new, empty list of attached editors (the dialog's own attach to it), so that
   // the application's editors are neither updated from the copy nor registered with it; they go
   // on drawing with the own settings, which the loan leaves alone. EndSettingsLoan gives both
-  // back, first detaching the editors still attached to the copy. A loan during a loan raises
-  // std::logic_error.
+  // back; an editor that took the highlighter meanwhile (the dialog's own leave first) moves to
+  // the own settings then, and one that left meanwhile is no longer in the list given back.
+  // A loan during a loan raises std::logic_error.
   void BeginSettingsLoan(TKiv_Settings& working);
   void EndSettingsLoan();
   bool SettingsLent() const { return activeSettings_ != settings_.get(); }

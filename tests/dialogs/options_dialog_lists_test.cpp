@@ -5,6 +5,8 @@
 
 #include "dialogs/key_assign_dialog.hpp"
 #include "dialogs/options_dialog_fixture.hpp"
+#include "platform/clipboard.hpp"
+#include "platform/headless/headless_drag_drop.hpp"
 #include "platform/headless/headless_keys.hpp"
 #include "platform/keyboard_layout.hpp"
 #include "platform/shortcut.hpp"
@@ -369,6 +371,42 @@ TEST_F(TemplatesPage, AddReplaceDeleteAndThePopupHotKey) {
   platform.Host.SetFocused(true);
   PressStroke(platform.Host, scCtrl | VK_SPACE);
   EXPECT_EQ(app->GetTextRange(0, 8), "// TODO:");
+}
+
+TEST_F(TemplatesPage, HtmlDroppedOnTheTemplateEditorGoesInAsItsFragmentAndFilesToTheFileEvent) {
+  Run([](THeadlessForm& f) {
+    f.SelectPage("templates_page");
+    TCustomKiv& editor = EditorOf(f, "template_editor");
+    editor.Clear();
+    THeadlessDragDrop& drag = f.EditorDragDrop("template_editor");
+    const TPoint at = f.EditorHost("template_editor").ClientToScreen(TPoint{40, 4});
+    // A browser's selection: the page with its fragment marked, and the plain text beside it.
+    ASSERT_NE(editor.HtmlClipFormat(), 0u);
+    TMemoryDataObject html;
+    html.SetData(CF_TEXT, std::string("for (;;) {}") + '\0');
+    html.SetData(editor.HtmlClipFormat(),
+                 std::string("Version:0.9\r\n<html><body><!--StartFragment-->for (;;) <b>{}</b><!--EndFragment-->"
+                             "</body></html>") +
+                     '\0');
+    EXPECT_EQ(drag.PlayDrop(html, mkControl, at, at), deCopy);
+    EXPECT_EQ(editor.GetTextRange(0, editor.GetNumChars()), "for (;;) <b>{}</b>");
+    // File names go to the file event, and not into the template.
+    editor.Clear();
+    TKivOptions options = editor.GetOptions();
+    options.Include(kivoProcessDroppedFiles);
+    editor.SetOptions(options);
+    std::vector<std::string> seen;
+    editor.OnFilesDropped = [&seen](TCustomKiv&, TStrings& files, TPoint) {
+      for (int i = 0; i < files.Count(); ++i) seen.push_back(files.Get(i));
+    };
+    TMemoryDataObject files;
+    files.SetFileNames({"/tmp/a.c", "/tmp/b.c"});
+    EXPECT_EQ(drag.PlayDrop(files, 0, at, at), deCopy);
+    EXPECT_EQ(seen, (std::vector<std::string>{"/tmp/a.c", "/tmp/b.c"}));
+    EXPECT_EQ(editor.GetNumChars(), 0);
+    editor.OnFilesDropped = nullptr;
+    f.Click("cancel");
+  });
 }
 
 }  // namespace

@@ -141,6 +141,46 @@ TEST_F(OptionsDialogRun, AnExceptionDuringTheRunGivesTheSettingsAndEditorsBack) 
   EXPECT_FALSE(Run([](THeadlessForm& f) { f.Click("cancel"); }));
 }
 
+TEST_F(OptionsDialogRun, AnApplicationEditorClosedWhileTheDialogIsOpenIsForgotten) {
+  // A host's timer may close a document while the modal dialog runs: the highlighter must not
+  // keep the editor that is gone, and OK updates the editors that remain.
+  TKiv other(platform.Services());
+  other.SetParser1(&parser);
+  EXPECT_TRUE(Run([this, &other](THeadlessForm& f) {
+    platform.Host.Attach(&other);
+    app.reset();
+    f.Click("bold");
+    f.Click("ok");
+  }));
+  EXPECT_EQ(parser.Editors(), std::vector<TCustomKiv*>{&other});
+  EXPECT_EQ(&other.CurrentSettings(), &parser.OwnSettings());
+  app = std::make_unique<TKiv>(platform.Services());  // for TearDown
+  platform.Host.Attach(app.get());
+}
+
+TEST_F(OptionsDialogRun, AnApplicationEditorThatTakesTheHighlighterWhileTheDialogIsOpenEndsOnItsSettings) {
+  // One editor opened and one re-selecting its slot while the dialog runs: afterwards both draw
+  // with the highlighter's own settings, registered once, and not with the freed working copy.
+  TKiv opened(platform.Services());
+  EXPECT_FALSE(Run([&](THeadlessForm& f) {
+    opened.SetParser1(&parser);
+    app->SetActiveParser(1);
+    f.Click("cancel");
+  }));
+  for (TKiv* e : {app.get(), &opened}) {
+    EXPECT_EQ(&e->CurrentSettings(), &parser.OwnSettings());
+    EXPECT_TRUE(parser.IsAttached(e));
+  }
+  EXPECT_EQ(parser.Editors().size(), 2u);
+  // Each is registered with the settings as an editor that holds them: once for the attach and
+  // once as the settings it draws with.
+  EXPECT_EQ(parser.OwnSettings().RegistrationsOf(opened), parser.OwnSettings().RegistrationsOf(*app));
+  // They follow the highlighter's changes.
+  parser.UpdateEditors();
+  EXPECT_TRUE(parser.EditorsUpdated());
+  opened.SetParser1(nullptr);
+}
+
 TEST_F(OptionsDialogRun, TheDialogObjectRunsAgainWithItsOwnState) {
   TOptionsDialog dialog(parser, platform.Services());
   platform.Forms.Expect(TOptionsDialog::kFormName, [](THeadlessForm& f) {
