@@ -6,6 +6,8 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -132,8 +134,22 @@ TEST_F(KiveditFiles, TheOpenAndSaveAsDialogsNameTheFiles) {
     return [path](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-      dialog->selectFile(path);
-      static_cast<QDialog*>(dialog)->accept();  // as its Open or Save button does
+      // The dialog reads its folder on a thread of its own: until it has, a selected file may
+      // not yet count, and its Open button leaves the dialog open. The user types the name into
+      // the dialog's name box and tries again, as a user would.
+      const QFileInfo file(path);
+      dialog->setDirectory(file.absolutePath());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      for (int tries = 0; tries < 200 && dialog->isVisible(); ++tries) {
+        if (name != nullptr) name->setText(file.fileName());
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // as its Open or Save button does
+        if (dialog->isVisible()) QTest::qWait(25);
+      }
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+        dialog->reject();
+      }
     };
   };
   WhenModal(choose(QPath("d1.txt")));
