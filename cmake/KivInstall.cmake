@@ -22,6 +22,20 @@ install(FILES ${KIV_GENERATED_DIR}/kiv_version.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kiv COMPONENT Development)
 install(EXPORT KivTargets NAMESPACE Kiv:: DESTINATION ${KIV_CMAKE_DIR} COMPONENT Development)
 
+# The Qt backend, when it was built: Kiv::Qt in an export of its own, which KivConfig.cmake loads
+# (after finding Qt) only for a request of the Qt component; its headers under include/kiv/qt/.
+if(TARGET kivqt)
+  install(TARGETS kivqt
+    EXPORT KivQtTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  file(GLOB _kiv_qt_headers ${PROJECT_SOURCE_DIR}/qt/*.hpp)
+  install(FILES ${_kiv_qt_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kiv/qt COMPONENT Development)
+  install(EXPORT KivQtTargets NAMESPACE Kiv:: FILE KivQtTargets.cmake DESTINATION ${KIV_CMAKE_DIR}
+    COMPONENT Development)
+endif()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KivConfig.cmake.in
   ${PROJECT_BINARY_DIR}/KivConfig.cmake INSTALL_DESTINATION ${KIV_CMAKE_DIR})
 # Before 1.0 a minor version may change the API: a request for 0.2 takes 0.2.x only.
@@ -66,6 +80,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET kivqt)
+  # Programs that link Kiv::Qt need Qt's development files too.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_FILE_NAME_PREFIX kiv)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)

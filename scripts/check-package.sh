@@ -25,6 +25,9 @@ check_examples() {
   grep -q '<HTML>' "$work/$name.html" || fail "$name: the HTML export has no <HTML>"
   grep -q 'main' "$work/$name.html" || fail "$name: the HTML export lacks the sample's text"
   LD_LIBRARY_PATH="$prefix/lib" "$work/examples-$name/kiv_terminal_host" "$sample" 60 10 >"$work/$name.screen"
+  if [ -e "$prefix/lib/cmake/Kiv/KivQtTargets.cmake" ]; then
+    [ -x "$work/examples-$name/kiv_qt_editor" ] || fail "$name: the Qt example was not built against Kiv::Qt"
+  fi
   echo "check-package: examples built against the $name package and ran"
 }
 
@@ -36,6 +39,11 @@ for f in include/kiv/editor/kiv.hpp include/kiv/kiv_version.hpp lib/libkivcore.a
   [ -e "$work/static/$f" ] || fail "the install lacks $f"
 done
 [ ! -e "$work/static/include/kiv/compress/lzhuf_coder.hpp" ] || fail "a private header was installed"
+if grep -q '^Qt6_DIR:PATH=/' "$build/CMakeCache.txt" 2>/dev/null && [ -e "$build/qt" ]; then
+  for f in include/kiv/qt/kiv_widget.hpp lib/libkivqt.a lib/cmake/Kiv/KivQtTargets.cmake; do
+    [ -e "$work/static/$f" ] || fail "the install lacks $f (the Qt backend was built)"
+  done
+fi
 check_examples "$work/static" static
 "$work/static/bin/kiv" --version | grep -q "$(sed -n 's/^project(kiv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
   || fail "kiv --version does not print the project's version"

@@ -12,7 +12,9 @@ for g in "${groups[@]}"; do
     core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev pkg-config binutils) ;;
-    qt) want+=(qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth) ;;
+    # The Qt backend and its tests: the SQLite driver (only recommended by Qt's packages), a font
+    # set for the offscreen platform, and poppler's tools that read back the printed PDFs.
+    qt) want+=(qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth fonts-dejavu-core poppler-utils) ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac
 done

@@ -230,7 +230,7 @@ KIV_PLAY_OPTION("--lines", false, "--lines", "print the stored lines, continuati
 KIV_PLAY_PROPERTY("TabStop", Kind::Flag, 0, 0, "typed characters reach the editor",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().TabStop = v.flag; });
 KIV_PLAY_PROPERTY("Visible", Kind::Flag, 0, 0, "the editor is shown (a hidden one takes no keys)",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().Visible = v.flag; });
+                  [](PlayContext& c, const PlayValue& v) { c.Editor().SetVisible(v.flag); });
 KIV_PLAY_PROPERTY("Templates.ConsumeKey", Kind::Flag, 0, 0, "a fired template swallows its activation key",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().GetTemplates().ConsumeKey = v.flag; });
 KIV_PLAY_PROPERTY("Templates.ShowPopup", Kind::Flag, 0, 0, "the pop-up list opens when no template name matches",

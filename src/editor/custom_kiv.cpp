@@ -26,6 +26,8 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
       self_(std::make_shared<TCustomKiv*>(this)) {
   if (services_.Host == nullptr) throw EKiv("Editor needs a window host");
   caretControl_ = std::make_unique<TKiv_CaretControl>(*this);
+  lastClickTime_ = Host().TickCount();  // click timing (custom_kiv_mouse.cpp)
+  doubleClickTime_ = Host().DoubleClickTime();
   currentSettings_ = ownSettings_.get();
   ownSettings_->AddRef(*this);
   RememberOptions();

@@ -84,6 +84,10 @@ using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tok
                                            CharIndex extentStart, CharIndex extentEnd)>;
 using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
 using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
+// ---- Mouse events (custom_kiv_mouse.cpp) ----
+using TMouseEvent =
+    std::function<void(TCustomKiv& sender, TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y)>;
+using TMouseMoveEvent = std::function<void(TCustomKiv& sender, TShiftState shift, std::int32_t x, std::int32_t y)>;
 // Range marks reach applications as opaque ids.
 using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
 using TMarkDrawEvent =
@@ -280,9 +284,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
-  // A hidden or disabled editor takes no keys; typing also needs TabStop.
+  // A hidden (SetVisible) or disabled editor takes no keys; typing also needs TabStop.
   bool TabStop = true;
-  bool Visible = true;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
@@ -364,6 +367,12 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void UpdateFormat(TLine* first, TLine* last);
   // The wrap width in characters.
   std::int32_t WrapWidth() const;
+  // While a canvas is set, re-wrapping measures with the fonts made for that canvas's resolution
+  // (the plain-text font and the cell width it gives) instead of the screen's, so that lines are
+  // cut as they come out on it: a page render sets its page canvas here for the time it renders
+  // and null afterwards. The canvas is used, not owned.
+  void SetWrapMeasureCanvas(TCanvas* canvas) { wrapMeasureCanvas_ = canvas; }
+  TCanvas* WrapMeasureCanvas() const { return wrapMeasureCanvas_; }
 
   // ---- Export and import (custom_kiv_export.cpp) -----------------------------------------------
   // Export flags: 1 plain text with CR LF, 2 RTF, 4 HTML, 8 LF line ends; 2 wins over 4, 4 over 8.
@@ -672,6 +681,64 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual bool DoMouseWheelDown();
   virtual bool DoMouseWheelUp();
 
+  // ---- Mouse and selection (custom_kiv_mouse.cpp) ----------------------------------------------
+  // The window's mouse messages (WndProc) come here. A press places the caret and starts a
+  // selection that moves extend; Shift+press extends the selection; a double click selects a word
+  // and a triple click a line (both keep what they selected while the mouse moves on from it); a
+  // press left of the text selects a line, one in the gutter reports its line (OnGutterClick); a
+  // press on hyperlink text reports the link (OnHyperlinkClick); a press inside the selection may
+  // start a drag of it (DoStartDrag); the right-margin and wrap-column markers, where they stand
+  // beyond the end of a line, can be dragged to another column. The mouse is captured from the
+  // press to the release; losing the focus or the capture ends what the mouse was doing. While
+  // the mouse is held outside the text the view scrolls on a host timer. Coordinates are client
+  // pixels.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y);
+  virtual void MouseMove(TShiftState shift, std::int32_t x, std::int32_t y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y);
+  // Puts the caret at `index` and starts a mouse selection; over hyperlink text it also calls
+  // OnHyperlinkClick with the link's run of text (crossing lines) and its style byte.
+  void SelectAtPos(std::int32_t x, std::int32_t y, CharIndex index);
+  // Selects the word at the caret, or the one before it; on a line without words the selection
+  // becomes empty at the line's start.
+  void DoSelectWord();
+  // The style byte of the character under the last mouse position (a line end is none), 255
+  // when there is none.
+  std::int32_t GetTokenAtCursorPos();
+  // The style byte at `index`; 0 when its line has no style bytes or the index lies beyond it.
+  Byte GetTokenAtCharPos(CharIndex index);
+  // The run of characters around the character under the last mouse position that carry its
+  // style byte, across lines; empty when there is no character there.
+  std::string GetTokenTextAtCursorPos();
+  // Runs of text handed out (hyperlinks, token texts) are cut as TokenTextAtPos cuts its token:
+  // a whole text in one style would otherwise be copied on every click.
+  static constexpr std::int32_t kMaxRunText = kMaxTokenText;
+
+  // The state of the mouse handling.
+  // Clicks of one sequence: 1, 2 (double), 3 (triple), 4 (acts as a single click).
+  std::int32_t ClickCount() const { return clickCount_; }
+  std::uint32_t LastClickTime() const { return lastClickTime_; }
+  // Clicks closer than this (milliseconds) belong to one sequence; the host's at construction.
+  std::uint32_t DoubleClickTime() const { return doubleClickTime_; }
+  void SetDoubleClickTime(std::uint32_t ms) { doubleClickTime_ = ms; }
+  LineNumber LastClickLine() const { return lastClickLine_; }
+  bool MouseSelecting() const { return mouseSelecting_; }
+  bool DragPending() const { return dragPending_; }
+  bool Dragging() const { return dragging_; }
+  bool MarkerDragging() const { return markerDragging_; }
+  bool DraggingRightMargin() const { return draggingRightMargin_; }
+  // The column the dragged marker stands at, and the x of its line (-1 while it is not shown).
+  std::int32_t MarkerColumn() const { return markerColumn_; }
+  std::int32_t MarkerX() const;
+  bool OverMarker() const { return overMarker_; }
+  bool OverHyperlink() const { return overHyperlink_; }
+  TPoint LastMousePos() const { return lastMouse_; }
+  // The column and the row's y of the last click or selecting move.
+  TPoint ClickCell() const { return clickCell_; }
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  // ---- end of mouse and selection ---------------------------------------------------------------
+
   // ---- Published properties -------------------------------------------------------------------
   std::string About;     // design-time hook; no effect
   std::string Settings;  // design-time hook; no effect
@@ -847,6 +914,14 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void RecreateWnd();
   // Tells the platform whether files dropped from the shell are accepted (drag and drop).
   virtual void AcceptDroppedFiles(bool accept);
+  // ---- Mouse hooks (custom_kiv_mouse.cpp) ----
+  // A press inside the selection was followed by a move while kivoOLEDragSource is set: runs a
+  // drag of the selection (copy only while ReadOnly, else move or copy; Dragging is set while it
+  // runs) and answers true. The frame's version runs none and answers false, and the press then
+  // selects text from where it went down, as it does without the option (drag and drop fills
+  // this in).
+  virtual bool DoStartDrag();
+  void SetDragging(bool value) { dragging_ = value; }
 
  private:
   // Message handlers (custom_kiv_messages.cpp).
@@ -1043,6 +1118,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ResplitLongLines(TLine* line, const TLine* last, CharIndex start);
   // The line list changed: cached lookups are dropped, the length counts stay valid.
   void LinesChanged();
+  TCanvas* wrapMeasureCanvas_ = nullptr;
 
   // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
   // The search stream placed at `index` (clamped to the text) over the store in use.
@@ -1204,6 +1280,69 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   LineNumber numberedTopNo_ = -1;
   CharIndex numberedTopIndex_ = -1;
   std::int32_t numberedTopTextLine_ = 0;
+
+  // ---- Mouse and selection state (custom_kiv_mouse.cpp) ---------------------------------------
+  // What a mouse selection keeps whole while it is extended: a double click's word, a triple
+  // click's or a margin click's line.
+  enum class TSelectUnit : std::uint8_t { Char, Word, Line };
+  void WmMouse(TMessage& m);
+  bool TakesMouse() const;
+  void WmLButtonDblClk(TShiftState shift, std::int32_t x, std::int32_t y);
+  TShiftState MouseShiftState(std::uintptr_t keys) const;
+  // Ends what the mouse was doing (the focus or the capture went, or the button was released
+  // where the control did not see it); a marker drag is cancelled.
+  void EndMouseOperations();
+  void StartMouseSelection(TSelectUnit unit);
+  // The selection a mouse selection (or a drag from elsewhere) reaches at p: the anchor stays,
+  // a word or line the selection began with stays whole.
+  TKivSelPair MouseSelectionTo(TPoint p);
+  void SelectTextLine(TLine* line, CharIndex lineStart);
+  void MouseAutoScroll(std::int32_t x, std::int32_t y);
+  // The dragged marker follows the mouse at x; repaints when its line moves.
+  void MarkerFollowMouse(std::int32_t x);
+  void FinishMarkerDrag(bool apply);
+  void UpdateMouseCursor(std::int32_t x, std::int32_t y);
+  void SetMouseCursor(TCursor cursor);
+  void NoteClickCell(std::int32_t x, std::int32_t y);
+  // The caret column and past-the-end flag for a click at x on the line of `index`, kept by the
+  // selection change that must follow at once.
+  void PlaceCaretColumn(std::int32_t x, CharIndex index);
+  // The column whose cell holds x (left of the text: LeftColumn).
+  std::int32_t CellColumn(std::int32_t x) const;
+  // The stored line shown in the row at y, with its number and first index; null outside the
+  // rows or below the text.
+  TLine* LineAtY(std::int32_t y, LineNumber& lineNo, CharIndex& lineStart);
+  // The character under the point (a line end is none): its line, the line's number and start,
+  // and its offset.
+  bool CharUnder(TPoint p, TLine*& line, LineNumber& lineNo, CharIndex& lineStart, std::int32_t& offset);
+  bool HyperlinkUnder(TPoint p, TLine*& line, CharIndex& lineStart, std::int32_t& offset);
+  // 0: no marker at the point; 1: the right margin; 2: the wrap column.
+  int MarkerUnder(std::int32_t x, std::int32_t y);
+  bool InSelection(CharIndex index) const;
+  // The run of `style` around offset `offset` of `line`, across lines, at most kMaxRunText long.
+  static std::string RunText(const TLine* line, std::int32_t offset, Byte style);
+  // Paint draws the dragged marker's line over the rows it drew (the whole view while it shows).
+  bool MarkerLineShown() const { return MarkerX() >= 0; }
+  void DrawMarkerLine(TCanvas& canvas) const;
+  std::int32_t clickCount_ = 4;
+  std::uint32_t lastClickTime_ = 0;
+  std::uint32_t doubleClickTime_ = 500;
+  LineNumber lastClickLine_ = -1;
+  bool mouseSelecting_ = false;
+  bool dragPending_ = false;
+  bool dragging_ = false;
+  bool markerDragging_ = false;
+  bool draggingRightMargin_ = false;
+  bool markerShown_ = false;
+  bool overMarker_ = false;
+  bool overHyperlink_ = false;
+  std::int32_t markerColumn_ = 0;
+  TPoint lastMouse_;
+  TPoint clickCell_;
+  // Where a pending drag's button went down, for a selection from there when no drag runs.
+  CharIndex pressIndex_ = 0;
+  TSelectUnit selectUnit_ = TSelectUnit::Char;
+  TChRange unitRange_;
 };
 
 }  // namespace kiv

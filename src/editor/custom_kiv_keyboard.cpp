@@ -36,7 +36,7 @@ TShiftState TCustomKiv::KeyShiftState() const {
 }
 
 void TCustomKiv::WmKeyDown(TMessage& m) {
-  if (!Visible || !enabled_) return;
+  if (!visible_ || !enabled_) return;
   auto key = static_cast<std::uint16_t>(m.WParam & 0xFFFF);
   TShiftState shift = KeyShiftState();
   if (m.Msg == WM_SYSKEYDOWN || (m.LParam & kAltContext) != 0) shift |= ssAlt;
@@ -44,13 +44,13 @@ void TCustomKiv::WmKeyDown(TMessage& m) {
 }
 
 void TCustomKiv::WmChar(TMessage& m) {
-  if (!Visible || !enabled_) return;
+  if (!visible_ || !enabled_) return;
   auto key = static_cast<Byte>(m.WParam & 0xFF);
   KeyPress(key);
 }
 
 void TCustomKiv::WmKeyUp(TMessage& m) {
-  if (!Visible || !enabled_) return;
+  if (!visible_ || !enabled_) return;
   auto key = static_cast<std::uint16_t>(m.WParam & 0xFFFF);
   TShiftState shift = KeyShiftState();
   if (m.Msg == WM_SYSKEYUP || (m.LParam & kAltContext) != 0) shift |= ssAlt;

@@ -109,6 +109,18 @@ void TCustomKiv::WndProc(TMessage& m) {
     case EM_LINESCROLL: EmLineScroll(m); break;
     case WM_MOUSEWHEEL: WmMouseWheel(m); break;
     case WM_TIMER: AutoScrollTimer(m); break;
+    // ---- Mouse (custom_kiv_mouse.cpp) ----
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_CAPTURECHANGED: WmMouse(m); break;
     default: break;
   }
 }
@@ -385,6 +397,7 @@ void TCustomKiv::WmSetFocus(TMessage&) {
 }
 
 void TCustomKiv::WmKillFocus(TMessage&) {
+  EndMouseOperations();
   Host().DestroyCaret();
   FullRepaint();
 }

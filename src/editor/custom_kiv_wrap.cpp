@@ -4,6 +4,7 @@
 // reference line and the pending re-scan line in step.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "editor/custom_kiv.hpp"
@@ -60,7 +61,20 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
   const bool wordWrap = s.HasOption(kivoWordWrap);
   const bool wrapOverride = s.HasOption(kivoWrapOverride);
   const TPlatformFont* font = fixedPitch_ ? nullptr : s.GetFormatEntry(0).FontHandle;
-  const std::int32_t cell = std::max(cellWidth_, 1);
+  std::int32_t cell = std::max(cellWidth_, 1);
+  // On another device (a page being rendered) the plain-text font and the cells are that
+  // device's, measured as the screen's metrics are.
+  std::unique_ptr<TPlatformFont> deviceFont;
+  if (wrapMeasureCanvas_ != nullptr && services_.Fonts != nullptr) {
+    const std::int32_t ppi = wrapMeasureCanvas_->PixelsPerInch();
+    const TFontStyles style = s.GetFormatEntry(0).Style;
+    deviceFont = MakeFont(*services_.Fonts, s.FontName, s.FontSize, style, s.FontCharSet, ppi);
+    const auto boldItalic = MakeFont(*services_.Fonts, s.FontName, s.FontSize, fbBold | fbItalic, s.FontCharSet, ppi);
+    const bool fixed = boldItalic->CharWidth('i') == boldItalic->CharWidth('W');
+    const auto plain = fixed ? MakeFont(*services_.Fonts, s.FontName, s.FontSize, 0, s.FontCharSet, ppi) : nullptr;
+    cell = std::max(fixed ? plain->Metrics().AveCharWidth : boldItalic->Metrics().AveCharWidth, 1);
+    font = fixed ? nullptr : deviceFont.get();
+  }
 
   // The range: whole text lines.
   if (first != nullptr) {

@@ -80,6 +80,43 @@ enum ControlMessage : std::uint32_t {
   CM_FONTCHANGED = CM_BASE + 8,
 };
 
+// ---- Mouse messages ----
+// Further mouse messages, numbered as the platform numbers them. Every mouse message but the wheel
+// packs the point in client pixels into LParam (x in the low 16 bits, y in the high 16 bits, both
+// signed, so that a captured mouse outside the window gives negative values) and the buttons and
+// keys held into WParam (MK_*). The wheel carries its delta (a multiple of WHEEL_DELTA, positive
+// away from the user) in the high 16 bits of WParam, the keys in the low 16 bits and the point in
+// screen pixels in LParam. The mouse messages carry no Alt key; the window reads it from the key
+// state. A second press within the double-click time arrives as a double-click message instead
+// of a press.
+constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
+constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
+constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
+// The window lost the mouse capture (another window took it, or it was released).
+constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
+constexpr std::uintptr_t MK_LBUTTON = 0x0001;
+constexpr std::uintptr_t MK_RBUTTON = 0x0002;
+constexpr std::uintptr_t MK_SHIFT = 0x0004;
+constexpr std::uintptr_t MK_CONTROL = 0x0008;
+constexpr std::uintptr_t MK_MBUTTON = 0x0010;
+constexpr std::int32_t WHEEL_DELTA = 120;
+
+constexpr std::intptr_t MouseLParam(std::int32_t x, std::int32_t y) {
+  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                    static_cast<std::uint32_t>(x & 0xFFFF));
+}
+constexpr std::int32_t MouseX(std::intptr_t lParam) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lParam & 0xFFFF));
+}
+constexpr std::int32_t MouseY(std::intptr_t lParam) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>((lParam >> 16) & 0xFFFF));
+}
+constexpr std::uintptr_t WheelWParam(std::int32_t delta, std::uintptr_t keys) {
+  return (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16) | (keys & 0xFFFF);
+}
+// ---- end of mouse messages ----
+
 // Dialog-code answers.
 constexpr std::uint32_t DLGC_WANTARROWS = 0x0001;
 constexpr std::uint32_t DLGC_WANTTAB = 0x0002;

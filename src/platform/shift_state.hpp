@@ -17,6 +17,10 @@ constexpr TShiftState ssRight = 0x10;
 constexpr TShiftState ssMiddle = 0x20;
 constexpr TShiftState ssDouble = 0x40;
 
+// ---- Mouse buttons (the mouse messages) ----
+// The button a press or release is about.
+enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+
 }  // namespace kiv
 
 #pragma GCC visibility pop

@@ -26,11 +26,15 @@ void TCustomKiv::Paint(TCanvas& canvas) {
   const bool focused = host.Focused();
   if (focused && !designing_) host.DestroyCaret();
 
+  // The dragged marker's line is drawn over freshly drawn rows only (custom_kiv_mouse.cpp).
+  const bool markerLine = MarkerLineShown();
+  if (markerLine) fullRepaint_ = true;
   TRenderData request;
   request.RenderRect = TRect{0, 0, Get_ClientWidth(), Get_ClientHeight()};
   request.RenderCanvas = &canvas;
   DoPaint(request);
   if (showFocusLine_) DrawFocusLine(canvas);
+  if (markerLine) DrawMarkerLine(canvas);
 
   // The caret: at the drop position while a drag is over the control, else at the selection's
   // moving end; beyond the line end it stands in the column it was given.

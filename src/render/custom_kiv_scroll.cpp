@@ -233,10 +233,12 @@ void TCustomKiv::AutoScrollStep() {
   if (!step) return StopAutoScroll();  // back inside: the mouse moves take over
   SetViewPosition(std::clamp(column, 0, std::max(HorizontalExtent() - 1, 0)),
                   std::clamp(line, 0, std::max(store_->NumLines - 1, 0)), hBar, vBar);
-  if (!dragCaret_) {
+  if (markerDragging_) {
+    MarkerFollowMouse(p.X);  // a dragged marker stays under the mouse (custom_kiv_mouse.cpp)
+  } else if (!dragCaret_) {
     // The selection follows: its anchor stays, its moving end goes to the row the view reached.
     caretAt.Y = std::clamp(caretAt.Y, 0, std::max(clientHeight - 1, 0));
-    TKivSelPair pair{selection_.Start, IndexFromPos(caretAt)};
+    TKivSelPair pair = MouseSelectionTo(caretAt);  // custom_kiv_mouse.cpp
     Int_Perform(KM_SELECTION, kmSet | kmQuiet, reinterpret_cast<std::intptr_t>(&pair));
     AddChangeReason(kivrcSELECTION);
   }

@@ -79,10 +79,10 @@ TEST_F(KeyboardFixture, ADisabledOrHiddenEditorTakesNoKeys) {
   EXPECT_EQ(Text(), "ab");
   EXPECT_EQ(editor->Selection(), (TChRange{0, 0}));
   editor->SetEnabled(true);
-  editor->Visible = false;
+  editor->SetVisible(false);
   Type("y");
   EXPECT_EQ(Text(), "ab");
-  editor->Visible = true;
+  editor->SetVisible(true);
   Type("z");
   EXPECT_EQ(Text(), "zab");
 }

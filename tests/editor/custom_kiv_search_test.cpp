@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "editor/editor_fixture.hpp"
 #include "editor/kiv_messages.hpp"
@@ -297,6 +298,29 @@ TEST_F(SearchTest, TokenTextIsTheRunOfOneStyleInItsLine) {
   editor->TokenTextAtPos(99, start, text);
   EXPECT_EQ(start, 99);
   EXPECT_EQ(text, "");
+}
+
+TEST_F(SearchTest, TokenTextIsCutAtItsLongestLength) {
+  // A block indent grows a stored line past the longest line a load makes, so one stored line
+  // can hold a token longer than the cap.
+  Text(std::string(2000, 'w'));
+  editor->SetSelection(0, 2000);
+  editor->Int_Perform(KM_INDENT, 3000, 0);
+  ASSERT_EQ(editor->TextStore().Buffer->Length, 5000);
+  std::vector<Byte> styles(5000, 7);
+  TKivBuffer buffer{styles.data(), 5000};
+  TKivLinePair first{0, 0};
+  ASSERT_EQ(editor->Int_Perform(KM_SETSTYLES, reinterpret_cast<std::uintptr_t>(&first),
+                                reinterpret_cast<std::intptr_t>(&buffer)),
+            5000);
+  CharIndex start = -1;
+  std::string text;
+  editor->TokenTextAtPos(100, start, text);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(text, std::string(3000, ' ') + std::string(TCustomKiv::kMaxTokenText - 3000, 'w'));
+  editor->TokenTextAtPos(4999, start, text);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(text.size(), static_cast<std::size_t>(TCustomKiv::kMaxTokenText));
 }
 
 }  // namespace
