@@ -2,7 +2,8 @@
 """Compares the bundled highlighters with Pygments on real files, character by character.
 
 usage: scripts/compare-pygments.py [--kiv BUILD/apps/kiv/kiv] [--max-files N] [--max-bytes B]
-                                   [--out FILE] [--runaways FILE] FILE_OR_DIR...
+                                   [--out FILE] [--runaways FILE] [--exclude PATTERN]...
+                                   FILE_OR_DIR...
 
 Every file under the given paths whose language `kiv detect` finds (and that Pygments knows) is
 highlighted by `kiv tokens --names --lang L` and by the Pygments lexer of the same language.
@@ -20,6 +21,7 @@ files larger than --max-bytes are skipped (default 400000).
 """
 import argparse
 import collections
+import fnmatch
 import os
 import subprocess
 import sys
@@ -136,6 +138,8 @@ def main():
     ap.add_argument("--max-bytes", type=int, default=400000)
     ap.add_argument("--out", help="write the table and the worst pieces there (default: standard output)")
     ap.add_argument("--runaways", help="write every runaway (file, line, class, text) there")
+    ap.add_argument("--exclude", action="append", default=[],
+                    help="leave out the paths that match this pattern (fnmatch, on the whole path)")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
 
@@ -147,7 +151,8 @@ def main():
         elif os.path.isfile(p):
             candidates.append(p)
     candidates = [f for f in candidates if os.path.isfile(f) and not os.path.islink(f)
-                  and 0 < os.path.getsize(f) <= args.max_bytes]
+                  and 0 < os.path.getsize(f) <= args.max_bytes
+                  and not any(fnmatch.fnmatch(f, pattern) for pattern in args.exclude)]
     by_lang = collections.defaultdict(list)
     for path, lang in detect(args.kiv, candidates).items():
         if lang in LEXERS:
