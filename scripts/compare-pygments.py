@@ -51,18 +51,24 @@ LEXERS = {
 CLASSES = ("comment", "string", "number", "keyword", "preprocessor")
 
 # Our style names -> class. Character literals and the escapes inside strings are strings;
-# types are keywords (Pygments' Keyword.Type).
+# types are keywords (Pygments' Keyword.Type). Variable is a class of its own here: a variable
+# inside a string ("$name", "${x}") that Pygments counts as part of the string is left out of
+# the comparison (we draw the reference, Pygments the string).
 OUR_CLASSES = {"Comment": "comment", "String": "string", "Character": "string", "Escape": "string",
                "Number": "number", "Keyword": "keyword", "Type": "keyword",
-               "Preprocessor": "preprocessor"}
-# Languages whose Code style is what Pygments calls a string: inline code and literal blocks of
-# the markup languages, TeX's math.
-CODE_IS_STRING = {"markdown", "rst", "latex"}
+               "Preprocessor": "preprocessor", "Variable": "variable"}
+# Languages whose Code style is what Pygments calls a string: TeX's math.
+CODE_IS_STRING = {"latex"}
+# Languages whose Escape style is no string escape (TeX's \%, \$).
+ESCAPE_IS_PLAIN = {"latex"}
+# Languages where Pygments draws comments as Comment.Preproc: Perl's text after __END__,
+# reStructuredText's ".." comments.
+PREPROC_IS_COMMENT = {"perl", "rst"}
 
 
-def pygments_class(lang, tok):
+def pygments_class(lang, tok, piece):
     if tok in T.Comment.Preproc or tok in T.Comment.PreprocFile:
-        return "preprocessor"
+        return "comment" if lang in PREPROC_IS_COMMENT else "preprocessor"
     if tok in T.Comment:
         return "comment"
     if tok in T.String:
@@ -72,6 +78,9 @@ def pygments_class(lang, tok):
         # CMake's unquoted arguments are plain words.
         if lang == "cmake" and tok is T.String:
             return None
+        # PHP's /** doc comments */ are String.Doc there.
+        if tok in T.String.Doc and piece.startswith("/*"):
+            return "comment"
         return "string"
     if tok in T.Number:
         return "number"
@@ -99,12 +108,13 @@ def detect(kiv, paths):
 def ours(kiv, lang, path, n):
     res = run([kiv, "tokens", path, "--names", "--lang", lang])
     classes = [None] * n
-    code_is_string = lang in CODE_IS_STRING
     for line in res.stdout.splitlines():
         start, length, name = line.split("\t")
         c = OUR_CLASSES.get(name)
-        if c is None and code_is_string and name == "Code":
+        if name == "Code" and lang in CODE_IS_STRING:
             c = "string"
+        if name == "Escape" and lang in ESCAPE_IS_PLAIN:
+            c = None
         if c is None:
             continue
         for i in range(int(start), min(int(start) + int(length), n)):
@@ -115,7 +125,7 @@ def ours(kiv, lang, path, n):
 def theirs(lexer, lang, text):
     classes = [None] * len(text)
     for index, tok, piece in lexer.get_tokens_unprocessed(text):
-        c = pygments_class(lang, tok)
+        c = pygments_class(lang, tok, piece)
         if c is None:
             continue
         for i in range(index, min(index + len(piece), len(text))):
@@ -138,6 +148,7 @@ def main():
     ap.add_argument("--max-bytes", type=int, default=400000)
     ap.add_argument("--out", help="write the table and the worst pieces there (default: standard output)")
     ap.add_argument("--runaways", help="write every runaway (file, line, class, text) there")
+    ap.add_argument("--files", help="write per file and class the characters the two disagree on there")
     ap.add_argument("--exclude", action="append", default=[],
                     help="leave out the paths that match this pattern (fnmatch, on the whole path)")
     ap.add_argument("paths", nargs="+")
@@ -166,6 +177,7 @@ def main():
     runaway_lines = []
     counted = collections.Counter()
     chars = collections.Counter()
+    per_file = []
     unknown = []
     for lang in sorted(by_lang):
         try:
@@ -183,13 +195,24 @@ def main():
             b = theirs(lexer, lang, text)
             counted[lang] += 1
             chars[lang] += len(text)
+            differ = collections.Counter(c for i, (x, y) in enumerate(zip(a, b))
+                                         if x != y and text[i] != "\n" for c in (x, y)
+                                         if c in CLASSES)
+            per_file.append((lang, path, differ))
             line_no = 1
             run_start = 0
             flagged = set()
             for i, (x, y) in enumerate(zip(a, b)):
                 if i > 0 and a[i - 1] != x:
                     run_start = i
-                if x != y:
+                # A variable inside a string; our strings and numbers inside a directive line
+                # that Pygments draws whole as preprocessor: left out.
+                if (x == "variable" and y == "string") or (
+                        y == "preprocessor" and x in ("string", "number", "keyword")):
+                    continue
+                if x == "variable":
+                    x = None
+                if x != y and text[i] != "\n":
                     start = i == 0 or a[i - 1] != x or b[i - 1] != y
                     for c in (x, y):
                         if c is not None and start:
@@ -198,22 +221,25 @@ def main():
                             key = (lang, c, "ours" if c == x else "theirs")
                             worst[key][piece] += 1
                             example.setdefault((key, piece), "%s:%d" % (path, line_no))
-                for c in CLASSES:
-                    if x == c or y == c:
-                        either[lang][c] += 1
-                        if x == y:
-                            both[lang][c] += 1
                 if text[i] == "\n":
-                    # A comment or string of ours that goes on over this line end where
-                    # Pygments has none of that class on either side of it: counted once a run.
-                    if (x in ("comment", "string") and i + 1 < len(a) and a[i + 1] == x
-                            and b[i] != x and b[i + 1] != x and run_start not in flagged):
+                    # Line ends are not compared: whether a line comment holds its line end is
+                    # no difference anyone sees. A comment or string of ours that goes on over
+                    # this line end where Pygments' does not (or where it has none) is a runaway,
+                    # counted once a run.
+                    if (x in ("comment", "string") and i + 1 < len(a) and a[i] == a[i + 1] == x
+                            and b[i + 1] != x and run_start not in flagged):
                         flagged.add(run_start)
                         runaways[lang] += 1
                         first = text.rfind("\n", 0, run_start) + 1
                         runaway_lines.append((path, text.count("\n", 0, run_start) + 1, x,
                                               text[first:text.find("\n", first)][:60]))
                     line_no += 1
+                    continue
+                for c in CLASSES:
+                    if x == c or y == c:
+                        either[lang][c] += 1
+                        if x == y:
+                            both[lang][c] += 1
 
     out = open(args.out, "w") if args.out else sys.stdout
     out.write("Pygments %s; at most %d files a language.\n\n" % (pygments.__version__, args.max_files))
@@ -233,6 +259,10 @@ def main():
         for piece, n in pieces.most_common(3):
             if n >= 3:
                 out.write("- %s %s (%s): %r x%d, %s\n" % (lang, c, side, piece, n, example[((lang, c, side), piece)]))
+    if args.files:
+        with open(args.files, "w") as f:
+            for lang, path, differ in per_file:
+                f.write("%s\t%s\t%s\n" % (lang, path, " ".join("%s=%d" % kv for kv in sorted(differ.items()))))
     if args.runaways:
         with open(args.runaways, "w") as f:
             for path, line_no, c, piece in runaway_lines:
