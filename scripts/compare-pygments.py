@@ -44,7 +44,7 @@ LEXERS = {
     "makefile": "make", "markdown": "markdown", "objc": "objective-c", "pascal": "delphi",
     "perl": "perl", "php": "html+php", "powershell": "powershell", "protobuf": "protobuf",
     "python": "python", "r": "splus", "rst": "rst", "ruby": "ruby", "rust": "rust",
-    "scala": "scala", "scss": "scss", "shell": "bash", "sql": "postgresql", "swift": "swift",
+    "scala": "scala", "scss": "scss", "shell": "bash", "sql": "sql", "swift": "swift",
     "toml": "toml", "tsx": "tsx", "typescript": "typescript", "vb": "vbnet", "xml": "xml",
     "yaml": "yaml",
 }
@@ -70,6 +70,9 @@ def pygments_class(lang, tok, piece):
     if tok in T.Comment.Preproc or tok in T.Comment.PreprocFile:
         return "comment" if lang in PREPROC_IS_COMMENT else "preprocessor"
     if tok in T.Comment:
+        # Pascal's compiler directives {$IFDEF X} are comments there.
+        if lang == "pascal" and (piece.startswith("{$") or piece.startswith("(*$")):
+            return "preprocessor"
         return "comment"
     if tok in T.String:
         # Ruby's and Elixir's symbols (:name, key:) are names, not strings.

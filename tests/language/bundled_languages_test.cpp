@@ -382,7 +382,7 @@ const StyleCase kStyleCases[] = {
     {"ini.kvs", "[colors.dark]", 1, "Section"},
     {"ini.kvs", "font", 1, "Key"},
     {"ini.kvs", "=", 1, "Operator"},
-    {"ini.kvs", " #000000 ; not a comment inside the value", 1, "String"},
+    {"ini.kvs", "#000000 ; not a comment inside the value", 1, "String"},
     {"yaml.kvs", "# Sample for the YAML highlighter", 1, "Comment"},
     {"yaml.kvs", "%YAML 1.2", 1, "Preprocessor"},
     {"yaml.kvs", "---", 1, "Preprocessor"},

@@ -29,3 +29,9 @@ _start:
 1:	movl	$60, %eax
 	syscall
 	.size	_start, . - _start
+
+	// AArch64: # before a number is an immediate, not a comment.
+	mov	x0, #0
+	ldr	x1, [sp, #-16]
+	svc	#0x80			# a comment
+

@@ -20,6 +20,7 @@ my $count = scalar @names;
 sub greet {
     my ($name, $times) = @_;
     $times //= 2;
+    my $who = shift // 'nobody';
     my $text = "Hello, $name! \"Quoted\" with a tab\t and @{[ $times * 2 ]}\n";
     my $single = 'It\'s single-quoted: no $interpolation here';
     my $multi = "A double-quoted string

@@ -47,6 +47,7 @@ over two lines"
     def matches?(line)
       return false if line.nil?
       line =~ /\A\s*(?:#|\/\/)/ || line.match?(/[a-z]+\d*/i)
+      "after: #{$'} before: #{$`} quote: #{$"}" if $~
     end
   end
 end
