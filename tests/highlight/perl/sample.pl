@@ -37,6 +37,8 @@ foreach my $name (sort { $a cmp $b } @names) {
 }
 
 my $re = qr{^/usr/(lib|share)/};
+local $" = ', ';
+my $after = "@names" . $' . $`;
 my %seen;
 $seen{$_}++ for @names;
 printf STDERR "%-8s %d\n", $_, $seen{$_} for keys %seen;
