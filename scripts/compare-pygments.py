@@ -85,6 +85,9 @@ def pygments_class(lang, tok, piece):
         if tok in T.String.Doc and piece.startswith("/*"):
             return "comment"
         return "string"
+    # YAML's block scalars (| and > bodies) are Name.Constant there, and that is all it is used for.
+    if lang == "yaml" and tok is T.Name.Constant:
+        return "string"
     if tok in T.Number:
         return "number"
     if tok in T.Keyword:

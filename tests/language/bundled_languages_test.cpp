@@ -400,6 +400,8 @@ const StyleCase kStyleCases[] = {
     {"shell.kvs", "${name:-default}", 1, "Variable"},
     {"shell.kvs", "\rover two lines\"", 1, "String"},
     {"shell.kvs", "x=#not-comment", 1, "Plain|Operator|Plain"},
+    {"shell.kvs", "\"made `date +%s` by `id", 1, "String|Operator|Plain|Operator|String|Operator|Plain"},
+    {"shell.kvs", "\t-n | tr \"a\" 'b'`\"", 1, "Plain|Operator|Plain|String|Plain|String|Operator|String"},
     {"shell.kvs", "$((count", 1, "Operator|Plain"},
     {"shell.kvs", "'no $expansion or \\escapes here\rand over lines too'", 1, "String"},
     {"shell.kvs", "file#1", 1, "Plain"},
