@@ -39,7 +39,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"go", {32, 40}},
       {"sql", {32}},
       {"kiv", {32}},
-      {"yaml", {32}},
+      {"yaml", {32, 43}},
       {"pascal", {32, 33, 35, 36}},
       {"markdown", {}},
       {"makefile", {}},
