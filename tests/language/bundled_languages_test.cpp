@@ -555,6 +555,7 @@ const StyleCase kStyleCases[] = {
     {"powershell.kvs", "<#\r.SYNOPSIS", 1, "Comment"},
     {"powershell.kvs", "@\"\rA here-string over lines with $Name", 1, "String"},
     {"powershell.kvs", "`\"", 1, "Escape"},
+    {"powershell.kvs", "$($Who -replace \"o\", '0') and", 1, "Operator|Variable|Plain|Attribute|Plain|String|Plain|String|Operator|String"},
     {"powershell.kvs", "-Recurse", 1, "Attribute"},
     {"powershell.kvs", "[System.IO.File]", 1, "Type"},
     {"asm.kvs", "#include <asm/unistd.h>", 1, "Preprocessor"},

@@ -18,7 +18,7 @@ $big = 6.02E+23
 
 function Get-Greeting {
     param([string]$Who, [int]$Times = 2)
-    $text = "Hello, $Who! `"Quoted`" with a tab`t and $($Times * 2) and ""doubled"""
+    $text = "Hello, $Who! `"Quoted`" with a tab`t and $($Times * 2) and $($Who -replace "o", '0') and ""doubled"""
     $single = 'It''s single-quoted: no $interpolation'
     $multi = "A double-quoted string
 over two lines"
