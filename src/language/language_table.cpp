@@ -325,6 +325,20 @@ const char* ShebangsOf(const TLanguageInfo& language) {
   return "";
 }
 
+std::string ModelineNamesOf(const TLanguageInfo& language) {
+  std::string names = language.Name;
+  for (const TAlias& a : kAliases)
+    if (SameName(a.Language, language.Name)) names.append(" ").append(a.Alias);
+  return names;
+}
+
+const char* ContentRuleOf(const TLanguageInfo& language) {
+  // Kept in step with LooksLikeCpp and LooksLikeObjC above.
+  if (SameName(language.Name, "cpp")) return ".h with class, namespace, template, :: or public:";
+  if (SameName(language.Name, "objc")) return ".h with @interface, @implementation, @protocol or #import";
+  return "";
+}
+
 TDetection DetectLanguage(std::string_view path, std::string_view head) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);

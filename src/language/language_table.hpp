@@ -49,6 +49,13 @@ TDetection DetectLanguage(std::string_view path, std::string_view head);
 // The interpreters whose `#!` line chooses the language, separated by spaces ("" when none).
 const char* ShebangsOf(const TLanguageInfo& language);
 
+// The names a modeline gives the language by (`vim: ft=NAME`, `-*- mode: NAME -*-`): its own
+// name first, then the editors' other names for it, separated by spaces.
+std::string ModelineNamesOf(const TLanguageInfo& language);
+
+// What in a file's text chooses the language over its extension ("" when nothing does).
+const char* ContentRuleOf(const TLanguageInfo& language);
+
 }  // namespace kiv
 
 #pragma GCC visibility pop
