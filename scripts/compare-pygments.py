@@ -130,8 +130,13 @@ def ours(kiv, lang, path, n):
 
 def theirs(lexer, lang, text):
     classes = [None] * len(text)
-    for index, tok, piece in lexer.get_tokens_unprocessed(text):
-        c = pygments_class(lang, tok, piece)
+    tokens = [(index, tok, piece, pygments_class(lang, tok, piece))
+              for index, tok, piece in lexer.get_tokens_unprocessed(text)]
+    for n, (index, tok, piece, c) in enumerate(tokens):
+        # YAML: the blanks between the words of a quoted scalar are Name.Variable there.
+        if (lang == "yaml" and c is None and tok is T.Name.Variable and piece.strip(" ") == ""
+                and 0 < n < len(tokens) - 1 and tokens[n - 1][3] == tokens[n + 1][3] == "string"):
+            c = "string"
         if c is None:
             continue
         for i in range(index, min(index + len(piece), len(text))):
@@ -232,8 +237,13 @@ def main():
                     # no difference anyone sees. A comment or string of ours that goes on over
                     # this line end where Pygments' does not (or where it has none) is a runaway,
                     # counted once a run.
-                    if (x in ("comment", "string") and i + 1 < len(a) and a[i] == a[i + 1] == x
-                            and b[i + 1] != x and run_start not in flagged):
+                    # The blanks that start the next line are passed over (Pygments gives a
+                    # YAML block scalar's indentation no class).
+                    j = i + 1
+                    while j < len(a) and text[j] in " \t" and a[j] == x:
+                        j += 1
+                    if (x in ("comment", "string") and j < len(a) and a[i] == a[j] == x
+                            and b[j] != x and text[j] != "\n" and run_start not in flagged):
                         flagged.add(run_start)
                         runaways[lang] += 1
                         first = text.rfind("\n", 0, run_start) + 1
