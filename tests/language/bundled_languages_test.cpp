@@ -489,6 +489,7 @@ const StyleCase kStyleCases[] = {
     {"objc.kvs", "dead code, drawn as a comment", 1, "Comment"},
     {"ruby.kvs", "=begin\rA documentation block over lines", 1, "Comment"},
     {"ruby.kvs", "#{name.upcase}", 1, "Escape|Identifier|Plain|Identifier|Escape"},
+    {"ruby.kvs", "/\r        \\A \\s* (['\"]) # a quote over lines\r      /", 1, "String"},
     {"ruby.kvs", "%w[alpha beta gamma]", 1, "String"},
     {"ruby.kvs", "/\\A\\s*(?:#|\\/\\/)/", 1, "String"},
     {"ruby.kvs", "(count / 2.0)", 1, "Plain|Identifier|Plain|Operator|Plain|Number|Plain"},

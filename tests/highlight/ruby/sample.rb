@@ -47,6 +47,9 @@ over two lines"
     def matches?(line)
       return false if line.nil?
       line =~ /\A\s*(?:#|\/\/)/ || line.match?(/[a-z]+\d*/i)
+      line =~ /
+        \A \s* (['"]) # a quote over lines
+      /x
       "after: #{$'} before: #{$`} quote: #{$"}" if $~
     end
   end
