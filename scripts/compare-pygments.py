@@ -75,6 +75,10 @@ def pygments_class(lang, tok, piece):
             return "preprocessor"
         return "comment"
     if tok in T.String:
+        # A backslash that continues a line (shell, Makefile recipes, Dockerfile) is a
+        # String.Escape there; it is no string.
+        if tok in T.String.Escape and piece == "\\\n":
+            return None
         # Ruby's and Elixir's symbols (:name, key:) are names, not strings.
         if tok in T.String.Symbol:
             return None
@@ -83,6 +87,9 @@ def pygments_class(lang, tok, piece):
             return None
         # PHP's /** doc comments */ are String.Doc there.
         if tok in T.String.Doc and piece.startswith("/*"):
+            return "comment"
+        # PowerShell's help keywords inside <# ... #> (.SYNOPSIS) are String.Doc there.
+        if lang == "powershell" and tok in T.String.Doc:
             return "comment"
         return "string"
     # YAML's block scalars (| and > bodies) are Name.Constant there, and that is all it is used for.
@@ -141,6 +148,14 @@ def theirs(lexer, lang, text):
             continue
         for i in range(index, min(index + len(piece), len(text))):
             classes[i] = c
+    # CSS, SCSS and Less: we draw url(...) whole as the string, Pygments its argument only.
+    if lang in ("css", "scss", "less"):
+        for n in range(len(tokens) - 2):
+            if tokens[n][2].lower() == "url" and tokens[n + 1][2] == "(":
+                end = next((m for m in range(n + 2, min(n + 6, len(tokens))) if tokens[m][2].startswith(")")), None)
+                if end is not None:
+                    for i in range(tokens[n][0], tokens[end][0] + 1):
+                        classes[i] = "string"
     return classes
 
 
