@@ -261,5 +261,30 @@ TEST(LanguageTable, DetectionByNameShebangModelineAndContent) {
   }
 }
 
+
+// What `kiv languages` lists as a language's modeline names is what the detector takes: every
+// name chooses its language through a Vim modeline and an Emacs mode line.
+TEST(LanguageTable, EveryListedModelineNameChoosesItsLanguage) {
+  for (const TLanguageInfo& language : BundledLanguages()) {
+    const std::string names = ModelineNamesOf(language);
+    EXPECT_EQ(names.rfind(std::string(language.Name), 0), 0u) << names;
+    std::size_t at = 0;
+    while (at < names.size()) {
+      std::size_t end = names.find(' ', at);
+      if (end == std::string::npos) end = names.size();
+      const std::string name = names.substr(at, end - at);
+      for (const std::string& head : {"# vim: set ft=" + name + ":", "/* -*- mode: " + name + " -*- */"}) {
+        const TDetection d = DetectLanguage("noname", head);
+        EXPECT_EQ(d.By, TDetectedBy::Modeline) << head;
+        EXPECT_EQ(d.Language, &language) << head;
+      }
+      at = end + 1;
+    }
+  }
+  EXPECT_STREQ(ContentRuleOf(*FindLanguageByName("c")), "");
+  EXPECT_NE(std::string(ContentRuleOf(*FindLanguageByName("cpp"))).find("namespace"), std::string::npos);
+  EXPECT_NE(std::string(ContentRuleOf(*FindLanguageByName("objc"))).find("@interface"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kiv
