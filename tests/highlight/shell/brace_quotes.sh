@@ -9,3 +9,5 @@ test "${PATH#"${GIT_EXEC_PATH}:"}" = "$PATH" &&
 name=${1:-${DEFAULT_NAME:-"no name"}}
 base=${0##*[/\\]}
 echo "${name%"${name#?}"}" "after the expansion" # a comment
+# An arithmetic expansion inside a string is read as code, and the string goes on after it.
+cp -f "${statedir}/registry.${i}" "${statedir}/registry.$(($i + 1))" "after"
