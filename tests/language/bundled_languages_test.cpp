@@ -321,7 +321,7 @@ const StyleCase kStyleCases[] = {
     {"css.kvs", "body", 1, "Tag"},
     {"css.kvs", ".main", 1, "Attribute"},
     {"css.kvs", ":hover", 1, "Keyword"},
-    {"css.kvs", "[type=\"text\"]", 1, "Key"},
+    {"css.kvs", "[type=\"text\"]", 1, "Key|String|Key"},
     {"css.kvs", "background", 1, "Key"},
     {"css.kvs", "1.5em", 1, "Number"},
     {"css.kvs", "!important", 1, "Keyword"},
