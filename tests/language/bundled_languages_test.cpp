@@ -392,6 +392,7 @@ const StyleCase kStyleCases[] = {
     {"yaml.kvs", "'it''s single\r  and runs over lines'", 1, "String"},
     {"yaml.kvs", "\"a double-quoted string\r  over two lines\"", 1, "String"},
     {"yaml.kvs", "from 'a' to 'b\r  c' is plain", 1, "Plain"},
+    {"yaml.kvs", "name == \"x\" or it's 'y'", 1, "Plain"},
     {"yaml.kvs", "&defaults", 1, "Variable"},
     {"yaml.kvs", "*defaults", 1, "Variable"},
     {"yaml.kvs", "!!str", 1, "Type"},
