@@ -95,6 +95,9 @@ def pygments_class(lang, tok, piece):
     # YAML's block scalars (| and > bodies) are Name.Constant there, and that is all it is used for.
     if lang == "yaml" and tok is T.Name.Constant:
         return "string"
+    # C#'s [Attribute("text", X = true)] is one Name.Attribute there, strings and all: left out.
+    if lang == "csharp" and tok in T.Name.Attribute:
+        return "attribute"
     if tok in T.Number:
         return "number"
     if tok in T.Keyword:
@@ -222,7 +225,7 @@ def main():
             counted[lang] += 1
             chars[lang] += len(text)
             differ = collections.Counter(c for i, (x, y) in enumerate(zip(a, b))
-                                         if x != y and text[i] != "\n" for c in (x, y)
+                                         if x != y and text[i] != "\n" and y != "attribute" for c in (x, y)
                                          if c in CLASSES)
             per_file.append((lang, path, differ))
             line_no = 1
@@ -234,7 +237,7 @@ def main():
                 # A variable inside a string; our strings and numbers inside a directive line
                 # that Pygments draws whole as preprocessor: left out.
                 if (x == "variable" and y == "string") or (
-                        y == "preprocessor" and x in ("string", "number", "keyword")):
+                        y == "preprocessor" and x in ("string", "number", "keyword")) or y == "attribute":
                     continue
                 if x == "variable":
                     x = None
