@@ -443,6 +443,7 @@ const StyleCase kStyleCases[] = {
     {"makefile.kvs", "$(OBJ:.o=.d)", 1, "Variable"},
     {"makefile.kvs", "include/%.h", 1, "Plain"},
     {"makefile.kvs", "$@", 1, "Variable"},
+    {"makefile.kvs", "\"built $@ from $(SRC) \\\r\t  with $(CC)\"", 1, "String|Variable|String|Variable|String|Variable|String"},
     {"makefile.kvs", ".PHONY", 1, "Keyword"},
     {"makefile.kvs", "ifeq", 1, "Keyword"},
     {"makefile.kvs", "?=", 1, "Operator"},
