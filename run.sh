@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kiv and runs the main job: the `kiv` help, the bundled languages, a bundled highlighter
 # loaded from the program itself, a short demo of the core, and a source file highlighted with the
-# language its name chooses and written as HTML.
+# language its name chooses and written as an HTML5 page.
 # usage: ./run.sh [SOURCE_FILE]   (default: the bundled C sample; its HTML goes to build/)
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -25,5 +25,5 @@ if [ -z "${source_file:-}" ]; then
   source_file=tests/highlight/c/sample.c
   html_file=build/sample.c.html
 fi
-./build/apps/kiv/kiv export "$source_file" --format html -o "$html_file"
-echo "highlighted $source_file and wrote its HTML export to $html_file"
+./build/apps/kiv/kiv export "$source_file" -o "$html_file"
+echo "highlighted $source_file and wrote it as an HTML5 page to $html_file"

@@ -6,7 +6,10 @@
 set(KIV_PRIVATE_HEADERS
   compress/lzhuf_coder.hpp
   compress/lzrw1kh_coder.hpp
+  editor/output_block.hpp
   editor/scope_guard.hpp
+  editor/styled_runs.hpp
+  editor/utf8_text.hpp
   render/kiv_painter.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp

@@ -79,7 +79,8 @@ deb=$(ls "$build"/packages/kiv_*.deb | head -1)
 [ -f "$deb" ] || fail "cpack wrote no package"
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/include/kiv/editor/kiv.hpp ./usr/lib/libkivcore.a ./usr/lib/cmake/Kiv/KivConfig.cmake \
-         ./usr/lib/pkgconfig/kiv.pc ./usr/bin/kiv ./usr/share/kiv/languages/c.kvs; do
+         ./usr/lib/pkgconfig/kiv.pc ./usr/bin/kiv ./usr/share/kiv/languages/c.kvs \
+         ./usr/share/man/man1/kiv.1 ./usr/share/bash-completion/completions/kiv; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (as root, or through sudo).
-# Usage: scripts/install-deps.sh [core|fuzz|qt|package]...   (default: core)
+# Usage: scripts/install-deps.sh [GROUP]...   (default: core)
+#   core         compiler, CMake, Ninja, GoogleTest, Google Benchmark, xmllint (the tests check
+#                the HTML pages kiv writes with it)
+#   fuzz         clang and its libFuzzer runtime (scripts/run-fuzzers.sh)
+#   package      what building the Debian package needs (dpkg-dev, pkg-config, binutils)
+#   qt           Qt 6, fonts and PDF tools, for the Qt backend and its tests
+#   bench-peers  the highlighters bench/compare.sh times kiv against
 set -euo pipefail
+
+usage() { sed -n '3,9s/^# \{0,1\}//p' "$0"; }
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(core)
@@ -9,13 +17,15 @@ groups=("$@")
 want=()
 for g in "${groups[@]}"; do
   case "$g" in
-    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
+    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev pkg-config binutils) ;;
     # The Qt backend and its tests: the SQLite driver (only recommended by Qt's packages), a font
     # set for the offscreen platform, and poppler's tools that read back the printed PDFs.
     qt) want+=(qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth fonts-dejavu-core poppler-utils) ;;
-    *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
+    bench-peers) want+=(libkf5syntaxhighlighting-tools highlight source-highlight python3-pygments) ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "install-deps: unknown group '$g'" >&2; usage >&2; exit 2 ;;
   esac
 done
 

@@ -1,8 +1,9 @@
 // `kiv check`: compiles a language script (or loads a stored highlighter) and reports the
-// language's name, or the error exactly as the compiler or the loader raised it.
+// language's name, or the error exactly as the compiler or the loader raised it, with its file.
 #include <iostream>
 #include <string>
 
+#include "cli_error.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "language/kiv_parser.hpp"
@@ -10,20 +11,19 @@
 namespace kivcli {
 namespace {
 
-int RunCheck(const Args& given, std::ostream& out, std::ostream& err) {
-  Args args = given;
-  HighlighterSource source;
-  const std::string problem = TakeHighlighterOption(args, source);
-  if (problem.empty() && source.kind == HighlighterSource::Kind::None && args.size() == 1) {
-    source.kind = HighlighterSource::Kind::Script;
-    source.path = args[0];
-    args.clear();
-  }
-  if (!problem.empty() || source.kind == HighlighterSource::Kind::None || !args.empty()) {
-    if (!problem.empty()) err << "kiv check: " << problem << '\n';
-    err << "usage: kiv check " << kHighlighterUsage << '\n';
-    return 2;
-  }
+const CommandHelp kHelp{
+    "SCRIPT\n--script SCRIPT | --parser FILE | --lang NAME",
+    "Compiles the language script SCRIPT, or loads the compiled highlighter FILE or the bundled "
+    "language NAME, and prints \"ok: \" and the language's name. A script error is printed as the "
+    "compiler reports it (\"** ERROR near line L, Column C: what\") after the script's name; the exit "
+    "status is then 1.",
+    {kHighlighterOptions},
+    "kiv check languages/c.kvs\n"
+    "compile the C script and report its errors",
+};
+
+int RunCheck(const Args& given, std::ostream& out, std::ostream&) {
+  const HighlighterSource source = ScriptFromArgs(ParseArgs(kHelp, given));
   kiv::TKivParser parser;
   LoadHighlighter(source, parser);
   out << "ok: " << parser.Settings().LanguageName << '\n';
@@ -33,6 +33,7 @@ int RunCheck(const Args& given, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 KIV_COMMAND("check", "check (SCRIPT | --script S | --parser FILE | --lang NAME)",
-            "compile a language script or load a compiled highlighter, and report its errors", RunCheck);
+            "compile a language script or load a compiled highlighter, and report its errors", RunCheck,
+            &kHelp);
 
 }  // namespace kivcli

@@ -1,11 +1,13 @@
 // `kiv compile SCRIPT -o FILE`: compiles a language script and writes the compiled highlighter in
 // its stored form, the bytes of the component's "Parser" property, which `--parser FILE` loads.
-// The file is written only after a successful compile, and atomically: a failure leaves no file
-// (or the old one) behind. A stored highlighter may be given instead of a script, which writes it
-// again in the current version.
+// The file is written only after a successful compile, through the safe save path: a failure
+// leaves no file (or the old one) behind. A stored highlighter may be given instead of a script,
+// which writes it again in the current version.
 #include <iostream>
 #include <string>
 
+#include "cli_error.hpp"
+#include "cli_io.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "language/kiv_parser.hpp"
@@ -13,45 +15,39 @@
 namespace kivcli {
 namespace {
 
-int RunCompile(const Args& given, std::ostream& out, std::ostream& err) {
-  Args args = given;
-  HighlighterSource source;
-  std::string problem = TakeHighlighterOption(args, source);
-  std::string output;
-  Args rest;
-  for (std::size_t i = 0; problem.empty() && i < args.size(); ++i) {
-    if (args[i] == "-o" || args[i] == "--output") {
-      if (i + 1 >= args.size())
-        problem = "option " + args[i] + " needs a file name";
-      else if (!output.empty())
-        problem = "only one output file may be given";
-      else
-        output = args[++i];
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  if (problem.empty() && source.kind == HighlighterSource::Kind::None && rest.size() == 1) {
-    source.kind = HighlighterSource::Kind::Script;
-    source.path = rest[0];
-    rest.clear();
-  }
-  if (problem.empty() && output.empty()) problem = "an output file (-o FILE) is required";
-  if (!problem.empty() || source.kind == HighlighterSource::Kind::None || !rest.empty()) {
-    if (!problem.empty()) err << "kiv compile: " << problem << '\n';
-    err << "usage: kiv compile " << kHighlighterUsage << " -o FILE\n";
-    return 2;
-  }
+constexpr Option kCompileOptions[] = {
+    {"-o", "--output", "FILE", "write the compiled highlighter to FILE (required; - is standard output)",
+     "FILE"},
+};
+
+const CommandHelp kHelp{
+    "SCRIPT -o FILE\n(--script SCRIPT | --parser FILE | --lang NAME) -o FILE",
+    "Compiles the language script SCRIPT and writes the compiled highlighter to FILE, which --parser "
+    "loads; a stored highlighter of an older version is written again in the current one. Nothing is "
+    "written unless the compile succeeds, and FILE may not be the script itself.",
+    {kCompileOptions, kHighlighterOptions},
+    "kiv compile mylang.kvs -o mylang.kvp\n"
+    "compile a script for kiv export --parser mylang.kvp",
+};
+
+int RunCompile(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  const std::string* output = args.Value("--output");
+  if (output == nullptr || output->empty()) throw UsageError("an output file (-o FILE) is required");
+  const HighlighterSource source = ScriptFromArgs(args);
   kiv::TKivParser parser;
   LoadHighlighter(source, parser);
-  parser.SaveParserToFile(output);
-  out << "ok: " << parser.Settings().LanguageName << '\n';
+  std::vector<FileId> inputs;
+  if (source.kind != HighlighterSource::Kind::Language) inputs.push_back(IdentityOfPath(source.path));
+  WriteOutput(*output, inputs, [&parser](kiv::TStream& s) { parser.EmitToStream(s); });
+  // The report goes to standard error when the highlighter itself went to standard output.
+  (IsStandardOutputPath(*output) ? std::cerr : out) << "ok: " << parser.Settings().LanguageName << '\n';
   return 0;
 }
 
 }  // namespace
 
 KIV_COMMAND("compile", "compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE",
-            "compile a language script into a stored highlighter file", RunCompile);
+            "compile a language script into a stored highlighter file", RunCompile, &kHelp);
 
 }  // namespace kivcli

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <string>
 
+#include "cli_error.hpp"
 #include "command.hpp"
+#include "options.hpp"
 #include "platform/memory_stream.hpp"
 #include "text/ed_stream.hpp"
 #include "text/line_breaks.hpp"
@@ -27,7 +29,18 @@ std::string Visible(const std::string& s) {
   return out;
 }
 
-int RunDemo(const Args&, std::ostream& out, std::ostream&) {
+const CommandHelp kHelp{
+    "",
+    "Shows, on a short text, how the core stores it (line ends made one CR, TABs noted), writes it "
+    "back in both line styles and reads it backwards through a character stream.",
+    {},
+    "kiv demo\n"
+    "the tour",
+};
+
+int RunDemo(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  if (!args.Operands().empty()) throw UsageError("unexpected argument '" + args.Operands()[0] + "'");
   const std::string input = "int main()\r\n{\n\treturn 0;\n\r}\r";
   out << "input:      " << Visible(input) << "\n";
   std::vector<kiv::Byte> normalised;
@@ -61,6 +74,6 @@ int RunDemo(const Args&, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-KIV_COMMAND("demo", "demo", "a short tour of what the core does so far", RunDemo);
+KIV_COMMAND("demo", "demo", "a short tour of what the core does so far", RunDemo, &kHelp);
 
 }  // namespace kivcli

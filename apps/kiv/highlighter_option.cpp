@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli_error.hpp"
 #include "language/language_table.hpp"
 #include "library/bundled_parsers.hpp"
 #include "library/theme_library.hpp"
@@ -74,11 +75,48 @@ std::string TakeHighlighterOption(Args& args, HighlighterSource& source) {
   return std::string();
 }
 
+HighlighterSource HighlighterFromArgs(const ParsedArgs& args) {
+  HighlighterSource source;
+  for (const char* name : {"--script", "--parser", "--lang"}) {
+    const std::string* value = args.Value(name);
+    if (value == nullptr) continue;
+    if (source.kind != HighlighterSource::Kind::None)
+      throw UsageError("only one of --script, --parser and --lang may be given");
+    source.kind = name[2] == 's'   ? HighlighterSource::Kind::Script
+                  : name[2] == 'p' ? HighlighterSource::Kind::Parser
+                                   : HighlighterSource::Kind::Language;
+    source.path = *value;
+  }
+  if (const std::string* theme = args.Value("--theme")) {
+    if (theme->empty()) throw UsageError("--theme needs a theme name or file");
+    source.theme = *theme;
+  }
+  if (source.kind == HighlighterSource::Kind::Language && kiv::FindBundledParser(source.path) == nullptr)
+    throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
+  return source;
+}
+
+HighlighterSource ScriptFromArgs(const ParsedArgs& args) {
+  HighlighterSource source = HighlighterFromArgs(args);
+  const auto& operands = args.Operands();
+  if (source.kind == HighlighterSource::Kind::None) {
+    if (operands.empty()) throw UsageError("a SCRIPT (or --script, --parser or --lang) is needed");
+    source.kind = HighlighterSource::Kind::Script;
+    source.path = operands[0];
+    if (operands.size() > 1) throw UsageError("unexpected argument '" + operands[1] + "'");
+  } else if (!operands.empty()) {
+    throw UsageError("unexpected argument '" + operands[0] + "'");
+  }
+  return source;
+}
+
+namespace {
+
 // The highlighter of `source`, without its theme.
-static void LoadUnthemedHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
+void LoadUnthemedHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   if (source.kind == HighlighterSource::Kind::Language) {
     if (kiv::FindBundledParser(source.path) == nullptr)
-      throw kiv::Exception("unknown language '" + source.path + "' (see kiv languages)");
+      throw UsageError("unknown language '" + source.path + "' (see kiv languages)", false);
     kiv::LoadBundledLanguage(source.path, parser);
     return;
   }
@@ -102,12 +140,15 @@ static void LoadUnthemedHighlighter(const HighlighterSource& source, kiv::TKivPa
   if (!notices.notices.empty()) throw kiv::Exception(OneLine(notices.notices.front()));
 }
 
+}  // namespace
+
 kiv::TTheme LoadThemeOption(const std::string& nameOrFile) {
   if (kiv::NamesThemeFile(nameOrFile)) return kiv::LoadThemeFile(nameOrFile);
   try {
     return kiv::LoadTheme(nameOrFile, kiv::UserThemesFolder());
   } catch (const kiv::Exception& e) {
-    if (e.Message() == "unknown theme '" + nameOrFile + "'") throw kiv::Exception(e.Message() + " (see kiv themes)");
+    if (e.Message() == "unknown theme '" + nameOrFile + "'")
+      throw UsageError(e.Message() + " (see kiv themes)", false);
     throw;
   }
 }
@@ -115,21 +156,24 @@ kiv::TTheme LoadThemeOption(const std::string& nameOrFile) {
 void LoadHighlighter(const HighlighterSource& source, kiv::TKivParser& parser) {
   // The theme is read first, so that a bad one is reported before any other work.
   std::optional<kiv::TTheme> theme;
-  if (!source.theme.empty()) theme = LoadThemeOption(source.theme);
-  LoadUnthemedHighlighter(source, parser);
+  if (!source.theme.empty()) {
+    try {
+      theme = LoadThemeOption(source.theme);
+    } catch (...) {
+      RethrowAsFailure(source.theme);
+    }
+  }
+  try {
+    LoadUnthemedHighlighter(source, parser);
+  } catch (...) {
+    RethrowAsFailure(source.kind == HighlighterSource::Kind::Language ? "--lang " + source.path
+                                                                      : source.path);
+  }
   if (theme) parser.ApplyTheme(*theme);
 }
 
-bool HighlighterForFile(const std::string& path, HighlighterSource& source) {
-  // The start of the file, for a shebang, a modeline or a header's C++.
-  std::string head(16384, '\0');
-  if (std::ifstream in(path, std::ios::binary); in) {
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    head.clear();
-  }
-  const kiv::TLanguageInfo* language = kiv::DetectLanguage(path, head).Language;
+bool HighlighterForInput(const std::string& name, const std::string& head, HighlighterSource& source) {
+  const kiv::TLanguageInfo* language = kiv::DetectLanguage(name, head).Language;
   if (language == nullptr) return false;
   source.kind = HighlighterSource::Kind::Language;
   source.path = language->Name;

@@ -1,5 +1,6 @@
-// The editing actions of `kiv play` and its first --state lines (selection, modified, undo): selecting, typing (the selection replaced as an application
-// replaces it, through KM_REPLACESEL), deleting, undo and redo, block indent and undent, saving.
+// The editing actions of `kiv play` and its first --state lines (selection, modified, undo): selecting,
+// typing (the selection replaced as an application replaces it, through KM_REPLACESEL), deleting, undo and
+// redo, block indent and undent, saving.
 #include <limits>
 #include <ostream>
 
@@ -41,7 +42,8 @@ KIV_PLAY_VERB("type", "type TEXT", "replace the selection with TEXT (escapes \\n
               [](const PlayLine& line) -> PlayStep {
                 const std::string text = line.Unescape(line.Rest());
                 return [text](PlayContext& c) {
-                  c.Editor().Int_Perform(kiv::KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+                  c.Editor().Int_Perform(kiv::KM_REPLACESEL, 0,
+                                         reinterpret_cast<std::intptr_t>(text.c_str()));
                 };
               });
 

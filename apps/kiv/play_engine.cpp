@@ -33,18 +33,20 @@ bool SameName(const std::string& a, const char* b) {
   const std::string other = b;
   if (a.size() != other.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (kiv::lower(static_cast<kiv::Byte>(a[i])) != kiv::lower(static_cast<kiv::Byte>(other[i]))) return false;
+    if (kiv::lower(static_cast<kiv::Byte>(a[i])) != kiv::lower(static_cast<kiv::Byte>(other[i])))
+      return false;
   return true;
 }
 
 }  // namespace
 
+// "FILE:LINE: what"; the command line puts "kiv: play: " before it, as before every message.
 kiv::Exception PlayContext::Error(const std::string& what) const {
-  return kiv::Exception("kiv play: " + actionsFile_ + ":" + std::to_string(line_) + ": " + what);
+  return kiv::Exception(actionsFile_ + ":" + std::to_string(line_) + ": " + what);
 }
 
 kiv::Exception PlayLine::Error(const std::string& what) const {
-  return kiv::Exception("kiv play: " + file_ + ":" + std::to_string(line_) + ": " + what);
+  return kiv::Exception(file_ + ":" + std::to_string(line_) + ": " + what);
 }
 
 std::vector<std::string> PlayLine::Words() const {
@@ -148,7 +150,8 @@ std::vector<PlayAction> ParsePlayActions(const std::string& text, const std::str
     const std::string rest = sp == std::string::npos ? std::string() : raw.substr(sp + 1);
     const PlayLine line(file, lineNo, verb, rest);
     const auto& verbs = PlayVerbs();
-    const auto it = std::find_if(verbs.begin(), verbs.end(), [&](const PlayVerb& v) { return verb == v.name; });
+    const auto it =
+        std::find_if(verbs.begin(), verbs.end(), [&](const PlayVerb& v) { return verb == v.name; });
     if (it == verbs.end()) throw line.Error("unknown action '" + verb + "'");
     actions.push_back(PlayAction{lineNo, verb, it->parse(line)});
   }

@@ -77,7 +77,8 @@ class PlayLine {
   // An error unless the rest is empty.
   void NoArguments() const;
   // A decimal integer in [min, max], or an error naming `what`.
-  std::int64_t Integer(const std::string& word, std::int64_t min, std::int64_t max, const std::string& what) const;
+  std::int64_t Integer(const std::string& word, std::int64_t min, std::int64_t max,
+                       const std::string& what) const;
   // The action texts' escapes: \n \t \\ and \s (a space).
   std::string Unescape(const std::string& text) const;
 
@@ -144,7 +145,7 @@ const std::vector<PlayProperty>& PlayProperties();
 bool RegisterPlayOption(const PlayOption& option);
 bool RegisterPlayStateLines(const PlayStateLines& lines);
 const std::vector<PlayVerb>& PlayVerbs();
-const std::vector<PlayOption>& PlayOptions();  // in order of `order`
+const std::vector<PlayOption>& PlayOptions();     // in order of `order`
 const std::vector<PlayStateLines>& PlayStates();  // in order of `order`
 
 struct PlayAction {
@@ -161,15 +162,15 @@ std::vector<PlayAction> ParsePlayActions(const std::string& text, const std::str
 
 #define KIV_PLAY_CONCAT_INNER(a, b) a##b
 #define KIV_PLAY_CONCAT(a, b) KIV_PLAY_CONCAT_INNER(a, b)
-#define KIV_PLAY_VERB(...)                                          \
+#define KIV_PLAY_VERB(...)                                              \
   static const bool KIV_PLAY_CONCAT(kivPlayVerbRegistered_, __LINE__) = \
       ::kivcli::RegisterPlayVerb(::kivcli::PlayVerb{__VA_ARGS__})
-#define KIV_PLAY_PROPERTY(...)                                          \
+#define KIV_PLAY_PROPERTY(...)                                              \
   static const bool KIV_PLAY_CONCAT(kivPlayPropertyRegistered_, __LINE__) = \
       ::kivcli::RegisterPlayProperty(::kivcli::PlayProperty{__VA_ARGS__})
-#define KIV_PLAY_OPTION(...)                                          \
+#define KIV_PLAY_OPTION(...)                                              \
   static const bool KIV_PLAY_CONCAT(kivPlayOptionRegistered_, __LINE__) = \
       ::kivcli::RegisterPlayOption(::kivcli::PlayOption{__VA_ARGS__})
-#define KIV_PLAY_STATE(...)                                          \
+#define KIV_PLAY_STATE(...)                                              \
   static const bool KIV_PLAY_CONCAT(kivPlayStateRegistered_, __LINE__) = \
       ::kivcli::RegisterPlayStateLines(::kivcli::PlayStateLines{__VA_ARGS__})

@@ -19,18 +19,21 @@ void PaintScreen(PlayContext& c, kiv::TCanvas& canvas) {
   c.Editor().WndProc(m);
 }
 
-KIV_PLAY_OPTION("--paint", true, "--paint OUT", "write what a full paint of the window after the actions draws", 20,
-                nullptr, [](PlayContext& c, const std::string&, std::ostream& out) {
+KIV_PLAY_OPTION("--paint", true, "--paint OUT",
+                "write what a full paint of the window after the actions draws", 20, nullptr,
+                [](PlayContext& c, const std::string&, std::ostream& out) {
                   kiv::TRecordingCanvas canvas(c.Platform().Host.PixelsPerInch());
                   canvas.SetInlineBitmaps(true);
                   PaintScreen(c, canvas);
                   out << canvas.Text();
                 });
 
-KIV_PLAY_OPTION("--png", true, "--png OUT", "write a full paint of the window after the actions as a PNG picture",
-                21, nullptr, [](PlayContext& c, const std::string&, std::ostream& out) {
+KIV_PLAY_OPTION("--png", true, "--png OUT",
+                "write a full paint of the window after the actions as a PNG picture", 21, nullptr,
+                [](PlayContext& c, const std::string&, std::ostream& out) {
                   const kiv::TSize size = c.Platform().Host.ClientSize();
-                  kiv::TRasterCanvas canvas(size.cx, size.cy, kiv::clWhite, c.Platform().Host.PixelsPerInch());
+                  kiv::TRasterCanvas canvas(size.cx, size.cy, kiv::clWhite,
+                                            c.Platform().Host.PixelsPerInch());
                   PaintScreen(c, canvas);
                   out << canvas.PngBytes();
                 });
@@ -64,7 +67,8 @@ KIV_PLAY_VERB("linecolor", "linecolor LINE BACK TEXT", "colour LINE (from 1): ba
                 const auto w = line.Words(3, "LINE BACK TEXT");
                 const auto at = static_cast<std::int32_t>(line.Integer(w[0], 1, 1 << 30, "LINE"));
                 auto colour = [&](const std::string& word) {
-                  if (word.size() != 7 || word[0] != '#') throw line.Error("a colour is #rrggbb, not '" + word + "'");
+                  if (word.size() != 7 || word[0] != '#')
+                    throw line.Error("a colour is #rrggbb, not '" + word + "'");
                   const long v = std::strtol(word.c_str() + 1, nullptr, 16);
                   return kiv::RGB(static_cast<int>(v >> 16), static_cast<int>(v >> 8), static_cast<int>(v));
                 };
@@ -76,17 +80,21 @@ KIV_PLAY_VERB("linecolor", "linecolor LINE BACK TEXT", "colour LINE (from 1): ba
                 };
               });
 
-KIV_PLAY_VERB("focus", "focus on|off", "give the window the focus or take it away", [](const PlayLine& line) -> PlayStep {
-  const auto w = line.Words(1, "on|off");
-  if (w[0] != "on" && w[0] != "off") throw line.Error("'focus' takes on or off, not '" + w[0] + "'");
-  const bool on = w[0] == "on";
-  return [on](PlayContext& c) { c.Platform().Host.SetFocused(on); };
-});
+KIV_PLAY_VERB("focus", "focus on|off", "give the window the focus or take it away",
+              [](const PlayLine& line) -> PlayStep {
+                const auto w = line.Words(1, "on|off");
+                if (w[0] != "on" && w[0] != "off")
+                  throw line.Error("'focus' takes on or off, not '" + w[0] + "'");
+                const bool on = w[0] == "on";
+                return [on](PlayContext& c) { c.Platform().Host.SetFocused(on); };
+              });
 
-KIV_PLAY_VERB("scroll", "scroll top N | scroll left N", "make line N (from 0) the top line, or column N the left one",
+KIV_PLAY_VERB("scroll", "scroll top N | scroll left N",
+              "make line N (from 0) the top line, or column N the left one",
               [](const PlayLine& line) -> PlayStep {
                 const auto w = line.Words(2, "top|left N");
-                if (w[0] != "top" && w[0] != "left") throw line.Error("'scroll' takes top or left, not '" + w[0] + "'");
+                if (w[0] != "top" && w[0] != "left")
+                  throw line.Error("'scroll' takes top or left, not '" + w[0] + "'");
                 const auto n = static_cast<std::intptr_t>(line.Integer(w[1], 0, 1 << 30, "N"));
                 const std::uint32_t msg = w[0] == "top" ? kiv::KM_TOPLINE : kiv::KM_LEFTCOLUMN;
                 return [msg, n](PlayContext& c) { c.Editor().Int_Perform(msg, kiv::kmSet, n); };
@@ -98,7 +106,8 @@ KIV_PLAY_PROPERTY("ReadOnlyClrChange", Kind::Flag, 0, 0, "a read-only control sh
                   [](PlayContext& c, const PlayValue& v) { c.Editor().SetReadOnlyClrChange(v.flag); });
 KIV_PLAY_PROPERTY("ShowFocusLine", Kind::Flag, 0, 0, "lines frame the caret's row",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().SetShowFocusLine(v.flag); });
-KIV_PLAY_PROPERTY("HideSelection", Kind::Flag, 0, 0, "the selection shows only while the window has the focus",
+KIV_PLAY_PROPERTY("HideSelection", Kind::Flag, 0, 0,
+                  "the selection shows only while the window has the focus",
                   [](PlayContext& c, const PlayValue& v) { c.Editor().HideSelection = v.flag; });
 
 }  // namespace

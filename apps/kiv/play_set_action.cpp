@@ -75,12 +75,15 @@ KIV_PLAY_VERB("set", "set NAME VALUE | set option NAME on|off",
                 return [set, value](PlayContext& c) { set(c, value); };
               });
 
-KIV_PLAY_VERB("size", "size W H", "set the client area to W x H pixels", [](const PlayLine& line) -> PlayStep {
-  const auto w = line.Words(2, "W H (pixels)");
-  const auto width = static_cast<std::int32_t>(line.Integer(w[0], 0, 100000, "W"));
-  const auto height = static_cast<std::int32_t>(line.Integer(w[1], 0, 100000, "H"));
-  return [width, height](PlayContext& c) { c.Platform().Host.Resize(kiv::TSize{width, height}); };
-});
+KIV_PLAY_VERB("size", "size W H", "set the client area to W x H pixels",
+              [](const PlayLine& line) -> PlayStep {
+                const auto w = line.Words(2, "W H (pixels)");
+                const auto width = static_cast<std::int32_t>(line.Integer(w[0], 0, 100000, "W"));
+                const auto height = static_cast<std::int32_t>(line.Integer(w[1], 0, 100000, "H"));
+                return [width, height](PlayContext& c) {
+                  c.Platform().Host.Resize(kiv::TSize{width, height});
+                };
+              });
 
 KIV_PLAY_PROPERTY("MemLimit", Kind::Number, -1, kInt32Max, "the undo log's bound in bytes, -1 for none",
                   [](PlayContext& c, const PlayValue& v) {
@@ -118,9 +121,13 @@ KIV_PLAY_PROPERTY("RightMargin", Kind::Number, 0, kInt32Max, "the right margin's
                     c.Editor().SetRightMargin(static_cast<std::int32_t>(v.number));
                   });
 KIV_PLAY_PROPERTY("Gutter", Kind::Number, 0, kInt32Max, "the gutter's width in pixels",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().SetGutter(static_cast<std::int32_t>(v.number)); });
+                  [](PlayContext& c, const PlayValue& v) {
+                    c.Editor().SetGutter(static_cast<std::int32_t>(v.number));
+                  });
 KIV_PLAY_PROPERTY("Margin", Kind::Number, 0, kInt32Max, "the left margin's width in pixels",
-                  [](PlayContext& c, const PlayValue& v) { c.Editor().SetMargin(static_cast<std::int32_t>(v.number)); });
+                  [](PlayContext& c, const PlayValue& v) {
+                    c.Editor().SetMargin(static_cast<std::int32_t>(v.number));
+                  });
 
 }  // namespace
 }  // namespace kivcli

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "cli_error.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "language/kiv_parser.hpp"
+#include "options.hpp"
 #include "platform/config_paths.hpp"
 #include "platform/file_registry_store.hpp"
 #include "settings/theme.hpp"
@@ -17,33 +19,36 @@
 namespace kivcli {
 namespace {
 
-constexpr const char* kStylesUsage =
-    "styles (--lang NAME | --script S | --parser FILE) [--theme T] [--load] [--apply STRING] [--save] "
-    "[--key KEY] [--as-theme]";
+constexpr Option kStylesOptions[] = {
+    {nullptr, "--load", nullptr, "first apply the styles stored in the per-user registry"},
+    {nullptr, "--apply", "STRING", "then apply the style string STRING"},
+    {nullptr, "--save", nullptr, "store the result (with the key map) in the per-user registry"},
+    {nullptr, "--key", "KEY", "the registry key to load from and save under (default: the editor's own)"},
+    {nullptr, "--as-theme", nullptr, "print the result as a theme file instead of a style string"},
+};
 
-int StylesUsageError(std::ostream& err, const std::string& problem) {
-  err << "kiv styles: " << problem << " (usage: kiv " << kStylesUsage << ")\n";
-  return 2;
-}
+const CommandHelp kHelp{
+    "(--lang NAME | --script S | --parser FILE) [--theme T] [--load] [--apply STRING] [--save] [--key KEY] "
+    "[--as-theme]",
+    "Prints a highlighter's style string, the one-line form of its look, after applying a theme "
+    "(--theme), the styles stored in the per-user registry (--load) and a style string (--apply), in "
+    "that order. --save stores the result with the key map in the registry, which the desktop editor "
+    "shares ($XDG_CONFIG_HOME/kiv/registry); --as-theme prints it as a theme file instead.",
+    {kStylesOptions, kHighlighterOptions},
+    "kiv styles --lang c --theme nord --as-theme > ~/.config/kiv/themes/mine.kvt\n"
+    "start a theme of your own from a bundled one",
+};
 
-int RunStyles(const Args& given, std::ostream& out, std::ostream& err) {
-  Args args = given;
-  HighlighterSource source;
-  std::string problem = TakeHighlighterOption(args, source);
-  if (!problem.empty()) return StylesUsageError(err, problem);
-  std::string apply;
-  std::string key = kiv::kKivRegistryKey;
-  bool applyGiven = false;
-  bool keyGiven = false;
-  if (!TakeValueOption(args, "--apply", apply, applyGiven, problem) ||
-      !TakeValueOption(args, "--key", key, keyGiven, problem))
-    return StylesUsageError(err, problem);
-  const bool load = TakeFlag(args, "--load");
-  const bool save = TakeFlag(args, "--save");
-  const bool asTheme = TakeFlag(args, "--as-theme");
-  if (!args.empty()) return StylesUsageError(err, "unexpected argument '" + args[0] + "'");
-  if (source.kind == HighlighterSource::Kind::None) return StylesUsageError(err, "no highlighter given");
-  if (key.empty()) return StylesUsageError(err, "--key needs a registry key");
+int RunStyles(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  const HighlighterSource source = HighlighterFromArgs(args);
+  if (!args.Operands().empty()) throw UsageError("unexpected argument '" + args.Operands()[0] + "'");
+  if (source.kind == HighlighterSource::Kind::None)
+    throw UsageError("no highlighter given (--lang, --script or --parser)");
+  const std::string key = args.Value("--key", kiv::kKivRegistryKey);
+  if (key.empty()) throw UsageError("--key needs a registry key");
+  const bool load = args.Has("--load");
+  const bool save = args.Has("--save");
 
   kiv::TKivParser parser;
   LoadHighlighter(source, parser);
@@ -55,9 +60,9 @@ int RunStyles(const Args& given, std::ostream& out, std::ostream& err) {
     parser.UseRegistry = true;
   }
   if (load) parser.StylesFromRegistry(true, "");
-  if (applyGiven) parser.StylesFromString(apply);
+  if (const std::string* apply = args.Value("--apply")) parser.StylesFromString(*apply);
   if (save) parser.StylesToRegistry();
-  if (asTheme)
+  if (args.Has("--as-theme"))
     out << kiv::ThemeText(parser.Settings(), parser.Settings().LanguageName + " styles");
   else
     out << parser.StylesAsString() << '\n';
@@ -67,6 +72,7 @@ int RunStyles(const Args& given, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 KIV_COMMAND("styles", "styles --lang NAME [--theme T] [--load] [--apply S] [--save]",
-            "print a highlighter's style string; move it to and from the per-user registry", RunStyles);
+            "print a highlighter's style string; move it to and from the per-user registry", RunStyles,
+            &kHelp);
 
 }  // namespace kivcli

@@ -4,9 +4,16 @@
 #include <algorithm>
 #include <ostream>
 
-#include "platform/atomic_file.hpp"
+#include "cli_error.hpp"
 
 namespace kivcli {
+
+HighlighterSource HighlighterForInput(InputFile& input, const HighlighterSource& given) {
+  HighlighterSource source = given;
+  if (source.kind != HighlighterSource::Kind::None) return source;
+  HighlighterForInput(input.IsStandardInput() ? std::string() : input.Name(), input.Head(), source);
+  return source;
+}
 
 TextSession::TextSession() : editor_(std::make_unique<kiv::TKiv>(platform_.Services())) {
   platform_.Host.Attach(editor_.get());
@@ -18,19 +25,44 @@ TextSession::~TextSession() {
 }
 
 void TextSession::Open(const std::string& file, const HighlighterSource& given) {
-  HighlighterSource source = given;
-  if (source.kind == HighlighterSource::Kind::None) HighlighterForFile(file, source);
-  if (source.kind != HighlighterSource::Kind::None) {
-    parser_ = std::make_unique<kiv::TKivParser>();
-    LoadHighlighter(source, *parser_);
-    editor_->InstallNewParser(1, parser_.get());
-  } else if (!source.theme.empty()) {
-    // Plain text takes the theme's default style.
-    kiv::ApplyTheme(editor_->CurrentSettings(), LoadThemeOption(source.theme));
-    editor_->CurrentSettings().RefreshResources();
+  InputFile input(file);
+  Load(input, HighlighterForInput(input, given));
+}
+
+void TextSession::Load(InputFile& input, const HighlighterSource& chosen) {
+  kiv::TKivParser* parser = nullptr;
+  if (chosen.kind != HighlighterSource::Kind::None) {
+    const std::string key =
+        std::to_string(static_cast<int>(chosen.kind)) + ":" + chosen.path + ":" + chosen.theme;
+    std::unique_ptr<kiv::TKivParser>& slot = parsers_[key];
+    if (slot == nullptr) {
+      auto made = std::make_unique<kiv::TKivParser>();
+      LoadHighlighter(chosen, *made);
+      slot = std::move(made);
+    }
+    parser = slot.get();
   }
-  editor_->DocumentTitle = file;
-  editor_->LoadFromFile(file);
+  if (parser != installed_) {
+    editor_->InstallNewParser(1, parser);
+    installed_ = parser;
+  }
+  if (parser == nullptr && !chosen.theme.empty() && chosen.theme != plainTheme_) {
+    // Plain text takes the theme's default style.
+    try {
+      kiv::ApplyTheme(editor_->CurrentSettings(), LoadThemeOption(chosen.theme));
+    } catch (...) {
+      RethrowAsFailure(chosen.theme);
+    }
+    editor_->CurrentSettings().RefreshResources();
+    plainTheme_ = chosen.theme;
+  }
+  input_ = input.Identity();
+  editor_->DocumentTitle = input.Name();
+  try {
+    editor_->LoadFromStream(input);
+  } catch (...) {
+    RethrowAsFailure(input.Name());
+  }
 }
 
 bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given,
@@ -63,38 +95,8 @@ bool TakeFlag(Args& args, const std::string& name) {
   return true;
 }
 
-namespace {
-
-// Standard output as a stream that only goes forward: a write the stream refuses is a short
-// write, which the writers raise as a write error; the position is the count written.
-class TOstreamStream final : public kiv::TStream {
- public:
-  explicit TOstreamStream(std::ostream& out) : out_(out) {}
-  std::int32_t Read(void*, std::int32_t) override { return 0; }
-  std::int32_t Write(const void* buffer, std::int32_t count) override {
-    out_.write(static_cast<const char*>(buffer), count);
-    if (!out_) return 0;
-    written_ += count;
-    return count;
-  }
-  std::int64_t Seek(std::int64_t, int) override { return written_; }
-
- private:
-  std::ostream& out_;
-  std::int64_t written_ = 0;
-};
-
-}  // namespace
-
-void StreamResult(const std::string& path, std::ostream& out,
-                  const std::function<void(kiv::TStream&)>& write) {
-  if (path.empty()) {
-    TOstreamStream s(out);
-    write(s);
-    out.flush();
-    return;
-  }
-  kiv::WriteFileAtomically(path, write);
+void StreamResult(const std::string& path, std::ostream&, const std::function<void(kiv::TStream&)>& write) {
+  WriteOutput(path, {}, write);
 }
 
 void WriteResult(const std::string& path, const std::string& bytes, std::ostream& out) {

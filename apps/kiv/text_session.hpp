@@ -1,13 +1,15 @@
-// What the commands that work on a text file share: a headless editor with the file loaded and
-// the highlighter the command line asked for (or the bundled one for the file's extension), and
-// output that reaches its file only when the whole command succeeded.
+// What the commands that work on a text share: a headless editor with a file (or standard input)
+// loaded and the highlighter the command line asked for, or the one its name or first line
+// chooses; and the helpers by which `kiv play` reads its options and writes its result.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "cli_io.hpp"
 #include "command.hpp"
 #include "editor/kiv.hpp"
 #include "highlighter_option.hpp"
@@ -16,6 +18,10 @@
 
 namespace kivcli {
 
+// The highlighter for an input when `given` names none: the bundled language the detector
+// chooses from its name and its start (language_table.hpp); Kind::None (plain text) for none.
+HighlighterSource HighlighterForInput(InputFile& input, const HighlighterSource& given);
+
 class TextSession {
  public:
   TextSession();
@@ -23,29 +29,37 @@ class TextSession {
   TextSession(const TextSession&) = delete;
   TextSession& operator=(const TextSession&) = delete;
 
-  // Installs the highlighter of `source` (none for Kind::None: plain text) and loads the file.
-  // Failures raise kiv::Exception with a one-line message.
-  void Open(const std::string& file, const HighlighterSource& source);
+  // Loads FILE ("-": standard input) with the highlighter of HighlighterForInput. Failures raise
+  // Failure naming the file (or the script) and the reason.
+  void Open(const std::string& file, const HighlighterSource& given);
+  // Loads an opened input with the highlighter `chosen` (none for Kind::None). A session may load
+  // one text after another; each highlighter is built once and kept for the next text.
+  void Load(InputFile& input, const HighlighterSource& chosen);
+
   kiv::TKiv& Editor() { return *editor_; }
   kiv::THeadlessPlatform& Platform() { return platform_; }
+  // The file last loaded, for messages and to keep output off it.
+  const FileId& Input() const { return input_; }
 
  private:
   kiv::THeadlessPlatform platform_;
+  std::map<std::string, std::unique_ptr<kiv::TKivParser>> parsers_;
   std::unique_ptr<kiv::TKiv> editor_;
-  std::unique_ptr<kiv::TKivParser> parser_;
+  kiv::TKivParser* installed_ = nullptr;
+  std::string plainTheme_;  // the theme the editor's own settings (plain text) have
+  FileId input_;
 };
 
-// Takes "NAME VALUE" out of `args`; returns false with `error` set when the value is missing or
-// the option is given twice. `value` is left alone when the option is absent.
+// For `kiv play`, which reads its own arguments: takes "NAME VALUE" out of `args`; returns false
+// with `error` set when the value is missing or the option is given twice. `value` is left alone
+// when the option is absent.
 bool TakeValueOption(Args& args, const std::string& name, std::string& value, bool& given,
                      std::string& error);
 // Takes a flag out of `args`; true when it was there.
 bool TakeFlag(Args& args, const std::string& name);
 
-// Runs `write` with a stream into the file `path` or, for an empty path, into `out`. The file is
-// written as a temporary one beside it and replaces `path` only once `write` has returned and
-// every byte is on disk: a failure leaves `path` as it was. Standard output gets the bytes as
-// they come, so a large result is never held whole in memory.
+// Runs `write` with a stream into the file `path` or, for an empty path, standard output,
+// through WriteOutput (the safe save path; failures raise Failure).
 void StreamResult(const std::string& path, std::ostream& out,
                   const std::function<void(kiv::TStream&)>& write);
 // Writes `bytes` the same way.

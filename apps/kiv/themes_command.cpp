@@ -4,33 +4,47 @@
 #include <iostream>
 #include <string>
 
+#include "cli_error.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "library/theme_library.hpp"
+#include "options.hpp"
 #include "platform/config_paths.hpp"
 
 namespace kivcli {
 namespace {
 
-constexpr const char* kThemesUsage = "themes [--show NAME|FILE]";
+constexpr Option kThemesOptions[] = {
+    {nullptr, "--show", "THEME", "print the theme file of THEME (a name or a file) instead of the list",
+     "THEME"},
+};
 
-int ThemesUsageError(std::ostream& err, const std::string& problem) {
-  err << "kiv themes: " << problem << " (usage: kiv " << kThemesUsage << ")\n";
-  return 2;
-}
+const CommandHelp kHelp{
+    "[--show NAME|FILE]",
+    "Lists the themes --theme takes, one a line with its title: the bundled ones and your own, the "
+    "theme files in $XDG_CONFIG_HOME/kiv/themes (one of yours replaces a bundled theme of its name). "
+    "--show prints a theme's file, the starting point for one of your own.",
+    {kThemesOptions},
+    "kiv themes --show solarized-dark > ~/.config/kiv/themes/mine.kvt\n"
+    "a bundled theme to change into your own",
+};
 
 void Pad(std::ostream& out, const std::string& text, std::size_t width) {
   out << text;
   for (std::size_t i = text.size(); i < width; ++i) out << ' ';
 }
 
-int RunThemes(const Args& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty() && args[0] == "--show") {
-    if (args.size() != 2) return ThemesUsageError(err, args.size() < 2 ? "--show needs a theme" : "too many arguments");
-    out << LoadThemeOption(args[1]).Text();
+int RunThemes(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  if (!args.Operands().empty()) throw UsageError("unexpected argument '" + args.Operands()[0] + "'");
+  if (const std::string* theme = args.Value("--show")) {
+    try {
+      out << LoadThemeOption(*theme).Text();
+    } catch (...) {
+      RethrowAsFailure(*theme);
+    }
     return 0;
   }
-  if (!args.empty()) return ThemesUsageError(err, "unexpected argument '" + args[0] + "'");
   for (const kiv::TThemeListing& t : kiv::ListThemes(kiv::UserThemesFolder())) {
     Pad(out, t.Name, 16);
     out << ' ';
@@ -48,7 +62,8 @@ int RunThemes(const Args& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-KIV_COMMAND("themes", kThemesUsage,
-            "list the themes that --theme NAME|FILE applies on every command that writes output", RunThemes);
+KIV_COMMAND("themes", "themes [--show NAME|FILE]",
+            "list the themes that --theme NAME|FILE applies on every command that writes output", RunThemes,
+            &kHelp);
 
 }  // namespace kivcli

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli_error.hpp"
 #include "command.hpp"
 #include "highlighter_option.hpp"
 #include "text_session.hpp"
@@ -12,37 +13,30 @@
 namespace kivcli {
 namespace {
 
-constexpr const char* kTokensUsage = "tokens FILE [--names] [--script S | --parser FILE | --lang NAME]";
+constexpr Option kTokensOptions[] = {
+    {nullptr, "--names", nullptr, "print each run's style name instead of its token value"},
+};
 
-int UsageError(std::ostream& err, const std::string& problem) {
-  if (!problem.empty()) err << "kiv tokens: " << problem << '\n';
-  err << "usage: kiv " << kTokensUsage << '\n';
-  return 2;
-}
+const CommandHelp kHelp{
+    "[OPTIONS] [FILE]",
+    "Highlights FILE (standard input when FILE is - or not given) as an editor showing it would, and "
+    "prints the token values the highlighting gave its characters as runs, one a line: "
+    "START<TAB>LENGTH<TAB>VALUE, where START counts characters from 0 and every line end counts one. "
+    "With --names the third column is the style name users see for the value.",
+    {kTokensOptions, kHighlighterOptions},
+    "kiv tokens --names main.c\n"
+    "the runs of main.c with their style names",
+};
 
-int RunTokens(const Args& given, std::ostream& out, std::ostream& err) {
-  Args args = given;
-  HighlighterSource source;
-  const std::string problem = TakeHighlighterOption(args, source);
-  if (!problem.empty()) return UsageError(err, problem);
-  bool names = false;
-  std::string path;
-  for (const std::string& a : args) {
-    if (a == "--names")
-      names = true;
-    else if (a.size() > 1 && a[0] == '-')
-      return UsageError(err, "unknown option " + a);
-    else if (!path.empty())
-      return UsageError(err, "only one file may be given");
-    else
-      path = a;
-  }
-  if (path.empty()) return UsageError(err, "");
+int RunTokens(const Args& given, std::ostream& out, std::ostream&) {
+  const ParsedArgs args = ParseArgs(kHelp, given);
+  const HighlighterSource source = HighlighterFromArgs(args);
+  if (args.Operands().size() > 1) throw UsageError("only one file may be given");
   TextSession session;
-  session.Open(path, source);
+  session.Open(args.Operands().empty() ? "-" : args.Operands()[0], source);
   kiv::TKiv& editor = session.Editor();
   editor.ParseAllRequired();
-  if (names) {
+  if (args.Has("--names")) {
     const TokenNameFn namer = StyleNames(editor.CurrentSettings());
     WriteTokenRuns(editor.TextStore(), out, &namer);
   } else {
@@ -53,7 +47,8 @@ int RunTokens(const Args& given, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-KIV_COMMAND("tokens", kTokensUsage,
-            "highlight a file and print its runs of token values (--names: their style names)", RunTokens);
+KIV_COMMAND("tokens", "tokens [FILE] [--names]",
+            "highlight a file and print its runs of token values (--names: their style names)", RunTokens,
+            &kHelp);
 
 }  // namespace kivcli

@@ -18,9 +18,20 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-// Stream failures of the platform layer.
+// Stream failures of the platform layer. A failure the operating system reported on a named file
+// also keeps the file and the system's error code, for callers that word their own message (the
+// command line prints "FILE: reason"); both are empty / 0 otherwise.
 class EStreamError : public Exception {
+ public:
   using Exception::Exception;
+  EStreamError(std::string message, std::string file, int errorCode)
+      : Exception(std::move(message)), file_(std::move(file)), errorCode_(errorCode) {}
+  const std::string& File() const noexcept { return file_; }
+  int ErrorCode() const noexcept { return errorCode_; }
+
+ private:
+  std::string file_;
+  int errorCode_ = 0;
 };
 class EReadError : public EStreamError {
   using EStreamError::EStreamError;

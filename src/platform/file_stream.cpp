@@ -16,20 +16,27 @@ namespace kiv {
 TFileStream::TFileStream(const std::string& path, int mode) : path_(path) {
   if (mode == fmCreate) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-      throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(errno)));
+    if (fd_ < 0) {
+      const int err = errno;
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), std::strerror(err)), path,
+                          err);
+    }
     return;
   }
   int flags = O_RDONLY;
   if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd_ < 0) throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(errno)));
+  if (fd_ < 0) {
+    const int err = errno;
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(err)), path, err);
+  }
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)));
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)), path,
+                      EISDIR);
   }
 }
 
@@ -46,7 +53,10 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
     if (n < 0 && errno == EINTR) continue;
     // A failing read is not the end of the file: taking it for one would hand the caller a text
     // cut short as if it were whole.
-    if (n < 0) throw EReadError(Format("Cannot read file \"%s\". %s", path_.c_str(), std::strerror(errno)));
+    if (n < 0) {
+      const int err = errno;
+      throw EReadError(Format("Cannot read file \"%s\". %s", path_.c_str(), std::strerror(err)), path_, err);
+    }
     if (n == 0) break;
     done += static_cast<std::int32_t>(n);
   }

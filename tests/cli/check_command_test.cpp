@@ -23,6 +23,8 @@ class ScriptFile {
   }
   ~ScriptFile() { std::remove(path_.c_str()); }
   std::string Arg() const { return "'" + path_ + "'"; }
+  // The start of an error about the script.
+  std::string Error() const { return "kiv: check: " + path_ + ": "; }
 
  private:
   std::string path_;
@@ -48,14 +50,14 @@ TEST(KivCheck, AScriptErrorIsPrintedAsRaised) {
   const auto r = RunKiv("check " + s.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_EQ(r.err, s.Error() + "** ERROR near line 4, Column 1: Expression expected\n");
 }
 
 TEST(KivCheck, AMissingParenthesisIsReportedAtItsPlace) {
   ScriptFile s("%%language\nName = 'x'\nEditableStyles ('a', 1 'b'\n");
   const auto r = RunKiv("check " + s.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "** ERROR near line 3, Column 27: ')' expected\n");
+  EXPECT_EQ(r.err, s.Error() + "** ERROR near line 3, Column 27: ')' expected\n");
 }
 
 TEST(KivCheck, PlainErrorsWithoutAPositionArePrintedTheSameWay) {
@@ -63,37 +65,39 @@ TEST(KivCheck, PlainErrorsWithoutAPositionArePrintedTheSameWay) {
   auto r = RunKiv("check " + range.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Range error, value outwith 0 .. 255\n");
+  EXPECT_EQ(r.err, range.Error() + "Range error, value outwith 0 .. 255\n");
   ScriptFile context("%%language ContextStates = (4 [1]), (4 [2])\n");
   r = RunKiv("check " + context.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Token value 4 re-specified in ContextState\n");
+  EXPECT_EQ(r.err, context.Error() + "Token value 4 re-specified in ContextState\n");
   ScriptFile group("%%words 'if' 'z-a' 1\n");
   r = RunKiv("check " + group.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Characters not in correct order for range specifier\n");
+  EXPECT_EQ(r.err, group.Error() + "Characters not in correct order for range specifier\n");
 }
 
 TEST(KivCheck, AnEmptyScriptIsASyntaxError) {
   ScriptFile s("");
   const auto r = RunKiv("check " + s.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "** ERROR near line 1, Column 1: Script syntax error\n");
+  EXPECT_EQ(r.err, s.Error() + "** ERROR near line 1, Column 1: Script syntax error\n");
 }
 
 TEST(KivCheck, AMissingFileFails) {
   const auto r = RunKiv("check /nonexistent/dir/none.kvs");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("/nonexistent/dir/none.kvs"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "kiv: check: /nonexistent/dir/none.kvs: No such file or directory\n");
 }
 
 TEST(KivCheck, NeedsExactlyOneScript) {
   auto r = RunKiv("check");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "usage: kiv check (SCRIPT | --script S | --parser FILE | --lang NAME)\n");
+  EXPECT_EQ(r.err,
+            "kiv: check: a SCRIPT (or --script, --parser or --lang) is needed (see kiv check --help)\n");
   r = RunKiv("check a b");
   EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kiv: check: unexpected argument 'b' (see kiv check --help)\n");
 }
 
 TEST(KivCheck, IsListedInTheHelp) {

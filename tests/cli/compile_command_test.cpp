@@ -61,7 +61,8 @@ TEST(KivCompile, AScriptErrorIsPrintedAndNothingIsWritten) {
   auto r = RunKiv("compile " + script.Arg() + " -o " + out.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_EQ(r.err,
+            "kiv: compile: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
   EXPECT_FALSE(out.Exists());
   // An existing output file stays as it was.
   out.Write("old contents");
@@ -71,7 +72,7 @@ TEST(KivCompile, AScriptErrorIsPrintedAndNothingIsWritten) {
   // A script that cannot be opened: the stream's error, naming the file.
   r = RunKiv("compile /nonexistent/dir/none.kvs -o " + out.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("/nonexistent/dir/none.kvs"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "kiv: compile: /nonexistent/dir/none.kvs: No such file or directory\n");
   EXPECT_EQ(out.Read(), "old contents");
 }
 
@@ -85,25 +86,27 @@ TEST(KivCompile, ADamagedStoredHighlighterIsReportedOnOneLine) {
   auto r = RunKiv("check --parser " + cut.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, cut.Path() + ": Stream read error\n");
+  EXPECT_EQ(r.err, "kiv: check: " + cut.Path() + ": Stream read error\n");
 
   std::string badSignature = bytes;
   badSignature[6] = 'X';
   TempFile signature(".kvp", badSignature);
   r = RunKiv("check --parser " + signature.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Compressor decompression : input stream contains no valid header !\n");
+  EXPECT_EQ(r.err, "kiv: check: " + signature.Path() +
+                       ": Compressor decompression : input stream contains no valid header !\n");
 
   std::string badSize = bytes;
   badSize[2] = static_cast<char>(badSize[2] + 1);
   TempFile size(".kvp", badSize);
   r = RunKiv("check --parser " + size.Arg());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind(size.Path() + ": Invalid highlighter data: an image of ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("kiv: check: " + size.Path() + ": Invalid highlighter data: an image of ", 0), 0u)
+      << r.err;
 
   r = RunKiv("check --parser /nonexistent/dir/none.kvp");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("/nonexistent/dir/none.kvp"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "kiv: check: /nonexistent/dir/none.kvp: No such file or directory\n");
 }
 
 TEST(KivCompile, AStoredHighlighterTooOldToReadIsAnError) {
@@ -117,7 +120,7 @@ TEST(KivCompile, AStoredHighlighterTooOldToReadIsAnError) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            old.Path() +
+            "kiv: check: " + old.Path() +
                 ": DFM file saved by different version of TKivParser. Recompile script to update DFM file. "
                 "Expected version was 51 read version was 49\n");
 }
@@ -137,24 +140,41 @@ TEST(KivCompile, AStoredHighlighterIsWrittenAgainInTheCurrentVersion) {
 
 TEST(KivCompile, UsageErrors) {
   TempFile script(".kvs", kScript);
-  const std::string usage =
-      "usage: kiv compile (SCRIPT | --script S | --parser FILE | --lang NAME) -o FILE\n";
-  auto r = RunKiv("compile " + script.Arg());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv compile: an output file (-o FILE) is required\n" + usage);
-  r = RunKiv("compile --script " + script.Arg() + " --parser x.kvp -o y.kvp");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv compile: only one of --script, --parser and --lang may be given\n" + usage);
-  r = RunKiv("compile " + script.Arg() + " -o");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kiv compile: option -o needs a file name\n" + usage);
-  r = RunKiv("check --parser");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "kiv check: option --parser needs a file name\nusage: kiv check (SCRIPT | --script S | --parser "
-            "FILE | --lang NAME)\n");
-  r = RunKiv("check " + script.Arg() + " --parser x.kvp");
-  EXPECT_EQ(r.status, 2);
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"compile " + script.Arg(),
+       "kiv: compile: an output file (-o FILE) is required (see kiv compile --help)\n"},
+      {"compile --script " + script.Arg() + " --parser x.kvp -o y.kvp",
+       "kiv: compile: only one of --script, --parser and --lang may be given (see kiv compile --help)\n"},
+      {"compile " + script.Arg() + " -o",
+       "kiv: compile: option '-o' needs a value (FILE) (see kiv compile --help)\n"},
+      {"check --parser", "kiv: check: option '--parser' needs a value (FILE) (see kiv check --help)\n"},
+      {"check " + script.Arg() + " --parser x.kvp",
+       "kiv: check: unexpected argument '" + script.Path() + "' (see kiv check --help)\n"},
+      {"compile " + script.Arg() + " --frobnicate -o y.kvp",
+       "kiv: compile: unknown option '--frobnicate' (see kiv compile --help)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunKiv(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+}
+
+TEST(KivCompile, TheOutputMayNotBeTheScript) {
+  TempFile script(".kvs", kScript);
+  TempFile link(".kvs", "", false);
+  ASSERT_EQ(::symlink(script.Path().c_str(), link.Path().c_str()), 0);
+  for (const TempFile* target : {&script, &link}) {
+    const auto r = RunKiv("compile " + script.Arg() + " -o " + target->Arg());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kiv: compile: " + target->Path() + ": is the same file as the input '" + script.Path() +
+                         "'\n");
+    EXPECT_EQ(script.Read(), kScript);
+  }
 }
 
 TEST(KivCompile, IsListedInTheHelp) {

@@ -31,7 +31,7 @@ TEST(KivDetect, PrintsTheLanguageAndWhatChoseItForEachFile) {
                        plain + "\t-\tnone\n" + make + "\tmakefile\tname\n");
   const auto missing = RunKiv("detect " + (dir / "absent").string());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+  EXPECT_EQ(missing.err, "kiv: detect: " + (dir / "absent").string() + ": No such file or directory\n");
   EXPECT_EQ(RunKiv("detect").status, 2);
   std::filesystem::remove_all(dir);
 }

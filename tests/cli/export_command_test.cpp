@@ -22,9 +22,9 @@ std::string WithoutDate(const std::string& html) {
   return html.substr(0, at) + html.substr(html.find("\r\n", at) + 2);
 }
 
-TEST(KivExport, HtmlIsTheDefault) {
+TEST(KivExport, TheComponentsHtmlIsFormatHtml) {
   TempFile in(".txt", "a<b & c\n\tx\xe9");
-  const auto r = RunKiv("export " + in.Arg());
+  const auto r = RunKiv("export --format html " + in.Arg());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(WithoutDate(r.out),
@@ -64,15 +64,15 @@ TEST(KivExport, TextLfAndRtfForms) {
 
 TEST(KivExport, HighlighterColoursTheHtml) {
   TempFile plain(".txt", "[section]\nkey=value\n");
-  const auto none = RunKiv("export " + plain.Arg());
+  const auto none = RunKiv("export --format=html " + plain.Arg());
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out.find("<FONT COLOR="), std::string::npos);
-  const auto named = RunKiv("export " + plain.Arg() + " --lang ini");
+  const auto named = RunKiv("export --format html " + plain.Arg() + " --lang ini");
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_NE(named.out.find("<FONT COLOR="), std::string::npos);
   // The bundled language for the file's extension is the default.
   TempFile ini(".ini", "[section]\nkey=value\n");
-  const auto byExtension = RunKiv("export " + ini.Arg());
+  const auto byExtension = RunKiv("export --format html " + ini.Arg());
   EXPECT_EQ(byExtension.status, 0);
   EXPECT_EQ(WithoutDate(byExtension.out).substr(WithoutDate(byExtension.out).find("<BODY")),
             WithoutDate(named.out).substr(WithoutDate(named.out).find("<BODY")));
@@ -90,7 +90,7 @@ TEST(KivExport, OutputFileGetsTheResultAndStdoutNothing) {
 struct ErrorCase {
   std::string args;
   int status;
-  std::string err;  // the start of the one error line
+  std::string err;  // the whole of the one error line
 };
 
 TEST(KivExport, ErrorsPrintOneLineAndLeaveTheOutputAlone) {
@@ -98,20 +98,28 @@ TEST(KivExport, ErrorsPrintOneLineAndLeaveTheOutputAlone) {
   TempFile badScript(".kvs", "%%language\n\n  Anchor = (1 + 2\n");
   TempFile missing(".txt", "", false);
   TempFile out(".out", "untouched");
+  const std::string folder = P_tmpdir;
   const ErrorCase cases[] = {
-      {missing.Arg(), 1, "File '" + missing.Path() + "' cannot be opened for reading"},
-      {in.Arg() + " --format doc", 2, "kiv export: unknown format 'doc'"},
-      {in.Arg() + " --script " + badScript.Arg(), 1, "** ERROR near line 4, Column 1: Expression expected"},
-      {"", 2, "kiv export: no FILE given"},
-      {in.Arg() + " extra", 2, "kiv export: unexpected argument 'extra'"},
-      {in.Arg() + " --format", 2, "kiv export: --format needs a value"},
+      {missing.Arg(), 1, "kiv: export: " + missing.Path() + ": No such file or directory"},
+      {"'" + folder + "'", 1, "kiv: export: " + folder + ": Is a directory"},
+      {in.Arg() + " --format doc", 2, "kiv: export: unknown format 'doc' (see kiv export --help)"},
+      {in.Arg() + " --script " + badScript.Arg(), 1,
+       "kiv: export: " + badScript.Path() + ": ** ERROR near line 4, Column 1: Expression expected"},
+      {in.Arg() + " extra", 2, "kiv: export: several FILEs need -d OUTDIR (see kiv export --help)"},
+      {in.Arg() + " --format", 2,
+       "kiv: export: option '--format' needs a value (FORMAT) (see kiv export --help)"},
+      {in.Arg() + " --colour", 2, "kiv: export: unknown option '--colour' (see kiv export --help)"},
+      {in.Arg() + " --fragment --format rtf", 2,
+       "kiv: export: --fragment is for --format html5 (see kiv export --help)"},
+      {in.Arg() + " --colors 8 --format ansi", 2,
+       "kiv: export: unknown colour depth '8' (24bit, 256 or 16) (see kiv export --help)"},
+      {in.Arg() + " -j 2", 2, "kiv: export: -j is for a batch (-d OUTDIR) (see kiv export --help)"},
   };
   for (const ErrorCase& c : cases) {
     const auto r = RunKiv("export -o " + out.Arg() + " " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << "\n" << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err, c.err + "\n") << c.args;
     EXPECT_EQ(out.Read(), "untouched") << c.args;
   }
 }

@@ -36,7 +36,7 @@ TEST(KivLanguages, ListsEveryBundledLanguageWithItsExtensionsOneALine) {
 TEST(KivLanguages, TakesNoArguments) {
   const auto r = RunKiv("languages c");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "usage: kiv languages\n");
+  EXPECT_EQ(r.err, "kiv: languages: unexpected argument 'c' (see kiv languages --help)\n");
 }
 
 TEST(KivLanguages, CheckLoadsTheEmbeddedHighlighterOfEveryLanguage) {
@@ -55,21 +55,19 @@ TEST(KivLanguages, ALanguageNameIgnoresCase) {
 
 TEST(KivLanguages, AnUnknownLanguageIsAnError) {
   const auto r = RunKiv("check --lang cobol");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "unknown language 'cobol' (see kiv languages)\n");
+  EXPECT_EQ(r.err, "kiv: check: unknown language 'cobol' (see kiv languages)\n");
 }
 
 TEST(KivLanguages, LangNeedsANameAndExcludesTheOtherOptions) {
   auto r = RunKiv("check --lang");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "kiv check: option --lang needs a language name\n"
-            "usage: kiv check (SCRIPT | --script S | --parser FILE | --lang NAME)\n");
+  EXPECT_EQ(r.err, "kiv: check: option '--lang' needs a value (NAME) (see kiv check --help)\n");
   r = RunKiv("check --lang c --script x.kvs");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("kiv check: only one of --script, --parser and --lang may be given\n", 0), 0u)
-      << r.err;
+  EXPECT_EQ(r.err,
+            "kiv: check: only one of --script, --parser and --lang may be given (see kiv check --help)\n");
 }
 
 TEST(KivLanguages, CompileWritesTheEmbeddedHighlighterThatParserLoads) {

@@ -48,8 +48,8 @@ std::string Quote(const std::string& s) {
 }
 
 struct PlayCase {
-  fs::path actions;   // absolute
-  std::string name;   // relative to tests/play, without ".act"
+  fs::path actions;  // absolute
+  std::string name;  // relative to tests/play, without ".act"
 };
 
 std::vector<PlayCase> FindCases() {
@@ -101,8 +101,11 @@ std::string Check(const std::string& what, const fs::path& expectedPath, const s
   const std::string expected = ReadFile(expectedPath, &exists);
   if (exists && expected == actual) return std::string();
   WriteFile(actualPath, actual);
-  if (!exists) return what + ": no expected output " + expectedPath.string() + " (actual in " + actualPath.string() + ")\n";
-  const auto d = kivtest::RunShell("diff -u " + Quote(expectedPath.string()) + " " + Quote(actualPath.string()));
+  if (!exists)
+    return what + ": no expected output " + expectedPath.string() + " (actual in " + actualPath.string() +
+           ")\n";
+  const auto d =
+      kivtest::RunShell("diff -u " + Quote(expectedPath.string()) + " " + Quote(actualPath.string()));
   return what + " differs (actual in " + actualPath.string() + "):\n" + d.out.substr(0, 6000);
 }
 
@@ -134,9 +137,12 @@ TEST_P(PlayReference, MatchesTheExpectedOutput) {
   }
   const auto r = kivtest::RunKivIn(folder.string(), args);
   std::string failures;
-  if (r.status != h.status) failures += "exit status " + std::to_string(r.status) + ", expected " + std::to_string(h.status) + "\n" + r.err;
+  if (r.status != h.status)
+    failures +=
+        "exit status " + std::to_string(r.status) + ", expected " + std::to_string(h.status) + "\n" + r.err;
   failures += Check("standard output", base.string() + ".out", r.out, actualBase.string() + ".out");
-  if (h.status != 0) failures += Check("standard error", base.string() + ".err", r.err, actualBase.string() + ".err");
+  if (h.status != 0)
+    failures += Check("standard error", base.string() + ".err", r.err, actualBase.string() + ".err");
   for (const auto& [option, produced] : files)
     failures += Check("--" + option, base.string() + "." + option, ReadFile(produced),
                       actualBase.string() + "." + option);

@@ -121,7 +121,7 @@ TEST(KivPlay, ErrorsNameTheLineAndWriteNothing) {
     const auto r = RunKiv("play " + text.Arg() + " " + a.Arg() + " -o " + out.Arg());
     EXPECT_EQ(r.status, 1) << c.actions;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("kiv play: " + a.Path() + c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("kiv: play: " + a.Path() + c.err, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(out.Read(), "untouched");
   }
@@ -139,10 +139,13 @@ TEST(KivPlay, MissingFilesAndBadArguments) {
   };
   const Case cases[] = {
       {missing.Arg() + " " + actions.Arg(), 1,
-       "File '" + missing.Path() + "' cannot be opened for reading\n"},
-      {text.Arg() + " " + missing.Arg(), 1, "kiv play: cannot read actions file '" + missing.Path() + "'\n"},
-      {text.Arg(), 2, "kiv play: FILE and ACTIONS needed"},
-      {text.Arg() + " " + actions.Arg() + " more", 2, "kiv play: unexpected argument 'more'"},
+       "kiv: play: " + missing.Path() + ": No such file or directory\n"},
+      {text.Arg() + " " + missing.Arg(), 1, "kiv: play: " + missing.Path() + ": No such file or directory\n"},
+      {text.Arg(), 2, "kiv: play: FILE and ACTIONS needed (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " more", 2,
+       "kiv: play: unexpected argument 'more' (see kiv play --help)\n"},
+      {text.Arg() + " " + actions.Arg() + " --bogus", 2,
+       "kiv: play: unknown option '--bogus' (see kiv play --help)\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv("play " + c.args);

@@ -101,10 +101,10 @@ TEST_F(KivStylesTest, ApplyChangesWhatIsPrintedAndABadStringChangesNothing) {
   const auto bad = RunKiv("styles --lang c --apply 'Tovrin6:EFF#10#1,300,0,0;#END#'");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "Invalid data in style string\n");
+  EXPECT_EQ(bad.err, "kiv: styles: Invalid data in style string\n");
   const auto number = RunKiv("styles --lang c --apply 'Tovrin6:GWD#2#xx#END#' --save");
   EXPECT_EQ(number.status, 1);
-  EXPECT_EQ(number.err, "'xx' is not a valid integer value\n");
+  EXPECT_EQ(number.err, "kiv: styles: 'xx' is not a valid integer value\n");
   EXPECT_FALSE(fs::exists(RegistryFile()));
 }
 
@@ -125,7 +125,8 @@ TEST_F(KivStylesTest, SaveAndLoadGoThroughTheRegistryFile) {
   const auto other = RunKiv("styles --lang c --load");
   EXPECT_EQ(other.out, BundledStyles("c") + "\n");
   // Another key.
-  EXPECT_EQ(RunKiv("styles --lang python --load --key 'Software\\Elsewhere'").out, BundledStyles("python") + "\n");
+  EXPECT_EQ(RunKiv("styles --lang python --load --key 'Software\\Elsewhere'").out,
+            BundledStyles("python") + "\n");
 }
 
 TEST_F(KivStylesTest, ABadRegistryEntryIsReportedAndTheFileKept) {
@@ -139,7 +140,9 @@ TEST_F(KivStylesTest, ABadRegistryEntryIsReportedAndTheFileKept) {
   const std::string before((std::istreambuf_iterator<char>(in)), {});
   const auto r = RunKiv("styles --lang c --load --save");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Invalid data in registry entry \"Software\\Kiv\\Highlighters\\Highlighting - C\"\n");
+  EXPECT_EQ(
+      r.err,
+      "kiv: styles: Invalid data in registry entry \"Software\\Kiv\\Highlighters\\Highlighting - C\"\n");
   std::ifstream again(RegistryFile(), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
 }
@@ -149,8 +152,9 @@ TEST_F(KivStylesTest, ProcessesSavingAtOnceLoseNothing) {
   std::string script = "set -e; ";
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 8; ++i)
-      script += std::string("'") + KIV_CLI_PATH + "' styles --lang " + languages[i] + " --apply 'Tovrin6:GWD#2#" +
-                std::to_string(10 + i + round * 10) + "#END#' --save >/dev/null & ";
+      script += std::string("'") + KIV_CLI_PATH + "' styles --lang " + languages[i] +
+                " --apply 'Tovrin6:GWD#2#" + std::to_string(10 + i + round * 10) +
+                "#END#' --save >/dev/null & ";
     script += "wait; ";
   }
   ASSERT_EQ(std::system(("sh -c \"" + script + "\"").c_str()), 0);
@@ -186,7 +190,8 @@ TEST_F(KivStylesTest, AsThemeWritesAThemeFileThatOtherLanguagesTake) {
   for (const char* name : {"Comment", "String", "Keyword", "Number"}) {
     const int n = [&] {
       for (int i = 1; i <= 25; ++i)
-        if (cpp.Settings().GetEditableEntry(i).Name == name) return static_cast<int>(cpp.Settings().GetEditableEntry(i).StyleIndex);
+        if (cpp.Settings().GetEditableEntry(i).Name == name)
+          return static_cast<int>(cpp.Settings().GetEditableEntry(i).StyleIndex);
       return -1;
     }();
     ASSERT_GE(n, 0) << name;
@@ -202,12 +207,12 @@ TEST_F(KivStylesTest, UsageErrors) {
   EXPECT_EQ(RunKiv("styles --lang c --apply").status, 2);
   EXPECT_EQ(RunKiv("styles --lang c extra").status, 2);
   EXPECT_EQ(RunKiv("styles --lang c --theme").err,
-            "kiv styles: option --theme needs a theme name or file (usage: kiv styles (--lang NAME | --script S | "
-            "--parser FILE) [--theme T] [--load] [--apply STRING] [--save] [--key KEY] [--as-theme])\n");
-  EXPECT_NE(RunKiv("styles --lang c --theme nord --theme nord").err.find("only one --theme"), std::string::npos);
+            "kiv: styles: option '--theme' needs a value (THEME) (see kiv styles --help)\n");
+  EXPECT_EQ(RunKiv("styles --lang c --theme nord --theme nord").err,
+            "kiv: styles: option '--theme' given twice (see kiv styles --help)\n");
   const auto unknown = RunKiv("styles --lang c --theme no-such");
-  EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "unknown theme 'no-such' (see kiv themes)\n");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "kiv: styles: unknown theme 'no-such' (see kiv themes)\n");
 }
 
 // ---- kiv themes
@@ -238,7 +243,8 @@ TEST_F(KivStylesTest, ThemesListsTheUsersOwn) {
   EXPECT_NE(r.out.find("nord             Nord  (replaced by your own)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("mine             My own  (" + mine + ")\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("nord             My Nord  (" + nord + ")\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("broken           (unusable: " + bad + ": Invalid data in style string)\n"), std::string::npos)
+  EXPECT_NE(r.out.find("broken           (unusable: " + bad + ": Invalid data in style string)\n"),
+            std::string::npos)
       << r.out;
   // The user's nord is the one --theme nord takes.
   EXPECT_NE(RunKiv("styles --lang c --theme nord").out.find("GCL#1#0"), std::string::npos);
@@ -250,7 +256,7 @@ TEST_F(KivStylesTest, ThemesShowPrintsTheThemeFile) {
   const auto r = RunKiv("themes --show nord");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, file);
-  EXPECT_EQ(RunKiv("themes --show nope").err, "unknown theme 'nope' (see kiv themes)\n");
+  EXPECT_EQ(RunKiv("themes --show nope").err, "kiv: themes: unknown theme 'nope' (see kiv themes)\n");
   EXPECT_EQ(RunKiv("themes --show").status, 2);
   EXPECT_EQ(RunKiv("themes extra").status, 2);
 }
@@ -259,23 +265,30 @@ TEST_F(KivStylesTest, ThemesShowPrintsTheThemeFile) {
 
 TEST_F(KivStylesTest, ExportTakesTheTheme) {
   TempFile in(".c", "int x; /* c */\n");
-  const auto r = RunKiv("export " + in.Arg() + " --theme solarized-dark");
+  const auto r = RunKiv("export --format html " + in.Arg() + " --theme solarized-dark");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<BODY TEXT=\"#839496\" BGCOLOR=\"#002b36\">"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("<FONT COLOR=\"#586e75\"><I>/* c */"), std::string::npos) << r.out;
+  // The HTML5 page and the terminal take it too.
+  const auto page = RunKiv("export " + in.Arg() + " --theme=solarized-dark");
+  EXPECT_NE(page.out.find(".kiv { color: #839496; background-color: #002b36;"), std::string::npos)
+      << page.out;
+  EXPECT_NE(RunKiv("cat --color always --colors 24bit " + in.Arg() + " --theme solarized-dark")
+                .out.find("\x1b[3;38;2;88;110;117m/* c */"),
+            std::string::npos);
   // Plain text takes the theme's default style.
   TempFile plain(".unknown-kind", "text\n");
-  const auto p = RunKiv("export " + plain.Arg() + " --theme high-contrast");
+  const auto p = RunKiv("export --format html " + plain.Arg() + " --theme high-contrast");
   EXPECT_EQ(p.status, 0) << p.err;
   EXPECT_NE(p.out.find("<BODY TEXT=\"#ffffff\" BGCOLOR=\"#000000\">"), std::string::npos) << p.out;
   // A theme file given by path.
   const std::string file = WriteTheme("red", "Tovrin6:EFF#16#1,0,255,65280,;#END#\n");
-  const auto f = RunKiv("export " + plain.Arg() + " --theme '" + file + "'");
+  const auto f = RunKiv("export --format html " + plain.Arg() + " --theme '" + file + "'");
   EXPECT_NE(f.out.find("<BODY TEXT=\"#ff0000\" BGCOLOR=\"#00ff00\">"), std::string::npos) << f.out;
   // A bad theme stops the command before it writes.
   TempFile out(".html", "old", true);
   const auto bad = RunKiv("export " + in.Arg() + " -o " + out.Arg() + " --theme nope");
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(out.Read(), "old");
 }
 

@@ -143,7 +143,7 @@ TEST(KivTokens, AMissingFileIsAnError) {
   const auto r = RunKiv("tokens '" + missing + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "File '" + missing + "' cannot be opened for reading\n");
+  EXPECT_EQ(r.err, "kiv: tokens: " + missing + ": No such file or directory\n");
 }
 
 TEST(KivTokens, ABadScriptIsReportedAsTheCompilerRaisedIt) {
@@ -152,36 +152,47 @@ TEST(KivTokens, ABadScriptIsReportedAsTheCompilerRaisedIt) {
   const auto r = RunKiv("tokens " + text.Arg() + " --script " + script.Arg());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "** ERROR near line 4, Column 1: Expression expected\n");
+  EXPECT_EQ(r.err,
+            "kiv: tokens: " + script.Path() + ": ** ERROR near line 4, Column 1: Expression expected\n");
 }
 
 TEST(KivTokens, AnUnknownLanguageIsAnError) {
   TempFile text(".c", "x\n");
   const auto r = RunKiv("tokens --lang cobol " + text.Arg());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "unknown language 'cobol' (see kiv languages)\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kiv: tokens: unknown language 'cobol' (see kiv languages)\n");
 }
 
-TEST(KivTokens, ArgumentErrorsPrintTheUsage) {
-  const std::string usage = "usage: kiv tokens FILE [--names] [--script S | --parser FILE | --lang NAME]\n";
+TEST(KivTokens, ArgumentErrorsNameTheProblem) {
   struct Case {
     const char* args;
     const char* problem;
   };
   const Case cases[] = {
-      {"tokens", ""},
-      {"tokens a.c b.c", "kiv tokens: only one file may be given\n"},
-      {"tokens --colour a.c", "kiv tokens: unknown option --colour\n"},
-      {"tokens a.c --lang", "kiv tokens: option --lang needs a language name\n"},
-      {"tokens a.c --lang c --script x.kvs",
-       "kiv tokens: only one of --script, --parser and --lang may be given\n"},
+      {"tokens a.c b.c", "only one file may be given"},
+      {"tokens --colour a.c", "unknown option '--colour'"},
+      {"tokens -x a.c", "unknown option '-x'"},
+      {"tokens a.c --lang", "option '--lang' needs a value (NAME)"},
+      {"tokens a.c --names=yes", "option '--names' takes no value"},
+      {"tokens a.c --lang c --script x.kvs", "only one of --script, --parser and --lang may be given"},
   };
   for (const Case& c : cases) {
     const auto r = RunKiv(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, std::string(c.problem) + usage) << c.args;
+    EXPECT_EQ(r.err, std::string("kiv: tokens: ") + c.problem + " (see kiv tokens --help)\n") << c.args;
   }
+}
+
+TEST(KivTokens, NamesKeepTheirFormAndStandardInputIsRead) {
+  // The same runs from a file and from standard input with --lang.
+  TempFile f(".c", "int x; /* c */\n");
+  const auto fromFile = RunKiv("tokens --names " + f.Arg());
+  const auto fromStdin = RunKiv("tokens --names --lang=c < " + f.Arg());
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+  EXPECT_EQ(fromFile.out.substr(0, fromFile.out.find('\n')), "0\t3\tType");
 }
 
 }  // namespace
