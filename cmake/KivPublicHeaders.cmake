@@ -11,6 +11,9 @@ set(KIV_PRIVATE_HEADERS
   editor/styled_runs.hpp
   editor/utf8_text.hpp
   render/kiv_painter.hpp
+  render/discard_canvas.hpp
+  render/kiv_print_layout.hpp
+  render/print_wrap.hpp
   editor/token_resumer.hpp
   language/re_parser.hpp
   language/re_visited.hpp

@@ -8,6 +8,7 @@
 
 #include "editor/kiv_caret_control.hpp"
 #include "language/custom_kiv_parser.hpp"
+#include "language/kiv_parser.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/messages.hpp"
@@ -36,6 +37,8 @@ TCustomKiv::TCustomKiv(const TPlatformServices& services)
   font_.PixelsPerInch = Host().PixelsPerInch();
   RecomputeMetrics();
   RecomputeVisibleArea();
+  printRect_ = DefaultPrintRect();
+  CreateWindowParts();  // custom_kiv_window.cpp
 }
 
 TCustomKiv::~TCustomKiv() {
@@ -215,7 +218,9 @@ void TCustomKiv::ModifyProperties() {
   parser->DetachEditor(this);
   bool confirmed = false;
   try {
-    confirmed = parser->ModifyProperties();
+    // The dialog shows the pages this editor offers.
+    auto* compiled = dynamic_cast<TKivParser*>(parser);
+    confirmed = compiled != nullptr ? compiled->ModifySelectedProperties(VisiblePropEdPages) : parser->ModifyProperties();
   } catch (...) {
     parser->AttachEditor(this);
     settings.Release(*this);
@@ -510,8 +515,6 @@ std::string TCustomKiv::Version() { return "Kiv editor 1.0"; }
 
 // ---- Hooks of later concerns: the frame's own versions ------------------------------------------
 
-void TCustomKiv::RecreateWnd() {}
-
-void TCustomKiv::AcceptDroppedFiles(bool) {}
+// RecreateWnd and AcceptDroppedFiles: custom_kiv_window.cpp.
 
 }  // namespace kiv

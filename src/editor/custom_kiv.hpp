@@ -18,6 +18,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class TMacroKeywords;
 struct TRenderData;
 struct TLineDrawData;
 class TKivPainter;
+// ---- Clipboard, drag and drop (render/custom_kiv_clipboard.cpp, render/custom_kiv_dragdrop.cpp) ----
+class TKivDropTarget;
+class TKivDataObject;
 
 // What happens to a component an editor refers to.
 enum TOperation : std::uint8_t { opInsert, opRemove };
@@ -72,6 +76,15 @@ using TBookmarkEvent = std::function<void(TCustomKiv& sender, std::int32_t index
 using TKeyboardActionEvent = std::function<void(TCustomKiv& sender, ActionCode& actionCode)>;
 using TCustomBookmarkFreeEvent = std::function<void(TCustomKiv& sender, const std::string& bmName)>;
 using TFileDropEvent = std::function<void(TCustomKiv& sender, TStrings& fileList, TPoint atPoint)>;
+// Raised by a paste and by a drop with the kinds of data offered; the handler may change them:
+// remove kinds, or add stIgnore, stExtractHTML or stFullHTML, or remove stAsText (a drop of files
+// then only reaches OnFilesDropped).
+using TDataDropEvent = std::function<void(TCustomKiv& sender, TSourceTypes& sourceTypes)>;
+// ---- The wheel (custom_kiv_edit_messages.cpp) ----
+// Raised for each notch of the wheel with the keys held and the mouse in client coordinates; a
+// handler that sets `handled` takes the notch, which then does not scroll.
+using TMouseWheelUpDownEvent =
+    std::function<void(TCustomKiv& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TGutterClick = std::function<void(TCustomKiv& sender, std::int32_t lineNo)>;
 using THyperEvent =
     std::function<void(TCustomKiv& sender, const std::string& hyperData, std::int32_t hyperType)>;
@@ -135,7 +148,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // ---- Component model ------------------------------------------------------------------------
   // Design mode, set by a design-time host before it sets properties.
   bool Designing() const { return designing_; }
-  void SetDesigning(bool designing) { designing_ = designing; }
+  // Entering design mode revokes the window's drop target; leaving it registers it again.
+  void SetDesigning(bool designing);
   // Set by a host that reads the editor's properties from a stored form; Loaded ends it.
   bool Loading() const { return loading_; }
   void BeginLoading() { loading_ = true; }
@@ -171,6 +185,11 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void ShowChangesInUI(bool refreshFonts, bool rescan);
   // Opens the options dialog of the active highlighter.
   void ModifyProperties();
+  // ---- Options dialog (src/dialogs/options_dialog.cpp) ----
+  // Cleared in the options dialog's preview: a change of this editor's font (its FontChanged and
+  // font-change message) is not copied into the settings object, which the dialog writes itself.
+  bool CopyFontToSettings = true;
+  // ---- end of options dialog ----
 
   // ---- Change notification --------------------------------------------------------------------
   // Fires one OnChange with the collected reasons, unless updates are locked, redraw is off or the
@@ -282,7 +301,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CommandHandled() const { return commandHandled_; }
   // Shift was down at the last key-down.
   bool ShiftHeld() const { return shiftHeld_; }
-  // Prints the selection: the printing entry point (it does nothing until printing is built).
+  // Prints the text lines of the selection (printing: render/custom_kiv_print.cpp).
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
@@ -466,6 +485,73 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   CharIndex PrevCharIndex(CharIndex index);
   // The start of the character that holds `index`.
   CharIndex CharStartIndex(CharIndex index);
+
+  // ---- Clipboard (render/custom_kiv_clipboard.cpp) ----------------------------------------------
+  // Through the host's clipboard; without one they do nothing. A copy empties the clipboard, then
+  // puts each format of ClipCopyFormats in an open and close of its own: CF_TEXT (CR LF line ends
+  // and a NUL) and "Rich Text Format". A cut copies and deletes as one undo step. A paste reads
+  // CF_TEXT, or "HTML Format" when there is no text or OnDataDrop leaves only stHTML, and inserts
+  // it as one undo step. Cut and paste do nothing while ReadOnly; a cut or copy of an empty
+  // selection leaves the clipboard as it was.
+  void DoCutSelection();
+  void DoCopySelection();
+  void DoPasteSelection();
+  // Send WM_CUT, WM_COPY and WM_PASTE, whose handlers also bring the caret into view, notify and
+  // repaint.
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  // The numbers of "Rich Text Format" and "HTML Format" on this editor's clipboard (0 without one).
+  TClipFormat RtfClipFormat() const { return cfRTF_; }
+  TClipFormat HtmlClipFormat() const { return cfHTML_; }
+  TDataDropEvent OnDataDrop;
+
+  // ---- The wheel (custom_kiv_edit_messages.cpp) -------------------------------------------------
+  // Asked by DoMouseWheelDown / DoMouseWheelUp before they scroll.
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+
+  // ---- Window creation (custom_kiv_window.cpp) -------------------------------------------------
+  // The window is made with a frame (none, or with BorderStyle single a plain line, or a sunken
+  // edge while Ctl3D is on), the scroll bars of ScrollBars, the flat bars when FlatScrollBars is on
+  // and the host has them, and, except at design time, the drop target registered and the shell's
+  // file drops taken while kivoProcessDroppedFiles is set. RecreateWnd makes it again so.
+  bool GetCtl3D() const { return ctl3D_; }
+  void SetCtl3D(bool value);
+  // What the window was last made with.
+  TWindowFrame WindowFrame() const;
+
+  // ---- Drag and drop (render/custom_kiv_dragdrop.cpp, render/kiv_drop_target.*, ----------------
+  //      render/kiv_drag_source.*)
+  // The editor is a drop target for text, HTML and file lists, a drag source for its selection
+  // (StartOleDrag; the mouse starts it with kivoOLEDragSource), and takes the shell's file drops
+  // (WM_DROPFILES) while kivoProcessDroppedFiles is set. A drop is described by TSourceTypes that
+  // OnDataDrop may change; a drop of text inserts it at DropIndex, moving or copying, as one undo
+  // step; file names go to OnFilesDropped.
+  //
+  // The drop target's handler: `text` as the drop delivered it, `kinds` the chosen kind with the
+  // control kinds, `source` the dragged data. `result` is the effect the drop had: none when no
+  // text went in (nothing, ReadOnly, or a drop onto the editor's own selection), copy when only
+  // OnFilesDropped took the names, else `effect`.
+  virtual void OnTextDropped(std::string text, TDropEffect effect, TSourceTypes kinds, TDropEffect& result,
+                             TDataObject* source);
+  // Shows where a drop at the screen point would go (DropPoint, DropIndex, the drag caret) and
+  // scrolls when the point is near an edge.
+  void OLE_SHOWPOS(std::int32_t x, std::int32_t y);
+  // Runs a drag of the selection through the host's drag service (copy only while ReadOnly, else
+  // move or copy) and answers the effect; a move elsewhere deletes the selection, a drop inside
+  // the editor selects the text where it went. Nothing (none) without a service or a selection.
+  TDropEffect StartOleDrag();
+  // Where the current drag is over the editor, in client coordinates.
+  TPoint DropPoint() const { return dropPoint_; }
+  // The data of the last drag this editor started (null before the first); a drop of it onto
+  // the editor is a move or copy within it.
+  TKivDataObject* OwnDataObject() const { return ownDataObject_.get(); }
+  // The editor's drop target (registered with the drag service when the window is made).
+  TKivDropTarget& DropTarget() const { return *dropTarget_; }
+  // Raises OnFilesDropped with the shell's dropped files (WM_DROPFILES); the point is (-1, -1)
+  // when the drop lay outside the client area.
+  void FilesDropped(const std::vector<std::string>& files, TPoint atPoint);
 
   // ---- Search and replace (custom_kiv_search.cpp) -----------------------------------------------
   // Search flags: KM_FINDTEXT's first parameter and SearchFlags.
@@ -702,6 +788,28 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Set while a printer or page render runs (printing).
   bool Printing() const { return printing_; }
   TLineDrawEvent OnDrawLine;
+
+  // ---- Printing (render/custom_kiv_print.cpp, render/kiv_print_layout.*) ----------------------
+  // The part of the page that printing uses: at construction the printer's page, or 2550 x 3300
+  // (a letter page at 300 dpi) without a printer.
+  void SetPrintRect(const TRect& rect) { printRect_ = rect; }
+  const TRect& GetPrintRect() const { return printRect_; }
+  // Print jobs of their own, titled DocumentTitle: the whole text; the text lines first..last
+  // (from 1). PrintSelection (with the commands above) prints the text lines that hold the
+  // selection (the caret's line when it is empty).
+  void Print();
+  void PrintLines(std::int32_t first, std::int32_t last);
+  // The same into the job the application has open, from `y` on its current page (a negative y
+  // starts a new page first); `y` becomes the position below the last printed row. The
+  // selection's variant does nothing when the selection is empty.
+  void PrintInline(std::int32_t& y);
+  void PrintSelectionInLine(std::int32_t& y);
+  // Draws page `page` (from 1) of the printed layout into `rect` of `canvas` (a print preview);
+  // true when the text continues after that page.
+  bool RenderPage(TCanvas& canvas, const TRect& rect, std::int32_t page);
+  // The header's date item; a null source writes the local date and time now in their short
+  // forms, joined by " - ".
+  std::function<std::string()> PrintDateText;
 
   // ---- Scrolling and caret visibility (render/custom_kiv_scroll.cpp) --------------------------
   // Scrolls so that the caret at `index` is visible.
@@ -961,9 +1069,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // ---- Mouse hooks (custom_kiv_mouse.cpp) ----
   // A press inside the selection was followed by a move while kivoOLEDragSource is set: runs a
   // drag of the selection (copy only while ReadOnly, else move or copy; Dragging is set while it
-  // runs) and answers true. The frame's version runs none and answers false, and the press then
-  // selects text from where it went down, as it does without the option (drag and drop fills
-  // this in).
+  // runs) and answers true. Without a drag service it runs none and answers false, and the press
+  // then selects text from where it went down, as it does without the option
+  // (render/custom_kiv_dragdrop.cpp: StartOleDrag).
   virtual bool DoStartDrag();
   void SetDragging(bool value) { dragging_ = value; }
 
@@ -1338,12 +1446,66 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool hBarWasVisible_ = false;
   bool vBarWasVisible_ = false;
   bool autoScrolling_ = false;
+  // ---- Printing state (render/custom_kiv_print.cpp) -------------------------------------------
+  friend class TKivPrintLayout;
+  // A page render in progress: its canvas and the page's size (this control's own, so that a
+  // render changes no other control's metrics).
+  struct TPageRender {
+    TCanvas* Canvas = nullptr;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+  };
+  TPageRender pageRender_;
+  TRect printRect_;
+  TRect DefaultPrintRect() const;
+  // A print call: a job of its own (`job`) or into the open one from *y; text lines first..last
+  // with `lineRange`.
+  void PrintText(bool job, bool lineRange, std::int32_t first, std::int32_t last, std::int32_t* y);
+  // The text lines (from 1) that hold the selection, as a print range.
+  void SelectionLines(std::int32_t& first, std::int32_t& last);
+  // Metrics and style fonts for an output target of the given size whose text starts at `textStart`.
+  void OutputMetrics(std::int32_t width, std::int32_t height, std::int32_t textStart);
+  // After every print or render: screen metrics and fonts again, every line repainted; the first
+  // error of these steps is kept in `failure` unless it holds one already.
+  void RestoreScreenOutput(std::exception_ptr& failure);
   // The text line number cache of FirstTextLineNumber.
   const TLine* numberedTop_ = nullptr;
   LineNumber numberedTopNo_ = -1;
   CharIndex numberedTopIndex_ = -1;
   std::int32_t numberedTopTextLine_ = 0;
 
+  // ---- Clipboard, edit-control messages, window creation, drag and drop -----------------------
+  // (render/custom_kiv_clipboard.cpp, custom_kiv_edit_messages.cpp, custom_kiv_window.cpp,
+  // render/custom_kiv_dragdrop.cpp)
+  void WmClipboard(TMessage& m);
+  // True when the application's handler took a notch of the wheel.
+  bool WheelTaken(const TMouseWheelUpDownEvent& handler);
+  void EditControlMessage(TMessage& m);
+  void WmDropFiles(TMessage& m);
+  // Makes the window's parts: frame, bars, flat bars, drop target; the clipboard formats once.
+  void CreateWindowParts();
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+  // A paste's text: what the clipboard holds in the kind chosen; false when nothing is pasted.
+  bool ClipboardText(TSourceTypes& kinds, std::string& text);
+  bool IsOwnData(const TDataObject* source) const;
+  // Ends a drop of the editor's own data: closes the lines update and the transaction it opened.
+  void CloseOwnDrop();
+  // The drag is no longer over the editor: Dragging off, the caret back at the selection.
+  void EndDropState();
+  friend class TKivDropTarget;
+  TClipFormat cfRTF_ = 0;
+  TClipFormat cfHTML_ = 0;
+  bool ctl3D_ = true;
+  bool windowMade_ = false;
+  std::unique_ptr<TKivDropTarget, void (*)(TKivDropTarget*)> dropTarget_{nullptr, nullptr};
+  std::unique_ptr<TKivDataObject, void (*)(TKivDataObject*)> ownDataObject_{nullptr, nullptr};
+  TPoint dropPoint_{-1, -1};
+  // A drag this editor started is running; what a drop of it here left open and inserted.
+  bool ownDragRunning_ = false;
+  bool ownDropOpen_ = false;
+  bool ownDropInserted_ = false;
+  TChRange ownDropRange_;
   // ---- Mouse and selection state (custom_kiv_mouse.cpp) ---------------------------------------
   // What a mouse selection keeps whole while it is extended: a double click's word, a triple
   // click's or a margin click's line.

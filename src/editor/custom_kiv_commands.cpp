@@ -163,8 +163,6 @@ void TCustomKiv::ExecuteCommand(ActionCode code, std::int32_t, bool extend) {
   }
 }
 
-void TCustomKiv::PrintSelection() {}
-
 void TCustomKiv::CmdLeft(bool extend) {
   CharIndex caret = selection_.End;
   if (CanProcessCaretAfterEOL()) {

@@ -98,7 +98,33 @@ void TCustomKiv::WndProc(TMessage& m) {
     case WM_UNDO:
       DoUndo();
       Repaint();
+      m.Result = 1;
       break;
+    // ---- Edit-control messages, clipboard, drag and drop (custom_kiv_edit_messages.cpp, ----
+    //      render/custom_kiv_clipboard.cpp, render/custom_kiv_dragdrop.cpp)
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case EM_REPLACESEL:
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_GETLINE:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+    case EM_CANUNDO:
+    case EM_UNDO:
+    case EM_EMPTYUNDOBUFFER:
+    case EM_SCROLLCARET:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS: EditControlMessage(m); break;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case EM_CANPASTE: WmClipboard(m); break;
+    case WM_DROPFILES: WmDropFiles(m); break;
     case CM_FONTCHANGED: CmFontChanged(m); break;
     case CM_ENABLEDCHANGED: CmEnabledChanged(m); break;
     // ---- Painting and scrolling (render/) ----
@@ -422,10 +448,12 @@ void TCustomKiv::WmGetDlgCode(TMessage& m) {
 
 void TCustomKiv::CmFontChanged(TMessage&) {
   if (handlingFontChange_) return;
-  TKiv_Settings& s = CurrentSettings();
-  s.FontName = font_.Name;
-  s.FontSize = font_.Size;
-  s.FontCharSet = font_.CharSet;
+  if (CopyFontToSettings) {
+    TKiv_Settings& s = CurrentSettings();
+    s.FontName = font_.Name;
+    s.FontSize = font_.Size;
+    s.FontCharSet = font_.CharSet;
+  }
   RecomputeMetrics();
   MarkLinesChanged(store_->Buffer);
   ShowChangesInUI(true, false);

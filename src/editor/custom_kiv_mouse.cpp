@@ -494,7 +494,7 @@ void TCustomKiv::EndMouseOperations() {
   if (Host().HasCapture()) Host().ReleaseCapture();
 }
 
-bool TCustomKiv::DoStartDrag() { return false; }
+// DoStartDrag: render/custom_kiv_dragdrop.cpp.
 
 // ---- Cursor and hover -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "language/custom_kiv_parser.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "editor/custom_kiv.hpp"
 #include "platform/exceptions.hpp"
@@ -22,9 +23,12 @@ void Remove(std::vector<TCustomKiv*>& list, const TCustomKiv* editor) {
 }  // namespace
 
 TCustomKivParser::TCustomKivParser(std::string name)
-    : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()) {}
+    : name_(std::move(name)), settings_(std::make_unique<TKiv_Settings>()), activeSettings_(settings_.get()) {}
 
-TCustomKivParser::~TCustomKivParser() { ReleaseEditors(); }
+TCustomKivParser::~TCustomKivParser() {
+  if (SettingsLent()) EndSettingsLoan();
+  ReleaseEditors();
+}
 
 void TCustomKivParser::ReleaseEditors() {
   // Each notification clears one slot of the editor, which detaches it and moves it off our
@@ -51,14 +55,29 @@ bool TCustomKivParser::IsAttached(const TCustomKiv* editor) const { return Conta
 void TCustomKivParser::AttachEditor(TCustomKiv* editor) {
   if (editor == nullptr || IsAttached(editor)) return;
   editors_.push_back(editor);
-  settings_->AddRef(*editor);
+  activeSettings_->AddRef(*editor);
   FreeNotification(editor);
 }
 
 void TCustomKivParser::DetachEditor(TCustomKiv* editor) {
   if (!IsAttached(editor)) return;
   Remove(editors_, editor);
-  settings_->Release(*editor);
+  activeSettings_->Release(*editor);
+}
+
+void TCustomKivParser::BeginSettingsLoan(TKiv_Settings& working) {
+  if (SettingsLent()) throw std::logic_error("The settings of \"" + name_ + "\" are lent already");
+  lentEditors_ = std::move(editors_);
+  editors_.clear();
+  activeSettings_ = &working;
+}
+
+void TCustomKivParser::EndSettingsLoan() {
+  if (!SettingsLent()) return;
+  for (TCustomKiv* editor : std::vector<TCustomKiv*>(editors_)) DetachEditor(editor);
+  editors_ = std::move(lentEditors_);
+  lentEditors_.clear();
+  activeSettings_ = settings_.get();
 }
 
 TRegistryStore* TCustomKivParser::EditorsRegistryStore() const {

@@ -48,8 +48,8 @@ class TCustomKivParser {
 
   // The settings object every attached editor uses while this highlighter is active. Owned here;
   // editors register with it (AddRef) and leave it (Release).
-  TKiv_Settings& Settings() { return *settings_; }
-  const TKiv_Settings& Settings() const { return *settings_; }
+  TKiv_Settings& Settings() { return *activeSettings_; }
+  const TKiv_Settings& Settings() const { return *activeSettings_; }
 
   // Appends the editor to Editors and registers it with the settings object; nothing when it is
   // already attached. DetachEditor undoes both; nothing when the editor is not attached.
@@ -81,6 +81,20 @@ class TCustomKivParser {
   // attached editors are updated.
   virtual void Loaded();
 
+  // ---- The options dialog's loan (src/dialogs/options_dialog.cpp) ----
+  // While the options dialog runs, the highlighter answers Settings() with the dialog's working
+  // copy and keeps a new, empty list of attached editors (the dialog's own attach to it), so that
+  // the application's editors are neither updated from the copy nor registered with it; they go
+  // on drawing with the own settings, which the loan leaves alone. EndSettingsLoan gives both
+  // back, first detaching the editors still attached to the copy. A loan during a loan raises
+  // std::logic_error.
+  void BeginSettingsLoan(TKiv_Settings& working);
+  void EndSettingsLoan();
+  bool SettingsLent() const { return activeSettings_ != settings_.get(); }
+  // The highlighter's own settings object, also while it is lent.
+  TKiv_Settings& OwnSettings() { return *settings_; }
+  // ---- end of the options dialog's loan ----
+
  protected:
   // Tells every editor holding this highlighter to let go of it. The destructor calls it; a
   // descendant whose editors must not see it half destroyed calls it first in its own destructor.
@@ -89,7 +103,9 @@ class TCustomKivParser {
  private:
   std::string name_;
   std::unique_ptr<TKiv_Settings> settings_;
+  TKiv_Settings* activeSettings_ = nullptr;  // settings_, or the working copy during a loan
   std::vector<TCustomKiv*> editors_;
+  std::vector<TCustomKiv*> lentEditors_;  // the own editor list during a loan
   std::vector<TCustomKiv*> freeNotifies_;
   bool editorsUpdated_ = false;
   bool reading_ = false;

@@ -45,6 +45,18 @@ class TDropTarget {
   virtual TDropEffect Drop(TDataObject& data, TDragKeyState keys, TPoint point) = 0;
 };
 
+// ---- The drag source ----
+// What the side that started a drag answers while its drag loop runs.
+enum class TDragAction : std::uint8_t { daContinue, daDrop, daCancel };
+class TDropSource {
+ public:
+  virtual ~TDropSource() = default;
+  // Asked whenever the keys or buttons change: go on, drop where the mouse is, or cancel.
+  virtual TDragAction QueryContinueDrag(bool escapePressed, TDragKeyState keys) = 0;
+  // True: the loop shows its default cursors for the effect the target answered.
+  virtual bool GiveFeedback(TDropEffect effect) = 0;
+};
+
 class TDragDropService {
  public:
   virtual ~TDragDropService() = default;
@@ -58,6 +70,12 @@ class TDragDropService {
   virtual TPoint DropPoint() const = 0;
   // Runs a drag of `data` from this window until the user drops or cancels; returns the effect.
   virtual TDropEffect DoDragDrop(TDataObject& data, TDropEffect allowed) = 0;
+  // The same with `source` answering when the drag drops or is cancelled. A loop that decides
+  // that itself (the desktop's, from the mouse and Escape) may leave the source unasked.
+  virtual TDropEffect DoDragDrop(TDataObject& data, TDropEffect allowed, TDropSource& source) {
+    (void)source;
+    return DoDragDrop(data, allowed);
+  }
 };
 
 }  // namespace kiv

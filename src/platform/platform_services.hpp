@@ -8,6 +8,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/drag_drop.hpp"
 #include "platform/font_factory.hpp"
+#include "platform/forms.hpp"
 #include "platform/printer.hpp"
 #include "platform/registry_store.hpp"
 #include "platform/window_host.hpp"
@@ -22,6 +23,8 @@ struct TPlatformServices {
   TDialogs* Dialogs = nullptr;
   TPrinter* Printer = nullptr;
   TDragDropService* DragDrop = nullptr;
+  // ---- Forms (forms.hpp): the options, key assignment and script dialogs are built on it ----
+  TFormService* Forms = nullptr;
 };
 
 }  // namespace kiv

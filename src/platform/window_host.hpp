@@ -65,6 +65,10 @@ struct TScrollInfo {
 // Looks of the optional flat scroll bars, with the mode numbers the flat service takes.
 enum class TFlatScrollStyle : std::uint8_t { fssEncarta = 1, fssFLAT = 2, fssREGULAR = 0 };
 
+// ---- The window's frame (window creation) ----
+// The border a window is made with: none, a plain line, or a sunken edge (the 3D look).
+enum class TWindowFrame : std::uint8_t { wfNone, wfSingle, wfSunken };
+
 class TWindowHost {
  public:
   virtual ~TWindowHost() = default;
@@ -125,6 +129,11 @@ class TWindowHost {
   virtual void Beep() = 0;
   // Tells the form designer that the form changed (design time only; a no-op elsewhere).
   virtual void DesignerModified() = 0;
+
+  // ---- The window's frame (window creation) ----
+  // The border the window is drawn with, outside its client area; it never has a caption. Sent
+  // when the window is made and again when it is made anew. A host that draws no frame ignores it.
+  virtual void SetWindowFrame(TWindowFrame frame) { (void)frame; }
 
   // ---- Pop-up list boxes (the code templates' list) ----
   // A new, hidden list box over the window whose handlers are `client`'s; the caller owns it and

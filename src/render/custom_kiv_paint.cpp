@@ -137,10 +137,12 @@ std::int32_t TCustomKiv::FirstTextLineNumber() {
 // ---- Metrics ------------------------------------------------------------------------------------
 
 void TCustomKiv::FontChanged() {
-  TKiv_Settings& s = CurrentSettings();
-  s.FontName = font_.Name;
-  s.FontSize = font_.Size;
-  s.FontCharSet = font_.CharSet;
+  if (CopyFontToSettings) {
+    TKiv_Settings& s = CurrentSettings();
+    s.FontName = font_.Name;
+    s.FontSize = font_.Size;
+    s.FontCharSet = font_.CharSet;
+  }
   RecomputeMetrics();
   cellAdvances_.clear();
   if (fixedPitch_) cellAdvances_.assign(kNarrowCells + 1, wideCellWidth_);
@@ -184,7 +186,8 @@ void TCustomKiv::DrawFocusLine(TCanvas& dc) {
 }
 
 void TCustomKiv::DoSpellHighlight(TCanvas& dc, const TRect& rect) {
-  const std::int32_t clientWidth = Get_ClientWidth();
+  // A page is not cut at the window's width.
+  const std::int32_t clientWidth = printing_ ? std::max(rect.Right, rect.Left) : Get_ClientWidth();
   if (rect.Left < 0 || rect.Left > clientWidth) return;
   const std::int32_t right = std::min(rect.Right, clientWidth);
   const TPen old = dc.Pen();

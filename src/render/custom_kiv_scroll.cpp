@@ -2,6 +2,7 @@
 // caret, to a given position or by the window's scroll requests, the wheel, and the auto-scroll
 // that a host timer drives while the mouse is held outside the text.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "editor/custom_kiv.hpp"
@@ -341,16 +342,22 @@ void TCustomKiv::WmScroll(TMessage& m, bool vertical) {
 void TCustomKiv::EmLineScroll(TMessage& m) {
   const auto columns = static_cast<std::int32_t>(static_cast<std::intptr_t>(m.WParam));
   const auto lines = static_cast<std::int32_t>(m.LParam);
-  NewScrollPos(leftColumn_ + columns, refPoint_.TopLineNo + lines, false, true);
+  // Any distance an application asks for: the sums are taken wide and clamped by the scroll.
+  const auto moved = [](std::int32_t from, std::int32_t by) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{from} + by, 0, INT32_MAX));
+  };
+  NewScrollPos(moved(leftColumn_, columns), moved(refPoint_.TopLineNo, lines), false, true);
   m.Result = 1;
 }
 
 bool TCustomKiv::DoMouseWheelDown() {
+  if (WheelTaken(OnMouseWheelDown)) return true;  // the application's handler (custom_kiv_edit_messages.cpp)
   Int_Perform(EM_LINESCROLL, 0, 1);
   return true;
 }
 
 bool TCustomKiv::DoMouseWheelUp() {
+  if (WheelTaken(OnMouseWheelUp)) return true;
   Int_Perform(EM_LINESCROLL, 0, -1);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "editor/custom_kiv.hpp"
 #include "platform/code_page.hpp"
 #include "render/gutter_glyphs.hpp"
+#include "render/kiv_print_layout.hpp"
 #include "settings/mark_glyph.hpp"
 #include "text/object_list.hpp"
 
@@ -116,6 +117,7 @@ void TKivPainter::Prepare(TRenderData& request) {
   firstColumn_ = screen_ ? e.leftColumn_ : 0;
   textStart_ = e.LeftRefPoint();
   dcSet_ = false;
+  opaque_ = true;
 
   // Guide lines: the right margin always silver, the wrap column dotted while word wrap shows it.
   const std::int32_t visibleColumns = e.visibleColumns_;
@@ -138,8 +140,9 @@ void TKivPainter::Prepare(TRenderData& request) {
 
   selection_ = Normalise(e.selection_);
   selectionVisible_ = selection_.Start != selection_.End && (e.Host().Focused() || !e.HideSelection);
-  disabledColors_ = !e.enabled_ && e.disabledClrChange_ && !e.designing_;
-  readOnlyColors_ = e.ReadOnly && e.readOnlyClrChange_ && !e.designing_;
+  // How the control shows its state on the screen; a page shows the text's own colours.
+  disabledColors_ = screen_ && !e.enabled_ && e.disabledClrChange_ && !e.designing_;
+  readOnlyColors_ = screen_ && e.ReadOnly && e.readOnlyClrChange_ && !e.designing_;
 
   // The first mark that meets the visible text.
   drawMarks_ = false;
@@ -218,16 +221,16 @@ void TKivPainter::Paint(TRenderData& request) {
   } finish{*this};
   Prepare(request);
   if (!screen_) {
-    // The printer's page layout (header, footer, printed numbers, page breaks) belongs to
-    // printing, which renders through this seam; without it a non-screen target gets the rows
-    // from the first line on, drawn as for a page, one under the other.
+    // Pages: header, footer, printed numbers, print wrapping and page breaks.
+    TKivPrintLayout(e, *this, request).Run();
+    return;
   }
 
   std::int32_t lineNo = wordWrap_ ? e.FirstTextLineNumber() : e.refPoint_.TopLineNo + 1;
-  TLine* line = screen_ ? e.TopLine() : e.store_->Buffer;
-  CharIndex index = screen_ ? e.refPoint_.TopCharIndex : 0;
+  TLine* line = e.TopLine();
+  CharIndex index = e.refPoint_.TopCharIndex;
   bool beginsTextLine = line == nullptr || line->Prev == nullptr || line->Prev->EndsWithCR();
-  for (y_ = screen_ ? 0 : request.RenderRect.Top; y_ < bottom_; y_ += rowHeight_) {
+  for (y_ = 0; y_ < bottom_; y_ += rowHeight_) {
     PaintRow(line, index, lineNo, beginsTextLine);
     if (line != nullptr) {
       // A pending highlighting pass reads these bits on its first line: they stay there until
@@ -239,10 +242,9 @@ void TKivPainter::Paint(TRenderData& request) {
       line = line->Next;
       if (line != nullptr && beginsTextLine) ++lineNo;
     }
-    if (!screen_ && line == nullptr) break;
   }
   request.YPos = y_;
-  if (screen_ && e.scrollBarsDirty_) {
+  if (e.scrollBarsDirty_) {
     e.scrollBarsDirty_ = false;
     e.UpdateScrollBars();
   }
@@ -421,7 +423,7 @@ void TKivPainter::DrawRun(TRow& row, std::int32_t from, std::int32_t to, Byte st
     count = std::min(count, k);
   }
   if (font == nullptr) {
-    dc_->FillRect(cell, dcBack_);
+    if (opaque_) dc_->FillRect(cell, dcBack_);
   } else {
     // Control characters kept in the text show as a stand-in, so that nothing is invisible.
     const char* out = reinterpret_cast<const char*>(text);
@@ -434,8 +436,8 @@ void TKivPainter::DrawRun(TRow& row, std::int32_t from, std::int32_t to, Byte st
         break;
       }
     const TPlatformFont* old = dc_->SelectFont(font);
-    dc_->TextOut(x_, y_, etoOpaque | etoClipped, &cell, std::string_view(out, static_cast<std::size_t>(count)),
-                 advances);
+    dc_->TextOut(x_, y_, (opaque_ ? etoOpaque : 0u) | etoClipped, &cell,
+                 std::string_view(out, static_cast<std::size_t>(count)), advances);
     if (showAll_ && screen_ && count > 0) {
       if (advances == nullptr) {
         if (placement_.size() < static_cast<std::size_t>(count)) placement_.resize(static_cast<std::size_t>(count));
@@ -548,6 +550,10 @@ void TKivPainter::ShowAllMarks(TRow& row, std::int32_t from, std::int32_t count,
 
 void TKivPainter::Fill(bool selected) {
   if (x_ >= right_) return;
+  if (!opaque_) {
+    x_ = right_;
+    return;
+  }
   RunColors(plainLook_, selected);
   const TRect cell{x_, y_, right_, y_ + rowHeight_};
   dc_->TextOut(x_, y_, etoOpaque, &cell, std::string_view(), nullptr);
@@ -593,8 +599,10 @@ void TKivPainter::RangeMarks(const TRow& row) {
   }
   for (const TRowMark& f : rowMarks_) {
     TRect rect{textStart_, y_, right_, y_ + rowHeight_ - 1};
-    if (f.StartColumn >= 0) rect.Left = ed_.ColumnToXCoord(f.StartColumn, row.Line);
-    rect.Right = ed_.ColumnToXCoord(f.EndColumn, row.Line);
+    // A printed row's columns start at its own text start.
+    if (f.StartColumn >= 0)
+      rect.Left = screen_ ? ed_.ColumnToXCoord(f.StartColumn, row.Line) : PrintColumnX(row.Line, f.StartColumn);
+    rect.Right = screen_ ? ed_.ColumnToXCoord(f.EndColumn, row.Line) : PrintColumnX(row.Line, f.EndColumn);
     if (ed_.OnDrawMark)
       ed_.OnDrawMark(ed_, *dc_, &rect, f.Id);
     else if (ed_.markDrawHook_ != nullptr)
@@ -602,6 +610,32 @@ void TKivPainter::RangeMarks(const TRow& row) {
     else
       ed_.DoSpellHighlight(*dc_, rect);
   }
+}
+
+void TKivPainter::PrintRow(TLine* row, CharIndex index, std::int32_t x0, std::int32_t y, std::int32_t right) {
+  textStart_ = x0;
+  y_ = y;
+  right_ = right;
+  PaintText(row, index);
+}
+
+std::int32_t TKivPainter::PrintColumnX(const TLine* row, std::int32_t column) {
+  // Measured in a buffer of its own, as ColumnToXCoord does, so that a mark handler that expands
+  // lines leaves the next mark's position right.
+  TTabExpansion& e = ed_.measureExpansion_;
+  e.ExpandTabs(row, TChRange{}, 0, ed_.TabSettings());
+  const Byte* text = e.ExpText();
+  const Byte* styles = e.ExpStyles();
+  std::int32_t x = textStart_;
+  std::int32_t col = 0;
+  while (col < e.ExpLength()) {
+    const std::int32_t end = TCustomKiv::RunEnd(e, col);
+    const TPlatformFont* font = ed_.RunFont(styles != nullptr ? styles[col] : 0);
+    if (column < end) return x + ed_.PartWidth(font, text + col, column - col);
+    x += ed_.RunWidth(font, text + col, end - col);
+    col = end;
+  }
+  return x + (column - col) * cellWidth_;
 }
 
 void TKivPainter::GuideLines() {

@@ -36,7 +36,14 @@ class TKivPainter {
   static constexpr Byte kControlStandIn = 0xBF;
 
  private:
+  // Printing lays out pages and hands each row to PrintRow.
+  friend class TKivPrintLayout;
   struct TRow;
+  // Draws one printed row: its text from x0 at y, filled to `right`, with its end mark and range
+  // marks (no selection, line colours or in-row marks).
+  void PrintRow(TLine* row, CharIndex index, std::int32_t x0, std::int32_t y, std::int32_t right);
+  // The x of a column of a printed row (columns from 0 at the text start).
+  std::int32_t PrintColumnX(const TLine* row, std::int32_t column);
   void Prepare(TRenderData& request);
   void Finish();
   void PaintRow(TLine* line, CharIndex index, std::int32_t lineNo, bool beginsTextLine);
@@ -95,6 +102,8 @@ class TKivPainter {
   TColor dcFore_ = 0;
   TColor dcBack_ = 0;
   bool dcSet_ = false;
+  // Text cells are filled with their background; a page's header handler may turn it off.
+  bool opaque_ = true;
   TChRange selection_;
   std::array<TShownLook, kTokenValueCount> looks_{};
   TShownLook plainLook_{};

@@ -22,13 +22,13 @@ struct TRenderData {
   bool ToPrinter = false;
   // Continue on the current printer page at YPos.
   bool Inline = false;
-  // Print only lines RangeStart .. RangeEnd.
+  // Print only text lines RangeStart .. RangeEnd (a text line's stored pieces all print).
   bool LineRange = false;
   // Set to 1 on entry; -1 after the last page of a page render.
   std::int32_t PageNo = 0;
   // Vertical start position on entry, end position on return (printing).
   std::int32_t YPos = 0;
-  // First and last line (from 1), or the wanted page.
+  // First and last text line (from 1), or the wanted page.
   std::int32_t RangeStart = 0;
   std::int32_t RangeEnd = 0;
 };

@@ -64,6 +64,64 @@ TEST(HeadlessDragDrop, OwnDragsTakeQueuedResultsWithinTheAllowedEffects) {
                                                   "drag start copy -> none"}));
 }
 
+// A drop source that answers as told and writes what it was asked.
+class ScriptedSource : public TDropSource {
+ public:
+  TDragAction QueryContinueDrag(bool escape, TDragKeyState keys) override {
+    log.push_back(std::string("query ") + (escape ? "escape " : "") + std::to_string(keys));
+    return answer;
+  }
+  bool GiveFeedback(TDropEffect effect) override {
+    log.push_back("feedback " + std::to_string(effect));
+    return true;
+  }
+  TDragAction answer = TDragAction::daDrop;
+  std::vector<std::string> log;
+};
+
+TEST(HeadlessDragDrop, AQueuedDragOntoATargetIsPlayedThereAndTheSourceDecidesTheDrop) {
+  THeadlessDragDrop dd;
+  LoggingTarget target;
+  TMemoryDataObject data;
+  data.SetData(CF_TEXT, "moved");
+  ScriptedSource source;
+  dd.QueueDragOnto(target, TPoint{1, 2}, TPoint{3, 4});
+  EXPECT_EQ(dd.DoDragDrop(data, deCopy | deMove, source), deMove);
+  EXPECT_EQ(target.log, (std::vector<std::string>{"enter 1,2", "over 3,4", "drop moved"}));
+  EXPECT_EQ(source.log, (std::vector<std::string>{"feedback 2", "feedback 2", "query 0"}));
+  // A source that goes on instead of dropping: the target is left.
+  target.log.clear();
+  source.answer = TDragAction::daContinue;
+  dd.QueueDragOnto(target, TPoint{1, 2}, TPoint{3, 4}, mkControl);
+  EXPECT_EQ(dd.DoDragDrop(data, deCopy | deMove, source), deNone);
+  EXPECT_EQ(target.log, (std::vector<std::string>{"enter 1,2", "over 3,4", "leave"}));
+  // The drop's answer within the allowed effects.
+  target.log.clear();
+  source.answer = TDragAction::daDrop;
+  dd.QueueDragOnto(target, TPoint{1, 2}, TPoint{3, 4});
+  EXPECT_EQ(dd.DoDragDrop(data, deCopy, source), deNone);
+  EXPECT_EQ(target.log.back(), "drop moved");
+}
+
+TEST(HeadlessDragDrop, AnEscapeOverATargetCancelsAndLeavesIt) {
+  THeadlessDragDrop dd;
+  LoggingTarget target;
+  TMemoryDataObject data;
+  data.SetData(CF_TEXT, "x");
+  ScriptedSource source;
+  source.answer = TDragAction::daCancel;
+  dd.QueueDragEscape(target, TPoint{5, 5});
+  EXPECT_EQ(dd.DoDragDrop(data, deCopy | deMove, source), deNone);
+  EXPECT_EQ(target.log, (std::vector<std::string>{"enter 5,5", "leave"}));
+  EXPECT_EQ(source.log.back(), "query escape 1");
+  // A queued effect asks the source too: a drop for an effect, Escape for none.
+  source.log.clear();
+  source.answer = TDragAction::daDrop;
+  dd.QueueDragResult(deCopy);
+  EXPECT_EQ(dd.DoDragDrop(data, deCopy | deMove, source), deCopy);
+  EXPECT_EQ(source.log, (std::vector<std::string>{"query 0"}));
+}
+
 TEST(HeadlessDragDrop, RegistrationAndShellDrops) {
   THeadlessDragDrop dd;
   LoggingTarget target;

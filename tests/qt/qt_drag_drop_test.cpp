@@ -81,6 +81,9 @@ TEST_F(QtDropTest, DroppedTextIsInsertedWhereItIsDropped) {
   EXPECT_EQ(Play(data, PointOf(0), Qt::ControlModifier), Qt::CopyAction);
   EXPECT_EQ(Editor().GetText(), "NEW first line\r\nsecond NEW line\r\n");
   Widget().DragDrop().RevokeDropTarget();
+  // The editor takes the shell's file drops while kivoProcessDroppedFiles is set.
+  EXPECT_TRUE(Viewport().acceptDrops());
+  Widget().DragDrop().AcceptFiles(false);
   EXPECT_FALSE(Viewport().acceptDrops());
 }
 
@@ -96,6 +99,7 @@ TEST_F(QtDropTest, DataTheTargetRefusesIsNotDropped) {
 }
 
 TEST_F(QtDropTest, FilesWithoutATargetArriveAsTheShellsFileDrop) {
+  Widget().DragDrop().RevokeDropTarget();  // the editor's own
   Widget().DragDrop().AcceptFiles(true);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.c")), QUrl::fromLocalFile(QStringLiteral("/tmp/two.h"))});
@@ -104,6 +108,34 @@ TEST_F(QtDropTest, FilesWithoutATargetArriveAsTheShellsFileDrop) {
   EXPECT_EQ(files.size(), 2u);
   EXPECT_EQ(files[1], "/tmp/two.h");
   EXPECT_EQ(Widget().DragDrop().DropPoint(), (TPoint{30, 10}));
+}
+
+TEST_F(QtDropTest, TheEditorsOwnTargetTakesTextAndFiles) {
+  SetText("first line\r\nsecond line\r\n");
+  QMimeData text;
+  text.setText(QStringLiteral("NEW "));
+  EXPECT_EQ(Play(text, PointOf(18), Qt::NoModifier), Qt::MoveAction);
+  EXPECT_EQ(Editor().GetText(), "first line\r\nsecond NEW line\r\n");
+  // File names only for OnFilesDropped: the drop is a copy and the text stays.
+  std::vector<std::string> names;
+  Editor().OnFilesDropped = [&names](TCustomKiv&, TStrings& list, TPoint) {
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Get(i));
+  };
+  // Qt offers a list of URLs as text and Unicode text too, and a drop takes those before names.
+  Editor().OnDataDrop = [](TCustomKiv&, TSourceTypes& kinds) {
+    kinds.Exclude(stText);
+    kinds.Exclude(stUnicode);
+    kinds.Exclude(stAsText);
+  };
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.c"))});
+  EXPECT_EQ(Play(files, PointOf(0), Qt::NoModifier), Qt::CopyAction);
+  EXPECT_EQ(names, (std::vector<std::string>{"/tmp/one.c"}));
+  EXPECT_EQ(Editor().GetText(), "first line\r\nsecond NEW line\r\n");
+  // Text over a read-only editor is refused at the drop.
+  Editor().ReadOnly = true;
+  EXPECT_EQ(Play(text, PointOf(0), Qt::NoModifier), Qt::IgnoreAction);
+  EXPECT_EQ(Editor().GetText(), "first line\r\nsecond NEW line\r\n");
 }
 
 TEST_F(QtDropTest, DragDataCarriesEveryFormatOfTheDataObject) {

@@ -43,11 +43,42 @@ void THeadlessDragDrop::AcceptFiles(bool accept) {
 }
 
 TDropEffect THeadlessDragDrop::DoDragDrop(TDataObject& data, TDropEffect allowed) {
+  return RunDrag(data, allowed, nullptr);
+}
+
+TDropEffect THeadlessDragDrop::DoDragDrop(TDataObject& data, TDropEffect allowed, TDropSource& source) {
+  return RunDrag(data, allowed, &source);
+}
+
+TDropEffect THeadlessDragDrop::RunDrag(TDataObject& data, TDropEffect allowed, TDropSource* source) {
   lastDragData_ = &data;
-  TDropEffect result = deNone;
+  TQueuedDrag drag;
   if (!results_.empty()) {
-    result = results_.front() & allowed;
+    drag = results_.front();
     results_.pop_front();
+  }
+  // The source decides as the desktop's loop asks it: Escape cancels, the released button drops.
+  const auto asks = [source](bool escape, TDragKeyState keys) {
+    return source == nullptr ? (escape ? TDragAction::daCancel : TDragAction::daDrop)
+                             : source->QueryContinueDrag(escape, keys);
+  };
+  TDropEffect result = deNone;
+  if (drag.Target == nullptr) {
+    const bool escape = drag.Effect == deNone;
+    if (asks(escape, escape ? mkLButton : 0) == TDragAction::daDrop) result = drag.Effect & allowed;
+  } else {
+    TDropTarget& target = *drag.Target;
+    TDropEffect shown = target.DragEnter(data, drag.Keys | mkLButton, drag.Enter);
+    if (source != nullptr) source->GiveFeedback(shown);
+    if (!drag.Escape) {
+      shown = target.DragOver(drag.Keys | mkLButton, drag.Drop);
+      if (source != nullptr) source->GiveFeedback(shown);
+    }
+    const TDragAction action = drag.Escape ? asks(true, drag.Keys | mkLButton) : asks(false, drag.Keys);
+    if (action == TDragAction::daDrop && shown != deNone)
+      result = target.Drop(data, drag.Keys, drag.Drop) & allowed;
+    else
+      target.DragLeave();
   }
   calls_.push_back("drag start " + EffectText(allowed) + " -> " + EffectText(result));
   return result;

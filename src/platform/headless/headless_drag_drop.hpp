@@ -1,6 +1,7 @@
 // Headless drag and drop: a data object held in memory, and a drag service that records what
 // the editor asked for, lets the test play a drag over the registered target, and answers the
-// editor's own drags from a queue of effects:
+// editor's own drags from a queue: an effect, or a drop played over a target (this window's or
+// another's), or an Escape over one:
 //   register / revoke / accept files on|off / drag start copy,move -> move
 #pragma once
 #pragma GCC visibility push(default)
@@ -38,13 +39,25 @@ class THeadlessDragDrop : public TDragDropService {
   void AcceptFiles(bool accept) override;
   std::vector<std::string> DroppedFiles() const override { return droppedFiles_; }
   TPoint DropPoint() const override { return dropPoint_; }
-  // Takes the next queued result; with none queued the drag is cancelled (deNone).
+  // Takes the next queued drag; with none queued the drag is cancelled (deNone). With a source,
+  // the source is asked whether the drag drops (the button released) or is cancelled (Escape).
   TDropEffect DoDragDrop(TDataObject& data, TDropEffect allowed) override;
+  TDropEffect DoDragDrop(TDataObject& data, TDropEffect allowed, TDropSource& source) override;
 
   // Test side.
   TDropTarget* Target() const { return target_; }
   bool AcceptsFiles() const { return acceptFiles_; }
-  void QueueDragResult(TDropEffect effect) { results_.push_back(effect); }
+  void QueueDragResult(TDropEffect effect) { results_.push_back(TQueuedDrag{effect, nullptr, {}, {}, 0, false}); }
+  // The next drag is played over `target`: entered at `enter`, moved to `drop` and, when the
+  // target takes it there, dropped with `keys` held (screen points); the drop's answer within the
+  // allowed effects is the drag's result. The target must outlive the drag.
+  void QueueDragOnto(TDropTarget& target, TPoint enter, TPoint drop, TDragKeyState keys = 0) {
+    results_.push_back(TQueuedDrag{deNone, &target, enter, drop, keys, false});
+  }
+  // The next drag enters `target` at `enter` and is cancelled there with Escape.
+  void QueueDragEscape(TDropTarget& target, TPoint enter) {
+    results_.push_back(TQueuedDrag{deNone, &target, enter, enter, 0, true});
+  }
   // Sets the shell drop that WM_DROPFILES reports.
   void SetShellDrop(std::vector<std::string> files, TPoint point) {
     droppedFiles_ = std::move(files);
@@ -64,7 +77,16 @@ class THeadlessDragDrop : public TDragDropService {
   bool acceptFiles_ = false;
   std::vector<std::string> droppedFiles_;
   TPoint dropPoint_{-1, -1};
-  std::deque<TDropEffect> results_;
+  struct TQueuedDrag {
+    TDropEffect Effect = deNone;
+    TDropTarget* Target = nullptr;  // null: the effect alone
+    TPoint Enter;
+    TPoint Drop;
+    TDragKeyState Keys = 0;
+    bool Escape = false;
+  };
+  TDropEffect RunDrag(TDataObject& data, TDropEffect allowed, TDropSource* source);
+  std::deque<TQueuedDrag> results_;
   TDataObject* lastDragData_ = nullptr;
   std::vector<std::string> calls_;
 };

@@ -222,6 +222,13 @@ void THeadlessHost::SetFlatScrollBars(bool on, TFlatScrollStyle style) {
 
 std::int32_t THeadlessHost::FlatScrollBarSize(TScrollBarKind) const { return flatAvailable_ ? 16 : 0; }
 
+void THeadlessHost::SetWindowFrame(TWindowFrame frame) {
+  Record(std::string("frame ") + (frame == TWindowFrame::wfNone     ? "none"
+                                  : frame == TWindowFrame::wfSingle ? "single"
+                                                                    : "sunken"));
+  frame_ = frame;
+}
+
 void THeadlessHost::Beep() {
   Record("beep");
   ++beeps_;

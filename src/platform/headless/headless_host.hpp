@@ -5,7 +5,7 @@
 //   caret create 2x17 / caret pos 36,0 / caret show / caret hide / caret destroy
 //   cursor crIBeam / capture set / capture release / timer set 1 500 / timer kill 1
 //   scrollbars horz vert / scroll vert min 0 max 100 page 40 pos 0 track 0 redraw
-//   flat on fssFLAT / beep / designer modified
+//   flat on fssFLAT / beep / designer modified / frame none|single|sunken
 // Painting goes to a recording canvas that stands for the window's surface. The list boxes it
 // makes (headless_list_box.hpp) write their lines into the same log.
 #pragma once
@@ -66,6 +66,7 @@ class THeadlessHost : public TWindowHost {
   std::int32_t FlatScrollBarSize(TScrollBarKind kind) const override;
   void Beep() override;
   void DesignerModified() override;
+  void SetWindowFrame(TWindowFrame frame) override;
 
   // What the editor asked for, one line per request.
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -107,6 +108,8 @@ class THeadlessHost : public TWindowHost {
   TFlatScrollStyle FlatScrollStyle() const { return flatStyle_; }
   int BeepCount() const { return beeps_; }
   int DesignerModifiedCount() const { return designerModified_; }
+  // The frame the window was last made with (none until it is set).
+  TWindowFrame WindowFrame() const { return frame_; }
 
   static std::string CursorName(TCursor cursor);
 
@@ -161,6 +164,7 @@ class THeadlessHost : public TWindowHost {
   TFlatScrollStyle flatStyle_ = TFlatScrollStyle::fssFLAT;
   int beeps_ = 0;
   int designerModified_ = 0;
+  TWindowFrame frame_ = TWindowFrame::wfNone;
 };
 
 }  // namespace kiv

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_drag_drop.hpp"
 #include "platform/headless/headless_font_factory.hpp"
+#include "platform/headless/headless_forms.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/memory_clipboard.hpp"
 #include "platform/memory_registry_store.hpp"
@@ -22,7 +23,7 @@ class THeadlessPlatform {
   THeadlessPlatform& operator=(const THeadlessPlatform&) = delete;
 
   TPlatformServices Services() {
-    return TPlatformServices{&Host, &Fonts, &Clipboard, &Registry, &Dialogs, &Printer, &DragDrop};
+    return TPlatformServices{&Host, &Fonts, &Clipboard, &Registry, &Dialogs, &Printer, &DragDrop, &Forms};
   }
 
   THeadlessHost Host;
@@ -32,6 +33,7 @@ class THeadlessPlatform {
   TScriptedDialogs Dialogs;
   TRecordingPrinter Printer;
   THeadlessDragDrop DragDrop;
+  THeadlessForms Forms;
 };
 
 }  // namespace kiv

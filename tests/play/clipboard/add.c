@@ -1,0 +1,5 @@
+/* sum */
+int add(int a, int b)
+{
+	return a + b;
+}
