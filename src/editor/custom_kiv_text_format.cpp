@@ -61,7 +61,7 @@ CharIndex TCustomKiv::PrevCharIndex(CharIndex index) {
   const TLineInfo info = InfoFromIndex(index - 1);
   const std::int32_t offset = index - info.LineStart;
   if (info.Line == nullptr || offset <= 0 || offset > info.Line->Length) return index - 1;
-  return info.LineStart + Utf8PrevCharStart(info.Line->Text(), offset);
+  return info.LineStart + Utf8PrevCharStart(info.Line->Text(), info.Line->Length, offset);
 }
 
 CharIndex TCustomKiv::CharStartIndex(CharIndex index) {

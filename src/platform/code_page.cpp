@@ -210,16 +210,11 @@ int CharCells(char32_t c) {
   return c <= (it - 1)->Last ? 2 : 1;
 }
 
-std::int32_t Utf8PrevCharStart(const Byte* text, std::int32_t offset) {
+std::int32_t Utf8PrevCharStart(const Byte* text, std::int32_t count, std::int32_t offset) {
   if (offset <= 0) return 0;
-  std::int32_t k = offset - 1;
-  const std::int32_t stop = std::max(offset - 4, 0);
-  while (k > stop && IsUtf8Continuation(text[k])) --k;
-  const int n = Utf8SequenceLength(text + k, static_cast<std::size_t>(offset - k));
-  // The character before `offset` is that sequence when it ends exactly there (or holds
-  // offset - 1); otherwise the byte before offset stands alone.
-  if (n > 0 && k + n >= offset) return k;
-  return Utf8CharStart(text, offset, offset - 1);
+  // The bytes after `offset` count too: an offset inside a character steps to its start, not
+  // to one of its continuation bytes.
+  return Utf8CharStart(text, count, std::min(offset, count) - 1);
 }
 
 std::int32_t Utf8CharStart(const Byte* text, std::int32_t count, std::int32_t offset) {

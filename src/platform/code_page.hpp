@@ -125,8 +125,8 @@ int CharCells(char32_t c);
 
 // Character steps in UTF-8 text of `count` bytes. Every offset between 0 and count is allowed;
 // an offset inside a sequence belongs to the character that holds it.
-// The start of the character that ends at or holds `offset - 1` (offset >= 1).
-std::int32_t Utf8PrevCharStart(const Byte* text, std::int32_t offset);
+// The start of the character that holds `offset - 1` (0 for offset 0).
+std::int32_t Utf8PrevCharStart(const Byte* text, std::int32_t count, std::int32_t offset);
 // The end of the character that starts at or holds `offset` (offset < count).
 std::int32_t Utf8NextCharEnd(const Byte* text, std::int32_t count, std::int32_t offset);
 // The start of the character that holds `offset` (offset itself at a character's start).
