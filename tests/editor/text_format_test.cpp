@@ -490,5 +490,105 @@ TEST(CodePage, Windows1252HighBytesAndNames) {
   EXPECT_EQ(cp, cpWindows1252);
 }
 
+
+// ---- Export -------------------------------------------------------------------------------------
+
+namespace export_tests {
+
+std::string SaveAs(TCustomKiv& editor, TSaveFormat format) {
+  editor.SaveFormat = format;
+  return Save(editor);
+}
+
+// The text a browser shows of the component's HTML: what stands between the opening of the
+// <PRE> block and its end, without tags, with entities decoded to UTF-8 and CR LF as LF (the
+// block ends with a line end: a text without one gets one).
+std::string ShownText(const std::string& html) {
+  const std::size_t open = html.find("<PRE><FONT");
+  const std::size_t start = html.find(">\r\n", open) + 3;
+  const std::size_t end = html.find("</PRE>", start);
+  std::string out;
+  for (std::size_t i = start; i < end; ++i) {
+    if (html[i] == '<') {
+      i = html.find('>', i);
+      continue;
+    }
+    if (html[i] == '&') {
+      const std::size_t semi = html.find(';', i);
+      const std::string name = html.substr(i + 1, semi - i - 1);
+      if (name == "amp") out += '&';
+      else if (name == "lt") out += '<';
+      else if (name == "gt") out += '>';
+      else if (name == "quot") out += '"';
+      else if (name == "nbsp") out += "\xC2\xA0";
+      else if (name[0] == '#') AppendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(1))));
+      else ADD_FAILURE() << "unknown entity " << name;
+      i = semi;
+      continue;
+    }
+    if (html[i] == '\r' && i + 1 < end && html[i + 1] == '\n') continue;
+    out += html[i];
+  }
+  return out;
+}
+
+TEST_F(EditorFixture, Utf8HtmlShowsTheCharactersOfTheFile) {
+  editor->DetectCodePage = true;
+  const std::string file =
+      "caf\xC3\xA9 <b>&amp; \"q\"\n\t\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80\n\xD0\x9F\xD1\x80\xD0\xB8\n";
+  Load(*editor, file);
+  ASSERT_EQ(editor->GetCodePage(), cpUTF8);
+  const std::string html = SaveAs(*editor, sfHTML);
+  EXPECT_NE(html.find("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">"), std::string::npos);
+  // The characters go as they are, not as numbered entities of their bytes.
+  EXPECT_NE(html.find("caf\xC3\xA9 &lt;b&gt;&amp;amp;"), std::string::npos) << html;
+  EXPECT_EQ(html.find("&#195;"), std::string::npos);
+  EXPECT_EQ(ShownText(html), file);
+  // A byte that is no part of a character is the replacement character.
+  Load(*editor, "a\xC3\xA9");
+  editor->SetCodePage(cpUTF8);
+  SetText(*editor, "a\xFF" "b\xC3\xA9");
+  EXPECT_EQ(ShownText(SaveAs(*editor, sfHTML)), "a\xEF\xBF\xBD" "b\xC3\xA9\n");
+}
+
+TEST_F(EditorFixture, Windows1252HtmlMapsEveryByteThroughTheCodePage) {
+  SetText(*editor, "\x80 \x93q\x94 \x9F caf\xE9 \xA0");
+  const std::string html = SaveAs(*editor, sfHTML);
+  // ASCII throughout, no charset claimed, and 0x80..0x9F as the Windows-1252 characters.
+  for (char c : html) EXPECT_LT(static_cast<Byte>(c), 0x80);
+  EXPECT_EQ(html.find("charset"), std::string::npos);
+  EXPECT_EQ(ShownText(html), Cp1252ToUtf8("\x80 \x93q\x94 \x9F caf\xE9 \xA0\n"));
+  EXPECT_EQ(ShownText(html), "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC5\xB8 caf\xC3\xA9 \xC2\xA0\n");
+}
+
+TEST_F(EditorFixture, Utf8RtfWritesNonAsciiCharactersAsUnicodeWords) {
+  editor->SetCodePage(cpUTF8);
+  SetText(*editor, "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80{\\}\xFF");
+  const std::string rtf = SaveAs(*editor, sfRTF);
+  // e acute, the euro sign, the face as its two UTF-16 halves (signed), the RTF specials
+  // escaped, an invalid byte as the replacement character.
+  EXPECT_NE(rtf.find("caf\\u233? \\u8364?\\u-10179?\\u-8704?\\{\\\\\\}\\u-3?"), std::string::npos) << rtf;
+  for (char c : rtf) EXPECT_LT(static_cast<Byte>(c), 0x80);
+  // In Windows-1252 a byte is written as its hex escape, as before.
+  editor->SetCodePage(cpWindows1252);
+  EXPECT_NE(SaveAs(*editor, sfRTF).find("caf\\'c3\\'a9"), std::string::npos);
+}
+
+TEST_F(EditorFixture, AStyleChangeInsideACharacterDoesNotPartIt) {
+  // A highlighter may end a token inside a character's bytes; the HTML run waits for its end.
+  editor->SetCodePage(cpUTF8);
+  SetText(*editor, "x\xE2\x82\xAC" "y");
+  TLine* line = editor->TextStore().Buffer;
+  AllocLineStyles(line);
+  Byte* styles = line->Styles();
+  const Byte looks[] = {0, 0, 1, 1, 0};
+  std::copy(std::begin(looks), std::end(looks), styles);
+  const std::string html = SaveAs(*editor, sfHTML);
+  EXPECT_NE(html.find("\xE2\x82\xAC"), std::string::npos) << html;
+  EXPECT_EQ(html.find("&#65533;"), std::string::npos) << html;
+}
+
+}  // namespace export_tests
+
 }  // namespace
 }  // namespace kiv::test
