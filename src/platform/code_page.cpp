@@ -251,6 +251,29 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+std::string Utf8ToUtf16Bytes(std::string_view text) {
+  const std::u16string units = Utf8ToUtf16(text);
+  std::string out;
+  out.reserve(units.size() * 2 + 2);
+  for (char16_t u : units) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  out.append(2, '\0');
+  return out;
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto u = static_cast<char16_t>(static_cast<Byte>(bytes[i]) | static_cast<Byte>(bytes[i + 1]) << 8);
+    if (u == 0) break;
+    units += u;
+  }
+  return Utf16ToUtf8(units);
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

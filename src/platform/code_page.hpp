@@ -136,6 +136,10 @@ std::int32_t Utf8CharStart(const Byte* text, std::int32_t count, std::int32_t of
 // surrogate as the replacement character). The clipboard's Unicode text travels so.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// The same as bytes, low byte first (the clipboard's CF_UNICODETEXT): with a closing NUL unit,
+// and back up to the first NUL unit.
+std::string Utf8ToUtf16Bytes(std::string_view text);
+std::string Utf16BytesToUtf8(std::string_view bytes);
 // Windows-1252 bytes as UTF-8 and back (a character without a byte as '?').
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
