@@ -1,6 +1,6 @@
 // The text's format in `kiv play`: `set CodePage UTF-8` (or Windows-1252) reads the bytes in that
 // code page, `set LineEnds LF` (CRLF, CR, LFCR) writes every line end so, `set SaveFormat` picks
-// the format `save` writes (keep, text, unix, html, rtf), and the --state lines show the code
+// the format `save` writes (keep, text, unix, html, rtf), and --text-format prints the code
 // page, the line-end style the load found, the byte-order mark and the bytes a save would write
 // with the kept format, line ends shown as <CR> and <LF>.
 #include <sstream>
@@ -61,7 +61,11 @@ std::string Shown(const std::string& bytes) {
   return out;
 }
 
-KIV_PLAY_STATE(45, [](PlayContext& c, std::ostream& out) {
+KIV_PLAY_OPTION(
+    "--text-format", false, "--text-format",
+    "print the text's format: code page, line-end style, byte-order mark and the bytes a save writes", 45,
+    [](PlayContext&, const std::string&) {},
+    [](PlayContext& c, const std::string&, std::ostream& out) {
   kiv::TKiv& e = c.Editor();
   out << "code page " << kiv::CodePageName(e.GetCodePage()) << '\n';
   out << "line ends " << kiv::LineEndStyleName(e.GetLineEndStyle()) << (e.HasMixedLineEnds() ? " (mixed)" : "")
@@ -72,7 +76,7 @@ KIV_PLAY_STATE(45, [](PlayContext& c, std::ostream& out) {
   if (e.GetByteOrderMark() && e.Utf8()) s.WriteBuffer("\xEF\xBB\xBF", 3);
   kiv::WriteKeptText(s, kiv::TExportRange{e.TextStore().Buffer, 0, e.TextStore().NumChars}, e.GetLineEndStyle());
   out << "saved as loaded " << s.AsString().size() << " bytes\n  " << Shown(s.AsString()) << '\n';
-});
+    });
 
 }  // namespace
 }  // namespace kivcli
