@@ -53,7 +53,9 @@ PKG_CONFIG_PATH="$work/static/lib/pkgconfig" pkg-config --modversion kiv >/dev/n
 # shellcheck disable=SC2046
 c++ -o "$work/pc_export_html" examples/headless_export/main.cpp \
   $(PKG_CONFIG_PATH="$work/static/lib/pkgconfig" pkg-config --cflags --libs kiv)
-"$work/pc_export_html" "$sample" | grep -q '<HTML>' || fail "the pkg-config build does not export"
+# Into a file first: grep -q ending early would make the pipe fail the script under pipefail.
+"$work/pc_export_html" "$sample" >"$work/pc.html"
+grep -q '<HTML>' "$work/pc.html" || fail "the pkg-config build does not export"
 echo "check-package: built and ran through pkg-config"
 
 echo "== shared libraries"
