@@ -11,6 +11,7 @@
 #include "editor/keyboard_test_support.hpp"
 #include "platform/code_page.hpp"
 #include "platform/memory_stream.hpp"
+#include "settings/kiv_settings.hpp"
 #include "text/undo_stack.hpp"
 
 namespace kiv::test {
@@ -247,6 +248,25 @@ TEST_F(EditorFixture, WithoutDetectionTheCodePageInForceStays) {
   EXPECT_EQ(editor->GetCodePage(), cpUTF8);
   editor->SetCodePage(cpWindows1252);
   Load(*editor, "caf\xC3\xA9\n");
+  EXPECT_EQ(editor->GetCodePage(), cpWindows1252);
+}
+
+TEST_F(EditorFixture, TheSettingsCodePageIsCopiedButNotStored) {
+  TKiv_Settings& s = editor->CurrentSettings();
+  s.CodePage = cpUTF8;
+  EXPECT_EQ(editor->GetCodePage(), cpUTF8) << "a text without a code page of its own reads the settings'";
+  TKiv_Settings copy;
+  copy.Assign(s);
+  EXPECT_EQ(copy.CodePage, cpUTF8);
+  // The stream form is the one older readers know: a load leaves the code page in force.
+  TMemoryStream stream;
+  s.SaveToStream(stream);
+  TKiv_Settings loaded;
+  stream.Seek(0, soBeginning);
+  loaded.LoadFromStream(stream);
+  EXPECT_EQ(loaded.CodePage, cpWindows1252);
+  // The text's own code page wins over the settings'.
+  editor->SetCodePage(cpWindows1252);
   EXPECT_EQ(editor->GetCodePage(), cpWindows1252);
 }
 
