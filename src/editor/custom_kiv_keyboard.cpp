@@ -57,6 +57,9 @@ void TCustomKiv::WmKeyUp(TMessage& m) {
   auto key = static_cast<std::uint16_t>(m.WParam & 0xFFFF);
   TShiftState shift = KeyShiftState();
   if (m.Msg == WM_SYSKEYUP || (m.LParam & kAltContext) != 0) shift |= ssAlt;
+  // A command key's character, if it had one, came before its release: characters after it
+  // (an input method's, which come without a key) are typed.
+  commandHandled_ = false;
   KeyUp(key, shift);
 }
 

@@ -389,6 +389,18 @@ TEST_F(Utf8Keys, TypedBytesOfACharacterGoInWholeAsOneStep) {
   EXPECT_EQ(Text(), "x\xF0\x9F\x98\x80y");
 }
 
+TEST_F(Utf8Keys, ACharacterWithoutAKeyAfterACommandKeyIsTyped) {
+  // An input method's characters arrive without a key-down: the command key released before
+  // them must not swallow the first.
+  Text("ab");
+  Keys("Right");
+  Type("\xC3\xA9");
+  EXPECT_EQ(Text(), "a\xC3\xA9" "b");
+  Keys("End");
+  Type("\xE2\x82\xAC");
+  EXPECT_EQ(Text(), "a\xC3\xA9" "b\xE2\x82\xAC");
+}
+
 TEST_F(Utf8Keys, WordMovesTreatNonAsciiLettersAsWordCharacters) {
   Text("h\xC3\xA9llo w\xC3\xB6rld \xE6\x97\xA5\xE6\x9C\xAC");
   Keys("Ctrl+Right");

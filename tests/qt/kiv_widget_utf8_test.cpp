@@ -70,6 +70,8 @@ TEST_F(QtUtf8Test, KeysAndInputMethodsTypeWholeCharacters) {
   SetText("");
   TypeKeys(QStringLiteral("caf\u00e9 \u20ac"));
   EXPECT_EQ(Text(), "caf\xC3\xA9 \xE2\x82\xAC");
+  // Committed after a movement key (which types nothing), the text goes in whole.
+  QTest::keyClick(&Widget(), Qt::Key_End);
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral(" \u65e5\u672c\U0001F600"));
   QApplication::sendEvent(&Widget(), &commit);
