@@ -25,6 +25,8 @@ void TCustomKiv::FollowCodePage() {
   pendingSequence_.clear();
   // Columns and widths count otherwise now: the rows are measured and cut again.
   paintedMaxLength_ = 0;
+  // Identifiers may take the bytes from 0x80 on now, or no longer: the text is highlighted anew.
+  if (GetCurrentParser() != nullptr) InvalidateFormats();
   if (GetWordWrap()) ReformatAllLines();
   if (!caretPastEOL_) caretColumn_ = ColumnOfIndex(selection_.End);
   AddChangeReason(kivrcOPTIONS);
