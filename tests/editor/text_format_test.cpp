@@ -18,10 +18,16 @@ namespace kiv::test {
 namespace {
 
 // Hands out a text a few bytes at a time, so that line ends and UTF-8 sequences fall across reads.
-class TTrickleStream : public TCustomMemoryStream {
+// It keeps its own copy of the bytes.
+struct TTrickleBytes {
+  std::string Bytes;
+};
+class TTrickleStream : private TTrickleBytes, public TCustomMemoryStream {
  public:
-  TTrickleStream(const std::string& bytes, std::int32_t piece)
-      : TCustomMemoryStream(bytes.data(), static_cast<std::int64_t>(bytes.size())), piece_(piece) {}
+  TTrickleStream(std::string bytes, std::int32_t piece)
+      : TTrickleBytes{std::move(bytes)},
+        TCustomMemoryStream(Bytes.data(), static_cast<std::int64_t>(Bytes.size())),
+        piece_(piece) {}
   std::int32_t Read(void* buffer, std::int32_t count) override {
     return TCustomMemoryStream::Read(buffer, std::min(count, piece_));
   }
