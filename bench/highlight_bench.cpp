@@ -376,6 +376,33 @@ void BM_TypeInsideAHugeComment(benchmark::State& state) {
   if (inserted) b.Type(at, at + 1, "");
   ReportPercentiles(state, us);
 }
+// A letter typed into the middle of one text line of 1 MB (a minified script: stored in pieces
+// of 2048 characters, word wrap off) and deleted again, alternately. The pass starts at the text
+// line's start (a token begun on an earlier piece may end where the keystroke is) and reads to
+// its end: its cost is the text line's length, not the text's.
+void BM_TypeInAOneMegabyteLine(benchmark::State& state) {
+  std::string line;
+  while (line.size() < 1000000) line += "var a=f(x,\"s\");if(a){b=[1,2];}/*c*/";
+  TTypingEditor b("// head\r" + line + "\r// tail\r", "javascript");
+  const CharIndex at = 8 + static_cast<CharIndex>(line.size() / 2);
+  state.counters["chars_read"] = b.CharsRead([&] { b.Type(at, at, "q"); });
+  b.Type(at, at + 1, "");
+  std::vector<double> us;
+  bool inserted = false;
+  for (auto _ : state) {
+    const auto t0 = TClock::now();
+    if (inserted)
+      b.Type(at, at + 1, "");
+    else
+      b.Type(at, at, "q");
+    us.push_back(MicrosecondsSince(t0));
+    inserted = !inserted;
+  }
+  if (inserted) b.Type(at, at + 1, "");
+  ReportPercentiles(state, us);
+}
+BENCHMARK(BM_TypeInAOneMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(200)->Arg(0);
 BENCHMARK(BM_TypeInsideAHugeComment)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(1);
 

@@ -169,6 +169,113 @@ void TextFileSeeds(const std::string& sampleDir, const std::string& dir) {
   write("empty.txt", 0, "");
 }
 
+// The bundled languages as the fuzz targets number them: the scripts of languages/ in name order.
+std::vector<std::string> LanguageNames(const std::string& languageDir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(languageDir))
+    if (entry.path().extension() == ".kvs") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A bundled language's sample (the first of its folder), at most `limit` bytes, or an empty text.
+std::string SampleOf(const std::string& sampleDir, const std::string& language, std::size_t limit) {
+  const std::string folder = sampleDir + "/" + language;
+  if (!std::filesystem::is_directory(folder)) return {};
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() != ".ref") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) return {};
+  TMemoryStream text;
+  text.LoadFromFile(files.front().string());
+  return text.AsString().substr(0, limit);
+}
+
+void SaveSeed(const std::string& path, const std::string& bytes) {
+  TMemoryStream out;
+  out.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  out.SaveToFile(path);
+}
+
+// Seeds of the editing target: each bundled language's sample (its number first, then word wrap
+// and its column, the file's length and the file) followed by steps of every kind (the target's
+// Step): typing, a line break, deleting, replacing, indent and undent, undo and redo, word wrap
+// toggled, a long insertion.
+void EditSeeds(const std::string& languageDir, const std::string& sampleDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  const auto word = [](std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  const std::vector<std::string> languages = LanguageNames(languageDir);
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const std::string sample = SampleOf(sampleDir, languages[i], 1500);
+    for (const int wrap : {0, 1}) {
+      std::string seed;
+      seed += static_cast<char>(i);
+      seed += static_cast<char>(wrap | (10 << 1));  // word wrap, column 30
+      word(seed, static_cast<unsigned>(sample.size()));
+      seed += sample;
+      // Each step's bytes, as Step reads them (positions little-endian).
+      const std::string steps[] = {
+          std::string("\x00\x10\x00*", 4),              // type '*' at 16
+          std::string("\x01\x40\x00", 3),               // a line break at 64
+          std::string("\x02\x05\x00\x07", 4),           // delete 7 characters at 5
+          std::string("\x03\x20\x00\x03\x04/*\"`", 9),  // replace 3 at 32 with 4 bytes
+          std::string("\x04\x00\x00\x00\x00\x01\x02", 7),  // indent 256 characters from 0 by 2
+          std::string("\x06", 1),                         // undo
+          std::string("\x07", 1),                         // redo
+          std::string("\x05\x01\x00\x00\x00\x02\x00", 7),  // undent 512 characters from 0
+          std::string("\x08", 1) + static_cast<char>(1 - wrap),  // word wrap the other way
+          std::string("\x09\x30\x00w\x21", 5),           // 2176 characters at 48
+          std::string("\x00\xff\xff'", 4),              // type at the end
+          std::string("\x06\x06\x07", 3),               // undo, undo, redo
+      };
+      for (const std::string& step : steps) seed += step;
+      SaveSeed(dir + "/" + languages[i] + (wrap != 0 ? "_wrapped" : "") + ".bin", seed);
+    }
+  }
+  // Edges: NUL and control bytes, an empty file.
+  const std::string controls("a\0b\r\n\a" "c\x1b[m\r\r\n\f", 14);
+  std::string seed("\0\1", 2);
+  word(seed, static_cast<unsigned>(controls.size()));
+  seed += controls;
+  seed += std::string("\0\1\0a", 4) + "\x06";
+  SaveSeed(dir + "/control_bytes.bin", seed);
+  SaveSeed(dir + "/empty.bin", std::string("\0\0\0\0\0\0\0x\x06\x07", 10));
+  // Markdown wrapped at column 80: undenting a block whose last line holds only a blank, then
+  // undo and redo (the undent once read a line that re-wrapping had freed).
+  const auto markdown = std::find(languages.begin(), languages.end(), "markdown");
+  if (markdown != languages.end()) {
+    const std::string blocks = " one\n two\n three\n ";
+    std::string undent;
+    undent += static_cast<char>(markdown - languages.begin());
+    undent += static_cast<char>(1 | (60 << 1));
+    word(undent, static_cast<unsigned>(blocks.size()));
+    undent += blocks;
+    undent += std::string("\x05\x01\x00\x00\x13\x00\x01", 7) + "\x06\x07";
+    SaveSeed(dir + "/markdown_undent_blank_last_line.bin", undent);
+  }
+}
+
+// Seeds of the file save target: each bundled language's sample under each save format, line
+// style and with or without an edit (the target's second byte), and files with NUL and control
+// bytes, mixed line ends and an over-long line.
+void FileSaveSeeds(const std::string& languageDir, const std::string& sampleDir, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  const std::vector<std::string> languages = LanguageNames(languageDir);
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const std::string sample = SampleOf(sampleDir, languages[i], 4000);
+    const char how = static_cast<char>(i % 16);
+    SaveSeed(dir + "/" + languages[i] + ".bin", std::string(1, static_cast<char>(i)) + how + sample);
+  }
+  SaveSeed(dir + "/control_bytes.bin", std::string("\0\x08", 2) + std::string("a\0b\r\n\a\f\x1b[0m\n\r", 13));
+  SaveSeed(dir + "/mixed_line_ends.bin", std::string("\x03\x04", 2) + "a\r\nb\nc\rd\n\re\r\r\n");
+  SaveSeed(dir + "/long_line.bin", std::string("\x01\x0d", 2) + std::string(5000, 'w') + "\n" + std::string(3000, 'x'));
+  SaveSeed(dir + "/empty.bin", std::string("\0\0", 2));
+}
+
 // Actions files for the player's target: the reference cases of tests/play, which use every
 // kind of action the player knows.
 void PlayActionSeeds(const std::string& caseDir, const std::string& dir) {
@@ -236,6 +343,8 @@ int main(int argc, char** argv) {
     SettingsSeeds(root + "/settings_stream");
     ParserLoadSeeds(root + "/script_compile", root + "/parser_load");
     TextFileSeeds(root + "/../../tests/highlight", root + "/text_file");
+    EditSeeds(root + "/../../languages", root + "/../../tests/highlight", root + "/edit");
+    FileSaveSeeds(root + "/../../languages", root + "/../../tests/highlight", root + "/file_save");
     PlayActionSeeds(root + "/../../tests/play", root + "/play_actions");
     StylesSeeds(root + "/styles_string", root + "/../../themes");
   } catch (const kiv::Exception& e) {

@@ -262,14 +262,19 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool CapturePending() const { return capturePending_; }
 
   // ---- Editing operations (custom_kiv_edit.cpp) -----------------------------------------------
-  // Inserts at the (empty) selection; count -1 means up to the NUL. Returns the characters stored.
+  // Inserts at the (empty) selection; count -1 means up to the NUL, otherwise `count` bytes (NUL
+  // included) are inserted. Returns the characters stored; all or nothing.
   std::int32_t InsertSel(const Byte* text, std::int32_t count);
   std::int32_t InsertSel(const std::string& text) {
     return InsertSel(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));
   }
-  // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step.
+  // Replaces the selection with the NUL-terminated text (null deletes it) as one undo step; all
+  // or nothing: when it fails (a raising OnTextChange), the text and the log are as they were.
+  // The string form inserts every byte of the string, NUL included.
   void DoReplaceSel(const Byte* text);
-  void DoReplaceSel(const std::string& text) { DoReplaceSel(reinterpret_cast<const Byte*>(text.c_str())); }
+  void DoReplaceSel(const std::string& text) {
+    ReplaceSelection(reinterpret_cast<const Byte*>(text.data()), static_cast<std::int32_t>(text.size()));
+  }
   // Fill characters from one column to another; inserted at once unless `onlyBuild`.
   std::string FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild);
   void DoIndent(std::int32_t count, std::int32_t flags);
@@ -1242,6 +1247,51 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void RehighlightBlock(CharIndex start, CharIndex end);
   void TextEdited(CharIndex start, std::int32_t extent, TLine* line = nullptr, LineNumber lineNo = 0,
                   CharIndex lineStart = 0);
+
+  // ---- Editing: failures of handlers, whole replacements, block re-wrapping (custom_kiv_edit.cpp)
+  // One editing operation's scope. Inside it a failing highlighting pass (an OnTokenSeen handler
+  // raising, a highlighter error) leaves the text as the edit made it and its undo log complete:
+  // the failure is kept and raised by Finish at the end of the operation. With `keepTextChange`
+  // (block operations, undo and redo, which do not take back what they did) an OnTextChange
+  // raising is kept the same way; otherwise it makes the replacement fail and be taken back.
+  // Scopes nest; only the outermost raises.
+  class TOperationScope {
+   public:
+    TOperationScope(TCustomKiv& editor, bool keepTextChange);
+    ~TOperationScope();
+    TOperationScope(const TOperationScope&) = delete;
+    TOperationScope& operator=(const TOperationScope&) = delete;
+    void Finish();
+
+   private:
+    TCustomKiv& editor_;
+    bool outerKeepTextChange_;
+  };
+  // Keeps the exception being handled, unless one is kept already (the first is reported).
+  void KeepHandlerError();
+  int operationDepth_ = 0;
+  bool keepTextChange_ = false;
+  std::exception_ptr keptError_;
+  // The pending line was set by a failed pass for the next pass to finish its lines.
+  bool pendingIsRepair_ = false;
+  // Replaces the selection with `count` bytes of `text` (-1: up to the NUL; null text: nothing)
+  // as one undo step; all or nothing.
+  void ReplaceSelection(const Byte* text, std::int32_t count);
+  // After a failed replacement: the characters from `start` up to the last `suffix` characters of
+  // the text become `old` again. Handler failures meanwhile are ignored.
+  void RestoreReplaced(CharIndex start, CharIndex suffix, const std::string& old);
+  // Set while a block operation shifts its lines: the edits leave re-wrapping to the operation,
+  // which re-wraps the block once at its end (with the re-split when an edit asked for one).
+  bool holdRewrap_ = false;
+  bool heldResplit_ = false;
+  // Re-wraps the text lines from the one holding `first` to the one starting at
+  // `lastLineStart` (re-splitting over-long lines when `resplit`), after a block operation.
+  void RewrapBlock(CharIndex first, CharIndex lastLineStart, bool resplit);
+  // One line of a block operation: removes the `removed` characters at `start` (which are
+  // `logged`), or inserts `logged` there when `removed` is 0; logs the step once it is done.
+  void BlockEdit(CharIndex start, std::int32_t removed, const std::string& logged);
+  // Writes the whole text in SaveFormat (custom_kiv_text_io.cpp); the undo log is not touched.
+  void WriteText(TStream& stream);
   // Bookmarks, marks and tracks (custom_kiv_bookmarks.cpp).
   TRangeMark* MarkOf(TRangeMarkId id) const;
   void BindMarkNotifications();

@@ -16,25 +16,6 @@
 namespace kiv {
 namespace {
 
-// Raw characters normalised at a time by a multi-character insertion.
-constexpr std::int32_t kInsertChunk = 8192;
-
-bool IsLineEnd(Byte c) { return c == kCR || c == kLF; }
-
-// Where to cut a chunk of at most `limit` characters so that no CR LF or LF CR pair is split
-// (the normaliser must see both halves to make one line end of them).
-std::int32_t ChunkCut(const Byte* text, std::int32_t count, std::int32_t limit) {
-  if (limit >= count) return count;
-  std::int32_t i = 0;
-  while (i < limit) {
-    if (IsLineEnd(text[i]) && i + 1 < count && IsLineEnd(text[i + 1]) && text[i] != text[i + 1])
-      i += 2;
-    else
-      ++i;
-  }
-  return i > limit ? limit - 1 : limit;
-}
-
 using TNewLines = TTextStore::TBuilder::TLines;
 
 // Cuts `m` into stored lines: at most kLineSplitLength characters each, a CR ending a line. A
@@ -97,7 +78,64 @@ void TCustomKiv::TextEdited(CharIndex start, std::int32_t extent, TLine* line, L
   if (line != nullptr) store_->LastLookup = TLookupCache{line, lineNo, lineStart, store_->Generation};
   store_->Modified = true;
   AddChangeReason(kivrcTEXT);
-  if (OnTextChange) OnTextChange(*this, start, extent);
+  if (!OnTextChange) return;
+  if (!keepTextChange_) {
+    OnTextChange(*this, start, extent);
+    return;
+  }
+  try {
+    OnTextChange(*this, start, extent);
+  } catch (...) {
+    KeepHandlerError();
+  }
+}
+
+TCustomKiv::TOperationScope::TOperationScope(TCustomKiv& editor, bool keepTextChange)
+    : editor_(editor), outerKeepTextChange_(editor.keepTextChange_) {
+  ++editor_.operationDepth_;
+  editor_.keepTextChange_ = editor_.keepTextChange_ || keepTextChange;
+}
+
+TCustomKiv::TOperationScope::~TOperationScope() {
+  editor_.keepTextChange_ = outerKeepTextChange_;
+  if (--editor_.operationDepth_ == 0) editor_.keptError_ = nullptr;
+}
+
+void TCustomKiv::TOperationScope::Finish() {
+  if (editor_.operationDepth_ != 1 || editor_.keptError_ == nullptr) return;
+  std::exception_ptr error = nullptr;
+  std::swap(error, editor_.keptError_);
+  std::rethrow_exception(error);
+}
+
+void TCustomKiv::KeepHandlerError() {
+  if (keptError_ == nullptr) keptError_ = std::current_exception();
+}
+
+void TCustomKiv::RestoreReplaced(CharIndex start, CharIndex suffix, const std::string& old) {
+  // Handlers hear of the restoring edit, but what they raise now is not reported: the failure
+  // that made the replacement fail is.
+  const std::exception_ptr kept = keptError_;
+  const bool keepTextChange = keepTextChange_;
+  keepTextChange_ = true;
+  ++operationDepth_;
+  TScopeExit back([&] {
+    --operationDepth_;
+    keepTextChange_ = keepTextChange;
+    keptError_ = kept;
+    continuingInsert_ = false;
+  });
+  try {
+    continuingInsert_ = false;
+    const CharIndex end = std::max(start, store_->NumChars - suffix);
+    if (end > start || !old.empty())
+      ReplaceStoreRange(start, end, reinterpret_cast<const Byte*>(old.data()),
+                        static_cast<std::int32_t>(old.size()), kLineSplitLength);
+  } catch (...) {
+    // The text cannot be put back (memory ran out): the log no longer describes it.
+    capturePending_ = false;
+    DoUndoNotify(8, 0);
+  }
 }
 
 void TCustomKiv::StoreLinesFreeing(const TLine* first, const TLine* last, TLine* replacement) {
@@ -141,6 +179,20 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   if (removed == 0 && count == 0) return;
   // A reference line set by another editor sharing the store does not describe our view.
   if (st.TopLineOwner != this) st.TopLine = nullptr;
+  // The marks and bookmarks tell the application once the lines are changed; inside an editing
+  // operation what its handlers raise is reported when the operation is complete, so that the
+  // edit is never left half done.
+  const auto tell = [this](auto&& notify) {
+    if (operationDepth_ == 0) {
+      notify();
+      return;
+    }
+    try {
+      notify();
+    } catch (...) {
+      KeepHandlerError();
+    }
+  };
 
   TLine* L = nullptr;
   CharIndex lStart = 0;
@@ -167,6 +219,7 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // unchanged, so it need not reach this edit: it runs now, and this edit's line becomes the
   // pending one. Typing never gets here with a pending line (each keystroke is highlighted).
   if (pendingLine_ != nullptr && !continuingInsert_ && pendingLine_ != (L != nullptr ? L : P)) ParseText();
+  pendingIsRepair_ = false;
   const bool runHasCR = count > 0 && std::memchr(run, kCR, static_cast<std::size_t>(count)) != nullptr;
 
   // Inside one line, without a line end coming or going: the line changes in place.
@@ -184,8 +237,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     LinesChanged();
-    st.RangeMarks->RangeInserted(start, count);
-    BookmarksAdding(count, start);
+    tell([&] { st.RangeMarks->RangeInserted(start, count); });
+    tell([&] { BookmarksAdding(count, start); });
     RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, count, L, lineNo, lStart);
     return;
@@ -203,8 +256,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     if (pendingLine_ == nullptr) pendingLine_ = L;
     if (start < refPoint_.TopCharIndex && L != st.TopLine) st.TopLine = nullptr;
     LinesChanged();
-    st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
-    BookmarksRemoving(removed, start);
+    tell([&] { st.RangeMarks->RangeDeleted(TChRange{start, end}, true); });
+    tell([&] { BookmarksRemoving(removed, start); });
     RewrapAfterEdit(L, L, lineNo, lStart, false);
     TextEdited(start, -removed, L, lineNo, lStart);
     return;
@@ -286,8 +339,8 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
     selection_ = TChRange{};
     pendingLine_ = nullptr;
     LinesChanged();
-    st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
-    BookmarksTextEmptied();
+    tell([&] { st.RangeMarks->RangeDeleted(TChRange{start, end}, true); });
+    tell([&] { BookmarksTextEmptied(); });
     TextEdited(0, 0);
     return;
   }
@@ -296,10 +349,10 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   // The marks and bookmarks tell the application, whose handlers may raise: the lines are
   // complete and lookups over them are placed again before that.
   LinesChanged();
-  if (removed > 0) st.RangeMarks->RangeDeleted(TChRange{start, end}, true);
-  if (count > 0) st.RangeMarks->RangeInserted(start, count);
-  if (removed > 0) BookmarksRemoving(removed, start);
-  if (count > 0) BookmarksAdding(count, start);
+  if (removed > 0) tell([&] { st.RangeMarks->RangeDeleted(TChRange{start, end}, true); });
+  if (count > 0) tell([&] { st.RangeMarks->RangeInserted(start, count); });
+  if (removed > 0) tell([&] { BookmarksRemoving(removed, start); });
+  if (count > 0) tell([&] { BookmarksAdding(count, start); });
   // The text lines the edit touched: the new lines, or the lines on both sides of a deletion.
   TLine* touched = fresh.First != nullptr ? fresh.First : (N != nullptr ? N : P);
   TLine* touchedLast = fresh.Last != nullptr ? fresh.Last : touched;
@@ -324,31 +377,31 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
 }
 
 std::int32_t TCustomKiv::InsertSel(const Byte* text, std::int32_t count) {
-  if (text == nullptr || text[0] == 0 || count == 0) return 0;
+  if (text == nullptr || count == 0) return 0;
   if (count < 0) count = static_cast<std::int32_t>(std::strlen(reinterpret_cast<const char*>(text)));
-  CharIndex pos = Normalise(selection_).Start;
-  if (count == 1) {
-    // The caller's buffer is left as it is: the LF becomes CR in a copy.
-    const Byte c = text[0] == kLF ? kCR : text[0];
-    ReplaceStoreRange(pos, pos, &c, 1, kMaxLineLength);
-    selection_ = TChRange{pos + 1, pos + 1};
-    return 1;
-  }
-  std::array<Byte, kInsertChunk + 1> buffer;
-  std::int32_t total = 0;
-  std::int32_t i = 0;
-  TScopeExit endChunks([this] { continuingInsert_ = false; });
-  while (i < count) {
-    const std::int32_t cut = ChunkCut(text + i, count - i, kInsertChunk);
-    const std::int32_t n = RTAdjustLineBreaks_FixedLen(buffer.data(), text + i, cut);
-    ReplaceStoreRange(pos, pos, buffer.data(), n, kLineSplitLength);
-    pos += n;
-    total += n;
-    i += cut;
+  if (count == 0) return 0;
+  TOperationScope scope(*this, false);
+  const CharIndex pos = std::clamp(Normalise(selection_).Start, 0, store_->NumChars);
+  const CharIndex before = store_->NumChars;
+  try {
+    if (count == 1) {
+      // The caller's buffer is left as it is: the LF becomes CR in a copy.
+      const Byte c = text[0] == kLF ? kCR : text[0];
+      ReplaceStoreRange(pos, pos, &c, 1, kMaxLineLength);
+      selection_ = TChRange{pos + 1, pos + 1};
+    } else {
+      // Through the normaliser loading uses: the stored text does not depend on where the
+      // chunks are cut.
+      ImportBytes(text, count);
+    }
+  } catch (...) {
+    // All or nothing: what went in before the failure comes out again.
+    RestoreReplaced(pos, before - pos, std::string());
     selection_ = TChRange{pos, pos};
-    continuingInsert_ = true;
+    throw;
   }
-  return total;
+  scope.Finish();
+  return store_->NumChars - before;
 }
 
 void TCustomKiv::DeleteSelectionRange(TChRange range) {
@@ -357,12 +410,21 @@ void TCustomKiv::DeleteSelectionRange(TChRange range) {
   ReplaceStoreRange(range.Start, range.End, nullptr, 0, 0);
 }
 
-void TCustomKiv::DoReplaceSel(const Byte* text) {
-  UndoTransBegin(kTransReplaceSel);
-  TScopeExit closeTransaction([this] { UndoTransEnd(kTransReplaceSel); });
+void TCustomKiv::DoReplaceSel(const Byte* text) { ReplaceSelection(text, -1); }
+
+void TCustomKiv::ReplaceSelection(const Byte* text, std::int32_t count) {
+  TOperationScope scope(*this, false);
+  TUndoStack* log = store_->UndoStack.get();
+  // The replacement's own transaction is logged once the replacement has succeeded, so that a
+  // failed one leaves the log as it was, redo steps included.
+  const bool ownTransaction = log != nullptr && !log->InTrans;
+  const TChRange entry = selection_;
+  const bool entryPastEOL = caretPastEOL_;
+  if (text != nullptr && count < 0) count = static_cast<std::int32_t>(std::strlen(reinterpret_cast<const char*>(text)));
   selection_ = Normalise(selection_);
   std::string padded;
   const Byte* insert = text;
+  std::int32_t insertCount = text != nullptr ? count : 0;
   if (caretPastEOL_ && selection_.Start == selection_.End) {
     caretPastEOL_ = false;
     const TLineInfo info = InfoFromIndex(selection_.Start);
@@ -371,22 +433,34 @@ void TCustomKiv::DoReplaceSel(const Byte* text) {
       // On the empty line after a final CR the fill starts at column 0, not after the CR before.
       const bool afterFinalCR = info.Line->EndsWithCR() && selection_.Start >= info.LineStart + info.Line->Length;
       padded = FormPadding(afterFinalCR ? 0 : CharOffsetToColumn(lastOffset, info.Line), caretColumn_, true);
-      if (text != nullptr) padded += reinterpret_cast<const char*>(text);
-      insert = reinterpret_cast<const Byte*>(padded.c_str());
+      if (text != nullptr) padded.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count));
+      insert = reinterpret_cast<const Byte*>(padded.data());
+      insertCount = static_cast<std::int32_t>(padded.size());
     }
   }
   const bool capture = !capturePending_ && !undoReplaying_;
-  if (capture) DoUndoNotify(1, 1, insert);
+  if (capture) DoUndoNotify(1, 1, insert, insertCount);
+  const bool captured = capture && capturePending_;
+  const TChRange sel = selection_;
+  const CharIndex start = std::min(sel.Start, store_->NumChars);
+  const CharIndex suffix = store_->NumChars - std::clamp(sel.End, start, store_->NumChars);
+  std::string oldCopy;
+  if (!captured && sel.End > start) oldCopy = GetTextRange(start, sel.End);
+  const std::string& old = captured ? captureOldText_ : oldCopy;
   try {
-    DeleteSelectionRange(selection_);
-    const CharIndex start = std::min(selection_.Start, store_->NumChars);
+    DeleteSelectionRange(sel);
     selection_ = TChRange{start, start};
-    InsertSel(insert, -1);
+    InsertSel(insert, insertCount);
   } catch (...) {
-    // The text no longer matches what the log would replay: drop the capture and the log.
-    if (capture && capturePending_) {
+    // All or nothing: the text goes back to what it was, and the log, which never heard of the
+    // replacement, still describes it.
+    RestoreReplaced(start, suffix, old);
+    selection_ = entry;
+    caretPastEOL_ = entryPastEOL;
+    if (captured && capturePending_) {
       capturePending_ = false;
-      DoUndoNotify(8, 0);
+      captureOldText_.clear();
+      captureNewData_.clear();
     }
     throw;
   }
@@ -394,9 +468,19 @@ void TCustomKiv::DoReplaceSel(const Byte* text) {
   const bool virtualLine = info.Line == nullptr ||
                            (info.Line->EndsWithCR() && selection_.End >= info.LineStart + info.Line->Length);
   caretColumn_ = virtualLine ? 0 : CharOffsetToColumn(selection_.End - info.LineStart, info.Line);
+  if (ownTransaction) {
+    const TChRange after = selection_;
+    selection_ = entry;
+    UndoTransBegin(kTransReplaceSel);
+    selection_ = after;
+  }
+  TScopeExit closeTransaction([this, ownTransaction] {
+    if (ownTransaction) UndoTransEnd(kTransReplaceSel);
+  });
   if (capturePending_ && captureKind_ == 1) DoUndoNotify(1, 2);
   if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
   caretPastEOL_ = false;
+  scope.Finish();
 }
 
 std::string TCustomKiv::FormPadding(std::int32_t fromColumn, std::int32_t toColumn, bool onlyBuild) {
@@ -419,36 +503,31 @@ std::string TCustomKiv::FormPadding(std::int32_t fromColumn, std::int32_t toColu
   return {};
 }
 
-namespace {
-
-struct TBlockLine {
-  TLine* Line;
-  CharIndex Start;
-};
-
-}  // namespace
-
-// The stored lines a block operation works on: from the line of the selection's start (moved back
-// to the start of its text line) to the line of its end, that line only when the end is not at
-// its start. Continuation pieces are left out: a text line is shifted once, at its start.
-static std::vector<TBlockLine> BlockLines(TLineInfo first, CharIndex end) {
-  std::vector<TBlockLine> out;
-  TLine* line = first.Line;
+// Where the lines a block operation works on start: from the line of the selection's start
+// (moved back to the start of its text line) to the line of its end, that line only when the end
+// is not at its start. Continuation pieces are left out: a text line is shifted once, at its
+// start. Only indexes are kept: the operation edits from the last line up, so that the starts
+// before an edit stay valid, and it holds no line across an edit.
+static std::vector<CharIndex> BlockLineStarts(TLineInfo first, CharIndex end) {
+  std::vector<CharIndex> out;
+  const TLine* line = first.Line;
   CharIndex ls = first.LineStart;
   while (line != nullptr && line->IsContinuation() && line->Prev != nullptr) {
     line = line->Prev;
     ls -= line->Length;
   }
   for (; line != nullptr && (ls < end || out.empty()); ls += line->Length, line = line->Next)
-    if (!line->IsContinuation() || out.empty()) out.push_back(TBlockLine{line, ls});
+    if (!line->IsContinuation() || out.empty()) out.push_back(ls);
   return out;
 }
 
 void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
   // A block operation changes lines that need not be next to each other, and a pass stops at the
   // first unchanged line after its start: every changed line gets a pass of its own unless an
-  // earlier pass already reached it.
-  pendingLine_ = nullptr;
+  // earlier pass already reached it. A pass still pending (from the last line edited, or left
+  // by a failed pass) runs first.
+  if (pendingLine_ != nullptr) ParseText();
+  if (!pendingIsRepair_) pendingLine_ = nullptr;
   if (store_->Buffer == nullptr) return;
   const TLineInfo info = InfoFromIndex(start);
   CharIndex ls = info.LineStart;
@@ -459,14 +538,44 @@ void TCustomKiv::RehighlightBlock(CharIndex start, CharIndex end) {
     }
 }
 
+void TCustomKiv::RewrapBlock(CharIndex first, CharIndex lastLineStart, bool resplit) {
+  if (store_->Buffer == nullptr) return;
+  TLineInfo a = InfoFromIndex(first);
+  const TLineInfo b = InfoFromIndex(std::max(first, lastLineStart));
+  RewrapAfterEdit(a.Line, b.Line, a.LineNo, a.LineStart, resplit);
+}
+
+void TCustomKiv::BlockEdit(CharIndex start, std::int32_t removed, const std::string& logged) {
+  // The step is logged once it is done (a step that failed before changing anything is not).
+  const CharIndex before = store_->NumChars;
+  const auto log = [&] {
+    if (removed > 0)
+      DoUndoNotify(9, start, reinterpret_cast<const Byte*>(logged.data()), removed);
+    else
+      DoUndoNotify(10, start, nullptr, static_cast<std::int32_t>(logged.size()));
+  };
+  try {
+    if (removed > 0)
+      ReplaceStoreRange(start, start + removed, nullptr, 0, 0);
+    else
+      ReplaceStoreRange(start, start, reinterpret_cast<const Byte*>(logged.data()),
+                        static_cast<std::int32_t>(logged.size()), kMaxLineLength);
+  } catch (...) {
+    if (store_->NumChars != before) log();
+    throw;
+  }
+  log();
+}
+
 void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   const std::int32_t n = count != 0 ? count : GetIndentStep();
   const TChRange sel = Normalise(selection_);
   if (n <= 0 || sel.Start == sel.End || store_->Buffer == nullptr) return;
+  TOperationScope scope(*this, true);
   const bool backwards = selection_.Start > selection_.End;
   const bool tabs = (flags & 1) != 0 && CurrentSettings().HasOption(kivoUseTAB);
   indentBuffer_.assign(static_cast<std::size_t>(n), tabs ? static_cast<char>(kTAB) : ' ');
-  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
+  const std::vector<CharIndex> starts = BlockLineStarts(InfoFromIndex(sel.Start), sel.End);
   UndoTransBegin(kTransIndent);
   TScopeExit closeTransaction([this] {
     UndoTransEnd(kTransIndent);
@@ -475,64 +584,83 @@ void TCustomKiv::DoIndent(std::int32_t count, std::int32_t flags) {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   TChRange result = selection_;
-  // From the last line up, so that the starts collected above stay valid.
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    DoUndoNotify(10, it->Start, nullptr, n);
-    ReplaceStoreRange(it->Start, it->Start, reinterpret_cast<const Byte*>(indentBuffer_.data()), n,
-                      kMaxLineLength);
-    if (backwards)
-      result.Start += n;
-    else
-      result.End += n;
-    if (it->Start < sel.Start) {
-      // The first line's indent lies before the selection start: the start moves with it.
+  {
+    // The lines are re-wrapped once, after the whole block.
+    holdRewrap_ = true;
+    heldResplit_ = false;
+    TScopeExit release([this] { holdRewrap_ = false; });
+    // From the last line up, so that the starts collected above stay valid.
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      BlockEdit(*it, 0, indentBuffer_);
       if (backwards)
-        result.End += n;
-      else
         result.Start += n;
+      else
+        result.End += n;
+      if (*it < sel.Start) {
+        // The first line's indent lies before the selection start: the start moves with it.
+        if (backwards)
+          result.End += n;
+        else
+          result.Start += n;
+      }
     }
   }
+  // The last line's start moved by the indents of the lines before it.
+  RewrapBlock(starts.front(), starts.back() + n * static_cast<CharIndex>(starts.size() - 1), heldResplit_);
   ApplySelection(result, true);
-  RehighlightBlock(lines.front().Start, Normalise(result).End);
+  RehighlightBlock(starts.front(), Normalise(result).End);
   CaretIntoView();
+  scope.Finish();
 }
 
 void TCustomKiv::DoUndent(std::int32_t count) {
   const std::int32_t n = count != 0 ? count : GetIndentStep();
   const TChRange sel = Normalise(selection_);
   if (n <= 0 || sel.Start == sel.End || store_->Buffer == nullptr) return;
+  TOperationScope scope(*this, true);
   const bool backwards = selection_.Start > selection_.End;
-  const std::vector<TBlockLine> lines = BlockLines(InfoFromIndex(sel.Start), sel.End);
+  const std::vector<CharIndex> starts = BlockLineStarts(InfoFromIndex(sel.Start), sel.End);
   bool opened = false;
   TScopeExit closeTransaction([this, &opened] {
     if (opened) UndoTransEnd(kTransUnindent);
   });
   CharIndex newStart = sel.Start;
   CharIndex newEnd = sel.End;
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    const TLine* line = it->Line;
-    if (line->Text()[0] == kCR) continue;
-    std::int32_t i = 0;
-    while (i < n && i < line->Length &&
-           (line->Text()[i] == ' ' || line->Text()[i] == kTAB || line->Text()[i] == 160))
-      ++i;
-    if (i == 0) continue;
-    if (!opened) {
-      UndoTransBegin(kTransUnindent);
-      opened = true;
-      AddChangeReason(kivrcTEXT);
-      AddChangeReason(kivrcSELECTION);
+  CharIndex removedAtLast = 0;  // what the last line lost
+  CharIndex removedAll = 0;
+  {
+    holdRewrap_ = true;
+    heldResplit_ = false;
+    TScopeExit release([this] { holdRewrap_ = false; });
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      const CharIndex start = *it;
+      // The text line's first characters, read afresh after the edits below it.
+      const std::string head = GetTextRange(start, start + n);
+      std::int32_t i = 0;
+      while (i < static_cast<std::int32_t>(head.size()) &&
+             (head[i] == ' ' || head[i] == static_cast<char>(kTAB) || static_cast<Byte>(head[i]) == 160))
+        ++i;
+      if (i == 0) continue;
+      if (!opened) {
+        UndoTransBegin(kTransUnindent);
+        opened = true;
+        AddChangeReason(kivrcTEXT);
+        AddChangeReason(kivrcSELECTION);
+      }
+      BlockEdit(start, i, head.substr(0, static_cast<std::size_t>(i)));
+      if (it == starts.rbegin()) removedAtLast = i;
+      removedAll += i;
+      // Both ends move back by what was removed before them.
+      newEnd -= std::min(i, std::max(0, sel.End - start));
+      newStart -= std::min(i, std::max(0, sel.Start - start));
     }
-    DoUndoNotify(9, it->Start, nullptr, i);
-    ReplaceStoreRange(it->Start, it->Start + i, nullptr, 0, 0);
-    // Both ends move back by what was removed before them.
-    newEnd -= std::min(i, std::max(0, sel.End - it->Start));
-    newStart -= std::min(i, std::max(0, sel.Start - it->Start));
   }
+  RewrapBlock(starts.front(), starts.back() - (removedAll - removedAtLast), heldResplit_);
   ApplySelection(backwards ? TChRange{newEnd, newStart} : TChRange{newStart, newEnd}, true);
-  RehighlightBlock(lines.front().Start, newEnd);
+  RehighlightBlock(starts.front(), newEnd);
   CaretIntoView();
   FullRepaint();
+  scope.Finish();
 }
 
 TPoint TCustomKiv::GetCPos() {

@@ -14,7 +14,7 @@ namespace kiv {
 namespace {
 
 constexpr const char* kNotEnoughMemory = "Not enough memory for operation";
-// Raw bytes inserted at a time by an import; a chunk never ends in the CR of a CR LF pair.
+// Raw bytes inserted at a time by an insertion or an import.
 constexpr std::int64_t kImportChunk = 8192;
 
 std::string TodayShortDate() {
@@ -93,10 +93,10 @@ void TCustomKiv::ImportBytes(const Byte* data, std::int64_t count) {
   chunk.reserve(static_cast<std::size_t>(kImportChunk));
   std::int64_t pos = 0;
   TScopeExit endChunks([this] { continuingInsert_ = false; });
+  // The normaliser keeps what a chunk ends in (the CR of a CR LF pair) for the next one, so the
+  // text stored does not depend on where the chunks are cut.
   while (pos < count) {
-    std::int64_t n = std::min(kImportChunk, count - pos);
-    // A CR at the end of a full chunk waits for the next one, where its LF may be.
-    if (n == kImportChunk && data[pos + n - 1] == kCR) --n;
+    const std::int64_t n = std::min(kImportChunk, count - pos);
     chunk.clear();
     normaliser.Feed(data + pos, static_cast<std::size_t>(n), chunk);
     if (!chunk.empty()) {
@@ -136,32 +136,55 @@ void TCustomKiv::DoImport(TStream& stream, bool) {
       bytes->WriteBuffer(buf.data(), n);
     }
   }
+  const bool entryPastEOL = caretPastEOL_;
   caretPastEOL_ = false;
 
-  UndoTransBegin(kTransReplaceSel);
-  TScopeExit closeTransaction([this] { UndoTransEnd(kTransReplaceSel); });
-  const bool capture = !capturePending_ && !undoReplaying_ && undoEnabled_ && store_->UndoStack != nullptr;
+  TOperationScope scope(*this, false);
+  TUndoStack* log = store_->UndoStack.get();
+  // As for a replacement: the transaction is logged once the import has succeeded.
+  const bool ownTransaction = log != nullptr && !log->InTrans;
+  const TChRange entry = selection_;
+  const bool capture = !capturePending_ && !undoReplaying_ && undoEnabled_ && log != nullptr;
   const Byte* data = bytes->Memory();
   const std::int64_t count = bytes->GetSize();
   if (capture) StartStreamCapture(std::move(bytes));
+  const TChRange sel = Normalise(selection_);
+  const CharIndex start = std::min(sel.Start, store_->NumChars);
+  const CharIndex suffix = store_->NumChars - std::clamp(sel.End, start, store_->NumChars);
+  std::string oldCopy;
+  if (!capture && sel.End > start) oldCopy = GetTextRange(start, sel.End);
+  const std::string& old = capture ? captureOldText_ : oldCopy;
   try {
     DeleteSelectionRange(selection_);
-    const CharIndex start = std::min(selection_.Start, store_->NumChars);
     selection_ = TChRange{start, start};
     ImportBytes(data, count);
   } catch (...) {
+    // All or nothing: the text goes back to what it was and the log stays as it was.
+    RestoreReplaced(start, suffix, old);
+    selection_ = entry;
+    caretPastEOL_ = entryPastEOL;
     if (capture && capturePending_) {
       capturePending_ = false;
       captureNewStream_.reset();
-      DoUndoNotify(8, 0);
+      captureOldText_.clear();
     }
     throw;
   }
+  if (ownTransaction) {
+    const TChRange after = selection_;
+    selection_ = entry;
+    UndoTransBegin(kTransReplaceSel);
+    selection_ = after;
+  }
+  TScopeExit closeTransaction([this, ownTransaction] {
+    if (ownTransaction) UndoTransEnd(kTransReplaceSel);
+  });
   if (capturePending_ && captureKind_ == 4) DoUndoNotify(4, 2);
   if (pendingLine_ != nullptr) ParseRequired(pendingLine_);
   AddChangeReason(kivrcTEXT);
   DoChange();
   UpdateScrollBars();
+  scope.Finish();
 }
 
 void TCustomKiv::KmImport(TMessage& m) {

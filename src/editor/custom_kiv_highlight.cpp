@@ -26,15 +26,39 @@ struct TRestartPoint {
   Byte Value;
 };
 
-// The restart point of a pass whose pending line is `pending`. The walk goes back from the line
-// before it to a character whose value is an anchor value and then to the start of that run of
-// values; a run that goes on for more than kMaxRestartRunLines lines is left at a line start
-// (the line before it ends in the same value, so the context states of that value hold there).
+// Moves `line` back to the first stored line of its text line (over continuation pieces).
+void ToTextLineStart(TLine*& line, std::int32_t& counter) {
+  while (line->IsContinuation() && line->Prev != nullptr) {
+    line = line->Prev;
+    --counter;
+  }
+}
+
+// The restart point of a pass whose pending line is `pending`: the start of the text when the
+// pending line is in the first text line; otherwise the walk goes back from the end of the text
+// line before the pending one to a character whose value is an anchor value and then to
+// the start of that run of values; a run that goes on for more than kMaxRestartRunLines text
+// lines is left at a text line start (the line before it ends in the same value, so the context
+// states of that value hold there). The pieces of a text line that word wrap or the line length
+// cut are one line here: the point lies no later than the first piece of the pending line's text
+// line, and never at a piece start inside a run, where a token begun on an earlier piece would
+// be read from its middle.
 TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRunLines) {
-  TLine* line = pending->Prev != nullptr ? pending->Prev : pending;
-  std::int32_t counter = pending->Prev != nullptr ? -1 : 0;
-  if (line->Styles() == nullptr) return {line, 0, counter, 0};
-  if (anchor.Has(0) && line->Styles()[0] == 0) return {line, 0, counter, 0};
+  TLine* line = pending;
+  std::int32_t counter = 0;
+  ToTextLineStart(line, counter);
+  // The first text line: from the start of the text (its pieces before the edit may hold the
+  // start of a token the edit ends).
+  if (line->Prev == nullptr) return {line, 0, counter, 0};
+  line = line->Prev;
+  --counter;
+  // Without style bytes nothing is known before: the text line's start, with value 0.
+  const auto unknownBefore = [](TLine* l, std::int32_t c) -> TRestartPoint {
+    ToTextLineStart(l, c);
+    return {l, 0, c, 0};
+  };
+  if (line->Styles() == nullptr) return unknownBefore(line, counter);
+  if (anchor.Has(0) && !line->IsContinuation() && line->Styles()[0] == 0) return {line, 0, counter, 0};
 
   std::int32_t offset = line->Length - 1;
   Byte c = line->Styles()[offset];
@@ -45,7 +69,8 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
       continue;
     }
     if (line->Prev == nullptr) break;
-    if (line->Prev->Styles() == nullptr) return {line, 0, counter, c};
+    if (line->Prev->Styles() == nullptr)
+      return line->IsContinuation() ? unknownBefore(line, counter) : TRestartPoint{line, 0, counter, c};
     line = line->Prev;
     --counter;
     offset = line->Length - 1;
@@ -59,12 +84,16 @@ TRestartPoint FindRestartPoint(TLine* pending, const TByteSet& anchor, int maxRu
       --offset;
       continue;
     }
-    const TLine* prev = line->Prev;
+    TLine* prev = line->Prev;
     if (prev == nullptr) break;
-    if (prev->Styles() == nullptr) break;
+    if (prev->Styles() == nullptr) {
+      if (line->IsContinuation()) return unknownBefore(line, counter);
+      break;
+    }
     if (prev->Styles()[prev->Length - 1] != c) break;
-    if (++runLines > maxRunLines) break;
-    line = line->Prev;
+    // Only text line starts count, and only they may end the walk.
+    if (!line->IsContinuation() && ++runLines > maxRunLines) break;
+    line = prev;
     --counter;
     offset = line->Length - 1;
   }
@@ -192,9 +221,17 @@ class THighlightPass {
   THighlightPass& operator=(const THighlightPass&) = delete;
 
   void Run(TLine* pending) {
-    if (kp_ != nullptr && Resume(pending)) return;
+    // The pending line's text line is edited as a whole: a pass may stop only after its last
+    // piece, so the line counter counts from there.
+    TLine* first = pending;
+    std::int32_t before = 0;
+    ToTextLineStart(first, before);
+    std::int32_t after = 0;
+    for (const TLine* l = pending; !l->EndsWithCR() && l->Next != nullptr; l = l->Next) ++after;
+    if (kp_ != nullptr && Resume(first, after - before)) return;
     const TByteSet anchor = kp_ != nullptr ? kp_->GetAnchor() : TByteSet{0};
-    const TRestartPoint r = FindSafeRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
+    TRestartPoint r = FindSafeRestartPoint(pending, anchor, TCustomKiv::kMaxRestartRunLines);
+    r.Counter -= after;
     restartValue_ = r.Value;
     if (kp_ != nullptr && kp_->UsesPreviousValue())
       restartPrevious_ = PreviousValueBefore(r.Line, r.Offset, kp_->Transparent);
@@ -208,6 +245,11 @@ class THighlightPass {
     if (unflushed_ && !done_) LineEnd(false);
     Init();
   }
+
+  // After a failure: the line from which a later pass must read again, so that the lines this
+  // pass did not reach get what the change gives them (the pending line itself when the pass
+  // had not got past it).
+  TLine* Unfinished(TLine* pending) const { return line_ != nullptr && counter_ > 0 ? line_ : pending; }
 
  private:
   void StartSignal() {
@@ -224,10 +266,12 @@ class THighlightPass {
   // next line also starts inside a token of that value, as the reading from there on is the one
   // the lines already hold; when the token ends before, the pass goes on as any other; when the
   // token is refused (a character neither body nor end), the pass restarts the usual way.
-  bool Resume(TLine* pending) {
+  // `pending` is the first stored line of the pending text line, `pieces` the number of stored
+  // lines after it in that text line.
+  bool Resume(TLine* pending, std::int32_t pieces) {
     TLine* line = pending->Prev;
     if (line == nullptr || !line->EndsWithCR()) return false;
-    std::int32_t counter = -1;
+    std::int32_t counter = -1 - pieces;
     CharIndex before = 0;  // characters from the line's start to the pending line
     for (;;) {
       if (line->Styles() == nullptr || (line->Flags & lfInsideToken) == 0) return false;
@@ -468,7 +512,11 @@ class THighlightPass {
       return;
     }
     bool mayStop = false;
-    if (!InContainer() && line_->Styles() != nullptr && new_ != nullptr) {
+    // A pass stops only where a text line ends: inside one (between the pieces of a wrapped or
+    // over-long line) the scanner's states need not be those of the earlier pass, even where the
+    // values agree.
+    const bool textLineEnd = line_->EndsWithCR() || line_->Next == nullptr;
+    if (!InContainer() && textLineEnd && line_->Styles() != nullptr && new_ != nullptr) {
       const bool unchanged = std::memcmp(new_, line_->Styles(), line_->Length) == 0;
       mayStop = unchanged && counter_ > 0 && (line_->Flags & lfParsePending) == 0 &&
                 (line_->Next == nullptr || line_->Next->Styles() != nullptr) && !InBoundState() &&
@@ -557,10 +605,18 @@ void TCustomKiv::ParseText() {
       OnTokenSeen(*this, v, -2, -2);
     }
   };
+  const bool wasRepair = pendingIsRepair_;
+  pendingIsRepair_ = false;
+  TLine* unfinished = nullptr;
   try {
     if (pending != nullptr && h != nullptr && (pending->Flags & (lfReparse | lfParsePending)) != 0) {
       THighlightPass pass(*this, *h);
-      pass.Run(pending);
+      try {
+        pass.Run(pending);
+      } catch (...) {
+        unfinished = pass.Unfinished(pending);
+        throw;
+      }
     }
   } catch (...) {
     try {
@@ -568,12 +624,32 @@ void TCustomKiv::ParseText() {
     } catch (...) {
       // The first failure is the one to report.
     }
+    // The lines after the failure keep values the change may have made wrong: the next pass
+    // starts where this one stopped. A pass that was such a repair and failed again without
+    // getting past its start leaves it at that (a highlighter that fails there fails every time).
+    if (unfinished != nullptr && !(wasRepair && unfinished == pending)) {
+      unfinished->Flags |= lfParsePending;
+      pendingLine_ = unfinished;
+      pendingIsRepair_ = true;
+    }
+    if (operationDepth_ > 0) {
+      KeepHandlerError();
+      return;
+    }
     throw;
   }
-  finish();
+  try {
+    finish();
+  } catch (...) {
+    if (operationDepth_ == 0) throw;
+    KeepHandlerError();
+  }
 }
 
 void TCustomKiv::ParseRequired(TLine* line) {
+  // Lines a failed pass left unfinished are read before another pass takes the pending line.
+  if (pendingIsRepair_ && pendingLine_ != nullptr && line != pendingLine_) ParseText();
+  if (line != pendingLine_) pendingIsRepair_ = false;
   pendingLine_ = line;
   if (line == nullptr) return;
   line->Flags |= lfParsePending;
@@ -583,6 +659,8 @@ void TCustomKiv::ParseRequired(TLine* line) {
 void TCustomKiv::ParseAllRequired() {
   TLine* first = store_->Buffer;
   if (first == nullptr) return;
+  if (pendingIsRepair_ && pendingLine_ != nullptr && first != pendingLine_) ParseText();
+  if (first != pendingLine_) pendingIsRepair_ = false;
   pendingLine_ = first;
   first->Flags |= lfParsePending;
   ParseText();
@@ -600,6 +678,7 @@ void TCustomKiv::InvalidateFormats() {
     line->Flags |= lfReparse;
   }
   pendingLine_ = store_->Buffer;
+  pendingIsRepair_ = false;
 }
 
 void TCustomKiv::MarkLinesChanged(TLine* line) {

@@ -313,7 +313,16 @@ void TCustomKiv::KmUndoStack(TMessage& m) {
     *stack = store_->UndoStack;
     return;
   }
+  // A log is shared only by the editors of one text store: another store's log would replay its
+  // edits onto this text. Answers 1 when the log is taken, 0 when it is refused.
+  TUndoStack* given = stack->get();
+  if (given != nullptr && given->StoreId != 0 && given->StoreId != store_->Id) {
+    m.Result = 0;
+    return;
+  }
+  if (given != nullptr) given->StoreId = store_->Id;
   store_->SetUndoStack(*stack);
+  m.Result = 1;
   DoChange();
 }
 
@@ -361,6 +370,7 @@ void TCustomKiv::KmPendingLine(TMessage& m) {
     m.Result = 0;
     return;
   }
+  if (line != pendingLine_) pendingIsRepair_ = false;
   pendingLine_ = line;
   m.Result = 1;
 }

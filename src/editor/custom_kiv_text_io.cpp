@@ -203,9 +203,7 @@ void TCustomKiv::SetTextBuf(const char* text) {
 
 // ---- Saving -----------------------------------------------------------------------------------------
 
-void TCustomKiv::SaveToStream(TStream* stream) {
-  if (stream == nullptr) throw EFileSaveError(kBadStream);
-  DoUndoNotify(8, 0);
+void TCustomKiv::WriteText(TStream& stream) {
   const bool wasLocked = updateLocked_;
   if (!wasLocked) Int_Perform(KM_UPDATELOCK, kmSet, 1);
   TScopeExit unlock([this, wasLocked] {
@@ -226,30 +224,32 @@ void TCustomKiv::SaveToStream(TStream* stream) {
   try {
     if (SaveFormat == sfKEEP) {
       static constexpr Byte kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
-      if (store_->ByteOrderMark && Utf8()) stream->WriteBuffer(kByteOrderMark, 3);
-      DoExportKept(*stream);
+      if (store_->ByteOrderMark && Utf8()) stream.WriteBuffer(kByteOrderMark, 3);
+      DoExportKept(stream);
+    } else {
+      DoExport(stream, flags);
     }
-    else
-      DoExport(*stream, flags);
   } catch (const EWriteError&) {
     // A stream that takes fewer bytes than it is given: the save failed. Writing the text again
     // after what was taken would leave a damaged copy behind, so it is not retried.
     throw EFileSaveError(kCouldNotSave);
   }
+}
+
+void TCustomKiv::SaveToStream(TStream* stream) {
+  if (stream == nullptr) throw EFileSaveError(kBadStream);
+  WriteText(*stream);
+  // The history goes once the text is written: after a failed save it is all still there.
   DoUndoNotify(8, 0);
   SetModified(false);
 }
 
 void TCustomKiv::SaveToFile(const std::string& fileName) {
-  const bool wasModified = store_->Modified;
-  try {
-    WriteFileAtomically(fileName, [this](TStream& stream) { SaveToStream(&stream); });
-  } catch (...) {
-    // The text reached the temporary file but not the file itself: it is still unsaved.
-    store_->Modified = store_->Modified || wasModified;
-    throw;
-  }
+  // Only once the file holds the whole text (the temporary file renamed over it) is the text
+  // saved: before that a failure leaves the history and the Modified flag as they were.
+  WriteFileAtomically(fileName, [this](TStream& stream) { WriteText(stream); });
   DoUndoNotify(8, 0);
+  SetModified(false);
   if (CurrentSettings().HasOption(kivoTitleAsFilename)) DocumentTitle = fileName;
 }
 

@@ -27,6 +27,8 @@ TUndoRecord* Expect(TUndoRecord* r, std::int32_t kind) {
 TChRange SelOf(const TUndoRecord* r) { return TChRange{r->Arg, r->Arg2}; }
 
 const Byte* TextOf(const TUndoRecord* r) { return r->Text; }
+// The logged text's length: it may hold NUL bytes.
+std::int32_t TextLength(const TUndoRecord* r) { return r->Text != nullptr ? r->Arg2 : -1; }
 
 }  // namespace
 
@@ -229,8 +231,11 @@ void TCustomKiv::DoUndoNotify(std::int32_t type, std::int32_t kind, const Byte* 
       s->CleanSerial = store_->Modified ? ~std::uint64_t{0} : 0;
       break;
     case 9: {
-      // The removed characters are logged as they were (TABs stay TABs), read before removal.
-      const std::string removed = GetTextRange(kind, kind + dataLength);
+      // The removed characters are logged as they were (TABs stay TABs): given, or read before
+      // the removal.
+      const std::string removed = data != nullptr ? std::string(reinterpret_cast<const char*>(data),
+                                                                 static_cast<std::size_t>(dataLength))
+                                                  : GetTextRange(kind, kind + dataLength);
       PushEditGroup(1, TChRange{kind, kind + dataLength}, &removed, nullptr, TChRange{kind, kind});
       break;
     }
@@ -292,6 +297,8 @@ void TCustomKiv::ReplayUndoLog(const std::function<void()>& steps) {
 void TCustomKiv::DoUndo() {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr || s->Count == 0) return;
+  // A step is replayed whole: what handlers raise meanwhile is reported once it is done.
+  TOperationScope scope(*this, true);
   ReplayUndoLog([&] {
     std::int32_t replayId = 0;
     do {
@@ -307,13 +314,13 @@ void TCustomKiv::DoUndo() {
         if (close->Tag != utGroup || close->Arg != arg) throw EKiv(kBadStackState);
         DoUndoNotify(7, 0);
         undoReplaying_ = true;
-        if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent))
+        if (inTransReplay_ && (replayId == kTransIndent || replayId == kTransUnindent) && !pendingIsRepair_)
           pendingLine_ = nullptr;
         // The inserted text runs from the start of the replaced selection to the end of the
         // selection after the edit (for an import, where the import left the caret).
         const CharIndex end = arg == 4 ? after.End : Normalise(after).End;
         ApplySelection(TChRange{Normalise(before).Start, end}, true);
-        DoReplaceSel(TextOf(removed));
+        ReplaceSelection(TextOf(removed), TextLength(removed));
         ApplySelection(before, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
         inTransReplay_ = m->Tag == utTransEnd;
@@ -333,11 +340,13 @@ void TCustomKiv::DoUndo() {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   DoChange();
+  scope.Finish();
 }
 
 void TCustomKiv::DoReDo() {
   TUndoStack* s = store_->UndoStack.get();
   if (s == nullptr || s->InsAtTop()) return;
+  TOperationScope scope(*this, true);
   ReplayUndoLog([&] {
     do {
       TUndoRecord* m = Expect(TakeUp(*s), urMarker);
@@ -358,7 +367,7 @@ void TCustomKiv::DoReDo() {
           inserted->Stream->SetPosition(0);
           Int_Perform(KM_IMPORT, kmQuiet, reinterpret_cast<std::intptr_t>(inserted->Stream));
         } else {
-          DoReplaceSel(TextOf(inserted));
+          ReplaceSelection(TextOf(inserted), TextLength(inserted));
         }
         ApplySelection(after, true);
       } else if (m->Tag == utTransEnd || m->Tag == utTransBegin) {
@@ -377,6 +386,7 @@ void TCustomKiv::DoReDo() {
   AddChangeReason(kivrcTEXT);
   AddChangeReason(kivrcSELECTION);
   DoChange();
+  scope.Finish();
 }
 
 }  // namespace kiv

@@ -235,10 +235,12 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     TLine* end = line;
     std::size_t total = 0;
     bool allStyled = true;
+    bool noRestart = false;  // a pass found the scanner holding what the values do not show
     bool hasTab = false;
     for (TLine* l = line;; l = l->Next) {
       total += l->Length;
       allStyled = allStyled && l->Styles() != nullptr;
+      noRestart = noRestart || (l->Flags & lfNoRestart) != 0;
       hasTab = hasTab || l->HasTab();
       if (l == last) stop = true;
       end = l;
@@ -301,6 +303,17 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     // end's own style.
     pieces.Last->Flags = static_cast<std::uint16_t>(pieces.Last->Flags | (end->Flags & lfLineEndMask));
     TLine* p = pieces.First;
+    // What the last pass learnt about the text line goes with the values it carried: a pass
+    // restarts before every piece of a text line on which the scanner held what the values do not
+    // show, and may take a long token up again at the text line's start.
+    if (allStyled) {
+      for (TLine* q = p; q != nullptr; q = q->Next)
+        if (noRestart) q->Flags |= lfNoRestart;
+      if ((line->Flags & lfInsideToken) != 0) {
+        p->Flags |= lfInsideToken;
+        p->SetTokenId(line->GetTokenId());
+      }
+    }
     p->Marks = static_cast<std::uint16_t>(line->Marks & ~lmContinuation);
     p->SetGlyphs(line->GetGlyphs());
     p->SetLineColor(line->GetLineColor());
@@ -365,6 +378,11 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
 
 void TCustomKiv::RewrapAfterEdit(TLine*& first, TLine* last, LineNumber& lineNo, CharIndex& lineStart,
                                  bool resplit) {
+  if (holdRewrap_) {
+    // A block operation re-wraps once after its last line.
+    heldResplit_ = heldResplit_ || resplit;
+    return;
+  }
   const bool wordWrap = GetWordWrap();
   // Without word wrap only a stored line longer than the chunk needs cutting, and the length
   // counts say exactly whether the text still holds one anywhere.

@@ -71,6 +71,8 @@ struct TKivBuffer {
 // editor, store or caller holds them, so a store given away cannot be freed under its other
 // editors, and a set never leaves the previous one behind unowned. KM_PENDINGLINE set accepts
 // only a line of the editor's own store (or null) and answers 1, else 0 and changes nothing.
+// KM_UNDOSTACK set takes a log only when no other text store has taken it (a log is shared by
+// the editors of one store) and answers 1, else 0 and changes nothing.
 
 // The text returned by KM_IDENTIFY starts with this.
 inline constexpr const char* kKivIdentifyPrefix = "<TKiv>:";

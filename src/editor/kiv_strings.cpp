@@ -31,6 +31,9 @@ bool TKivStrings::Find(int index, TLine*& line, CharIndex& start) const {
     ++i;
   }
   if (l == nullptr) return false;
+  // The count belongs to the text the cache describes: a cache taken over for another text (or
+  // the same one after an edit) has none yet.
+  if (cacheStore_ != &store || cacheGeneration_ != store.Generation) cacheCount_ = -1;
   cacheStore_ = &store;
   cacheGeneration_ = store.Generation;
   cacheIndex_ = index;

@@ -277,8 +277,10 @@ void AppendEscaped(std::string& out, const TEscapeTable& table, Byte c) {
   out.append(e.Text, e.Length);
 }
 
-// Calls f(line, from, to, wholeRest) for each line piece of the range; `wholeRest` is true when
-// the piece runs to the line's end.
+// Calls f(line, from, to, wholeRest, endsTextLine) for each stored line's piece of the range;
+// `wholeRest` is true when the piece runs to the stored line's end, `endsTextLine` when a text
+// line (or the range) ends with it. A text line that word wrap or the line length cut into
+// several stored lines is one line to a writer: only `endsTextLine` may give a line break.
 template <typename F>
 void ForEachPiece(const TExportRange& range, F&& f) {
   CharIndex left = range.Count;
@@ -287,8 +289,9 @@ void ForEachPiece(const TExportRange& range, F&& f) {
     const std::int32_t avail = l->Length - from;
     if (avail <= 0) continue;
     const std::int32_t n = static_cast<std::int32_t>(std::min<CharIndex>(avail, left));
-    f(l, from, from + n, n == avail);
     left -= n;
+    const bool whole = n == avail;
+    f(l, from, from + n, whole, left == 0 || l->Next == nullptr || (whole && l->EndsWithCR()));
   }
 }
 
@@ -350,7 +353,7 @@ std::string RtfEscaped(const std::string& text, TCodePage codePage) {
 
 std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crlf) {
   TSink sink(stream);
-  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole, bool) {
     sink.Put(l->Text() + from, static_cast<std::size_t>(to - from));
     if (crlf && whole && l->EndsWithCR()) sink.Put(static_cast<char>(kLF));
   });
@@ -359,7 +362,7 @@ std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crl
 
 std::int64_t WriteLfText(TStream& stream, const TExportRange& range) {
   TSink sink(stream);
-  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole, bool) {
     if (whole && l->EndsWithCR()) {
       sink.Put(l->Text() + from, static_cast<std::size_t>(to - 1 - from));
       sink.Put(static_cast<char>(kLF));
@@ -413,7 +416,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
   constexpr std::size_t kRunStartRoom = kColourOpen.size() + 6 + kColourClose.size() + 3 * 4;
   TColor colour = ColorToRGB(plain.Foreground);
   TFontStyles style = 0;
-  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool, bool endsTextLine) {
     if (l->Styles() == nullptr) {
       putText(l->Text() + from, to - from);
     } else {
@@ -443,7 +446,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
         i = end;
       }
     }
-    sink.Put("\r\n");
+    if (endsTextLine) sink.Put("\r\n");
   });
   sink.Put("</PRE></FONT></BODY></HTML>\r\n");
   return sink.Finish();
@@ -491,7 +494,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
   TFontStyles style = 0;
   // The longest run start: three style words and two colour words of up to three digits.
   constexpr std::size_t kRunStartRoom = 3 * 5 + 2 * 7;
-  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool) {
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool, bool endsTextLine) {
     if (l->Styles() == nullptr) {
       putText(l->Text() + from, to - from);
     } else {
@@ -527,7 +530,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
         i = end;
       }
     }
-    sink.Put("\r\n");
+    if (endsTextLine) sink.Put("\r\n");
   });
   sink.Put("}}");
   return sink.Finish();

@@ -9,6 +9,7 @@ namespace kiv {
 namespace {
 
 constexpr bool IsPlain(Byte c) { return c >= 32 || c == kTAB; }
+constexpr bool IsLineEnd(Byte c) { return c == kCR || c == kLF; }
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kLow7 = 0x7F * kOnes;
@@ -16,13 +17,13 @@ constexpr std::uint64_t kLow7 = 0x7F * kOnes;
 // 0x80 in every byte of `x` that is zero, exactly (no borrow between bytes).
 constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
 
-// 0x80 in every byte of `x` that is a control character other than TAB.
-constexpr std::uint64_t StopBytes(std::uint64_t x) {
-  return ZeroBytes(x & (0xE0 * kOnes)) & ~ZeroBytes(x ^ (kTAB * kOnes));
+// 0x80 in every byte of `x` that is a CR or an LF.
+constexpr std::uint64_t LineEndBytes(std::uint64_t x) {
+  return ZeroBytes(x ^ (kCR * kOnes)) | ZeroBytes(x ^ (kLF * kOnes));
 }
-static_assert(StopBytes(0x2020202020202020ull) == 0 && StopBytes(0x0909090909090909ull) == 0);
-static_assert(StopBytes(0x41410D4141414141ull) == 0x0000800000000000ull);
-static_assert(StopBytes(0x1F0A09FF80204142ull) == 0x8080000000000000ull);
+static_assert(LineEndBytes(0x2020202020202020ull) == 0 && LineEndBytes(0x0009001B0C070100ull) == 0);
+static_assert(LineEndBytes(0x41410D4141414141ull) == 0x0000800000000000ull);
+static_assert(LineEndBytes(0x1F0A09FF800D4142ull) == 0x0080000000800000ull);
 
 }  // namespace
 
@@ -58,10 +59,9 @@ std::int32_t RTAdjustLineBreaks_FixedLen(Byte* dest, const Byte* source, std::in
 }
 
 void TLineBreakNormaliser::Feed(const Byte* data, std::size_t count, std::vector<Byte>& out) {
-  // Plain characters (TAB and bytes >= 32) are copied eight at a time; only line ends and other
-  // control characters take the slow path. A word is stored whole before it is tested: the output
-  // never outgrows the input, so the bytes past the stop are inside the buffer and are
-  // overwritten next.
+  // Everything but CR and LF is copied as it is, eight bytes at a time; only line ends take the
+  // slow path. A word is stored whole before it is tested: the output never outgrows the input,
+  // so the bytes past the stop are inside the buffer and are overwritten next.
   const std::size_t base = out.size();
   out.resize(base + count);
   Byte* o = out.data() + base;
@@ -75,7 +75,7 @@ void TLineBreakNormaliser::Feed(const Byte* data, std::size_t count, std::vector
         std::uint64_t x;
         std::memcpy(&x, data + i, 8);
         std::memcpy(o, &x, 8);
-        const std::uint64_t stop = StopBytes(x);
+        const std::uint64_t stop = LineEndBytes(x);
         if (stop != 0) {
           const auto k = static_cast<std::size_t>(std::countr_zero(stop)) / 8;
           i += k;
@@ -88,20 +88,15 @@ void TLineBreakNormaliser::Feed(const Byte* data, std::size_t count, std::vector
       }
     }
     if (!stopped)
-      while (i < count && IsPlain(data[i])) *o++ = data[i++];
+      while (i < count && !IsLineEnd(data[i])) *o++ = data[i++];
     if (i > runStart) swallow = 0;
     if (i == count) break;
     const Byte c = data[i++];
-    if (c == kCR || c == kLF) {
-      if (swallow == c) {
-        swallow = 0;  // second half of a pair
-      } else {
-        *o++ = kCR;
-        swallow = c == kCR ? kLF : kCR;
-      }
+    if (swallow == c) {
+      swallow = 0;  // second half of a pair
     } else {
-      *o++ = '.';
-      swallow = 0;
+      *o++ = kCR;
+      swallow = c == kCR ? kLF : kCR;
     }
   }
   swallow_ = swallow;

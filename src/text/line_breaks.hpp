@@ -1,5 +1,7 @@
-// Normalising line ends of text entering the store: CR LF, LF CR, LF and CR each become one CR,
-// and control characters become a full stop.
+// Normalising line ends of text entering the store: CR LF, LF CR, LF and CR each become one CR.
+// Text loaded or inserted keeps every other byte as it is (control characters, NUL included);
+// the fixed-length form of the older insertion rules also turns control characters into a full
+// stop.
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -15,9 +17,10 @@ namespace kiv {
 // becomes CR (a lone control character typed at the end of an insertion stays as it is).
 std::int32_t RTAdjustLineBreaks_FixedLen(Byte* dest, const Byte* source, std::int32_t count);
 
-// The same rules for data that arrives in chunks (loading, import): the result does not depend on
-// where the chunk boundaries fall, a pair split across two chunks still gives one CR, and no byte
-// is lost: every control character, NUL included, becomes a full stop wherever it stands.
+// The line-end rules for text that arrives in chunks (loading, insertion, import): the result
+// does not depend on where the chunk boundaries fall, a pair split across two chunks still gives
+// one CR, and every other byte (control characters and NUL included) is kept as it is, so that a
+// file loaded and saved unchanged keeps its bytes apart from its line ends.
 class TLineBreakNormaliser {
  public:
   // Appends the normalised form of the chunk to `out`.

@@ -2,6 +2,7 @@
 #include "text/text_store.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -53,8 +54,24 @@ TLineScan ScanLine(const Byte* p, std::size_t limit) {
 
 }  // namespace
 
+std::uint32_t TTextStore::NextGeneration() {
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t g = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (g == 0) g = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return g;
+}
+
+namespace {
+std::uint64_t NextStoreId() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 TTextStore::TTextStore()
-    : UndoStack(std::make_shared<TUndoStack>()), RangeMarks(std::make_unique<TObjectList>()) {}
+    : Id(NextStoreId()), UndoStack(std::make_shared<TUndoStack>()), RangeMarks(std::make_unique<TObjectList>()) {
+  UndoStack->StoreId = Id;
+}
 
 TTextStore::~TTextStore() { EraseFromLine(Buffer); }
 

@@ -77,6 +77,8 @@ class TTextStore {
   std::int32_t NumLines = 0;
   std::int32_t NumChars = 0;
   std::int32_t MaxLength = 1;
+  // Tells stores apart for as long as the program runs (a freed store's number is never reused).
+  const std::uint64_t Id;
   std::int16_t BookmarkCol[10] = {};
   TSelLineStyle SelLineStyle = lsCRLF;
   // The undo log. Shared ownership: editors sharing this store share its log, and an application
@@ -183,12 +185,13 @@ class TTextStore {
   // The last stored line (walks from TopLine when it is set); null for an empty text.
   TLine* LastLine() const;
 
-  // Incremented on every change of the text (editing operations call TextChanged), so that
-  // cursors and caches over the lines can tell that they must be placed again.
-  std::uint32_t Generation = 1;
-  void TextChanged() {
-    if (++Generation == 0) Generation = 1;
-  }
+  // Changed on every change of the text (editing operations call TextChanged), so that cursors
+  // and caches over the lines can tell that they must be placed again. The numbers come from one
+  // sequence for all stores, so that a cache kept for one store never matches another (one that
+  // took a freed store's place, or the store an editor switched to).
+  std::uint32_t Generation = NextGeneration();
+  void TextChanged() { Generation = NextGeneration(); }
+  static std::uint32_t NextGeneration();
   TLookupCache LastLookup;
   // Every 256th line with its number and start, built on the first far lookup after a change so
   // that jumps across a long text cost a binary search and a short walk.

@@ -99,6 +99,9 @@ class TUndoStack : public TStack {
   TStackNode* IterPos = nullptr;
   // The cursor serial at which the text was last saved; -1 (all ones) when that state is gone.
   std::uint64_t CleanSerial = 0;
+  // The text store whose edits the log holds (TTextStore::Id), 0 while no store has taken it: a
+  // log replays onto the text it was made for only, so no other store may take it over.
+  std::uint64_t StoreId = 0;
 
  private:
   // The last node of the whole unit (group or closed transaction) that starts at `first`, or null

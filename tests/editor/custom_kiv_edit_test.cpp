@@ -2,7 +2,9 @@
 // attributes, replacement of the selection, padding, block indent and unindent, caret positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "editing_test_support.hpp"
@@ -109,6 +111,58 @@ TEST_F(EditFixture, LargeInsertionKeepsLineEndPairsTogetherAcrossChunks) {
   }
 }
 
+// The stored form of inserted text, one byte at a time: CR LF, LF CR, CR and LF each one CR,
+// every other byte itself.
+std::string StoredForm(const std::string& in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '\r' || c == '\n') {
+      out += '\r';
+      if (i + 1 < in.size() && (in[i + 1] == '\r' || in[i + 1] == '\n') && in[i + 1] != c) ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST_F(EditFixture, ALongInsertionIsStoredTheSameWhereverItsChunksAreCut) {
+  // Line-end pairs and control characters at and around the ends of the 8 KB chunks a long
+  // insertion is made of, through each way an application replaces the selection.
+  const std::string pieces[] = {"\n\r", "\r\n", "\r\r", "\n\n", "\x07", std::string(1, '\0'), "\x1b"};
+  const std::function<void(const std::string&)> ways[] = {
+      [this](const std::string& t) { editor->DoReplaceSel(t); },
+      [this](const std::string& t) { editor->SetSelText(t); },
+      [this](const std::string& t) {
+        editor->Int_Perform(KM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
+      },
+  };
+  int way = 0;
+  for (const auto& replace : ways) {
+    SCOPED_TRACE(way++);
+    for (const std::string& piece : pieces) {
+      // A NUL ends the text of the NUL-terminated ways: it is inserted through DoReplaceSel only.
+      if (piece[0] == '\0' && way > 1) continue;
+      for (const std::size_t at : {std::size_t{8190}, std::size_t{8191}, std::size_t{8192}, std::size_t{16383}}) {
+        std::string text(at, 'a');
+        text += piece;
+        text += std::string(9000, 'b');
+        SetText(*editor, "x");
+        Select(*editor, 1, 1);
+        replace(text);
+        const std::string stored = StoreText(Store());
+        const std::string expected = "x" + StoredForm(text);
+        const auto differ = std::mismatch(stored.begin(), stored.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(stored == expected) << "the piece " << static_cast<int>(piece[0]) << " at " << at
+                                        << ": first difference at " << (differ.first - stored.begin())
+                                        << ", lengths " << stored.size() << " and " << expected.size();
+        ExpectSound();
+      }
+    }
+  }
+}
+
 // A text built up chunk by chunk at its end (after a final CR, or in an empty text) remembers
 // where each chunk's new lines start, so the next chunk is placed from there: no lookup during
 // the insertion falls back on the checkpoints (which cost a walk over the whole list whenever the
@@ -197,6 +251,97 @@ TEST_F(EditFixture, ChangeHandlerThatThrowsStillClosesTheTransaction) {
   editor->OnTextChange = nullptr;
   editor->DoReplaceSel("y");  // the log is usable again
   EXPECT_FALSE(Store().UndoStack->InTrans);
+  ExpectSound();
+}
+
+TEST_F(EditFixture, AReplacementWhoseChangeHandlerRaisesLeavesTheTextAndTheLogAsTheyWere) {
+  SetText(*editor, "one\rtwo\rthree");
+  Select(*editor, 0, 0);
+  TypeText(*editor, "0");
+  Select(*editor, 4, 4);
+  TypeText(*editor, "1");
+  editor->DoUndo();  // a step to redo
+  const std::string text = StoreText(Store());
+  const std::int32_t records = LogRecords(*editor);
+  // The handler raises at the deletion, then at the insertion (of each chunk of a long text).
+  for (const int failAt : {1, 2, 3}) {
+    SCOPED_TRACE(failAt);
+    int calls = 0;
+    editor->OnTextChange = [&calls, failAt](TCustomKiv&, CharIndex, std::int32_t) {
+      if (++calls == failAt) throw std::runtime_error("handler");
+    };
+    Select(*editor, 2, 9);
+    EXPECT_THROW(editor->DoReplaceSel(std::string(20000, 'x') + "\r\ny"), std::runtime_error);
+    editor->OnTextChange = nullptr;
+    EXPECT_EQ(StoreText(Store()), text);
+    EXPECT_EQ(editor->Selection(), (TChRange{2, 9}));
+    EXPECT_EQ(LogRecords(*editor), records);
+    EXPECT_FALSE(Store().UndoStack->InTrans);
+    EXPECT_FALSE(editor->CapturePending());
+    ExpectSound();
+  }
+  // The log still describes the text: redo and undo go on from it.
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), "0one1\rtwo\rthree");
+  editor->DoUndo();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree");
+}
+
+TEST_F(EditFixture, AnInsertionWhoseChangeHandlerRaisesInsertsNothing) {
+  SetText(*editor, "ab");
+  int calls = 0;
+  editor->OnTextChange = [&calls](TCustomKiv&, CharIndex, std::int32_t) {
+    if (++calls == 2) throw std::runtime_error("handler");
+  };
+  Select(*editor, 1, 1);
+  const std::string text(10000, 'z');  // two chunks: the second one's notice raises
+  EXPECT_THROW(editor->InsertSel(text), std::runtime_error);
+  editor->OnTextChange = nullptr;
+  EXPECT_EQ(StoreText(Store()), "ab");
+  EXPECT_EQ(editor->Selection(), (TChRange{1, 1}));
+  ExpectSound();
+}
+
+TEST_F(EditFixture, ABlockOperationWhoseChangeHandlerRaisesFinishesAndReportsItAfterwards) {
+  // A block indent does not take back the lines it shifted: it shifts every line, logs every
+  // step, and raises the handler's failure at its end.
+  SetText(*editor, "a\rb\rc");
+  int calls = 0;
+  editor->OnTextChange = [&calls](TCustomKiv&, CharIndex, std::int32_t) {
+    ++calls;
+    throw std::runtime_error("handler");
+  };
+  Select(*editor, 0, 5);
+  EXPECT_THROW(editor->DoIndent(2, 0), std::runtime_error);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(StoreText(Store()), "  a\r  b\r  c");
+  EXPECT_THROW(editor->DoUndent(2), std::runtime_error);
+  EXPECT_EQ(StoreText(Store()), "a\rb\rc");
+  editor->OnTextChange = nullptr;
+  EXPECT_FALSE(Store().UndoStack->InTrans);
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "  a\r  b\r  c");
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), "a\rb\rc");
+  ExpectSound();
+}
+
+TEST_F(EditFixture, UndoAndRedoPutBackTextHoldingNulBytes) {
+  // Loaded text keeps its NUL bytes; the log holds texts by length, not up to a NUL.
+  const std::string text("ab\0cd\0\ref", 9);
+  SetText(*editor, text);
+  Select(*editor, 1, 8);
+  editor->ClearSelection();
+  EXPECT_EQ(StoreText(Store()), "af");
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), text);
+  Select(*editor, 0, 0);
+  editor->DoReplaceSel(std::string("x\0y", 3));
+  EXPECT_EQ(StoreText(Store()), std::string("x\0y", 3) + text);
+  editor->DoUndo();
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), std::string("x\0y", 3) + text);
   ExpectSound();
 }
 

@@ -198,11 +198,11 @@ TEST_F(EditorFixture, ImportOfAFullChunkEndingInCrInsertsTheCrWithTheRest) {
   editor->OnTextChange = [&inserts](TCustomKiv&, CharIndex start, std::int32_t extent) {
     inserts.emplace_back(start, extent);
   };
+  // The CR is the chunk's last byte; its LF, had there been one, would be swallowed from the next.
   const std::string bytes = std::string(8191, 'a') + "\r";
   Import(*editor, bytes);
-  ASSERT_EQ(inserts.size(), 2u);
-  EXPECT_EQ(inserts[0], (std::pair<CharIndex, std::int32_t>{0, 8191}));
-  EXPECT_EQ(inserts[1], (std::pair<CharIndex, std::int32_t>{8191, 1}));
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0], (std::pair<CharIndex, std::int32_t>{0, 8192}));
   EXPECT_EQ(StoreText(editor->TextStore()), bytes);
 }
 
@@ -217,7 +217,9 @@ TEST_F(EditorFixture, ImportKeepsEveryByteNulIncluded) {
   Import(*editor, std::string("a\0b\x01"
                               "c",
                               5));
-  EXPECT_EQ(StoreText(editor->TextStore()), "a.b.c");
+  EXPECT_EQ(StoreText(editor->TextStore()), std::string("a\0b\x01"
+                                                       "c",
+                                                       5));
 }
 
 // ---- Import undo ------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <random>
 
+#include "editing_test_support.hpp"
 #include "highlight_test_support.hpp"
+#include "library/bundled_parsers.hpp"
 
 namespace kiv::test {
 namespace {
@@ -286,7 +288,8 @@ TEST_F(HighlightFixture, StackUnderflowInsideAPassStillEndsThePass) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Stack underflow");
   }
-  EXPECT_EQ(editor->PendingLine(), nullptr);
+  // The next pass starts at the line this one did not finish.
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 1));
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().Value, -2);
   EXPECT_FALSE(parser.Busy());
@@ -306,7 +309,7 @@ TEST_F(HighlightFixture, ThrowingCustomParseInsideAContainerLeavesNothingBusy) {
   SetEditorText(*editor, "<ab>\rc");
   RecordTokens();
   EXPECT_THROW(editor->ParseAllRequired(), EKiv);
-  EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 0));  // left for the next pass
   EXPECT_EQ(seen.back().Value, -2);
   EXPECT_FALSE(parser.Busy());
   EXPECT_FALSE(parser.InContainer);
@@ -327,7 +330,201 @@ TEST_F(HighlightFixture, ThrowingTokenSeenHandlerStillGetsTheClosingCall) {
   EXPECT_THROW(editor->ParseAllRequired(), EKiv);
   editor->OnTokenSeen = nullptr;  // it refers to this test's locals
   EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 1, -2}));
+  EXPECT_EQ(editor->PendingLine(), LineAt(*editor, 0));  // left for the next pass
+}
+
+TEST_F(HighlightFixture, AfterATokenSeenHandlerRaisedTheNextPassFinishesTheLinesItLeft) {
+  Use("c_like.kvs");
+  Load("a\rb\rc\rd\re\rf");
+  // Opening a comment colours every later line; the handler raises at the comment, before the
+  // pass has written any line.
+  int calls = 0;
+  editor->OnTokenSeen = [&calls](TCustomKiv&, std::int32_t&, CharIndex start, CharIndex end) {
+    if (start >= 0 && end - start > 3 && ++calls == 1) throw EKiv("handler failed");
+  };
+  editor->SetSelection(0, 0);
+  EXPECT_THROW(TypeText(*editor, "/*"), EKiv);
+  EXPECT_EQ(StoreText(editor->TextStore()), "/*a\rb\rc\rd\re\rf");  // the edit stands
+  EXPECT_NE(AllStyles(*editor), Reference());
+  // Any later pass (here the one a change notification runs) reads on from where the failed
+  // one stopped.
+  editor->SetSelection(1, 1);
+  editor->DoChange();
   EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_EQ(AllStyles(*editor), Reference());
+  editor->OnTokenSeen = nullptr;
+}
+
+TEST_F(HighlightFixture, AHandlerFailingOnEveryPassIsRetriedOnce) {
+  Use("c_like.kvs");
+  Load("a\rb\rc");
+  editor->OnTokenSeen = [](TCustomKiv&, std::int32_t&, CharIndex start, CharIndex) {
+    if (start == 4) throw EKiv("handler failed");
+  };
+  editor->SetSelection(0, 0);
+  EXPECT_THROW(TypeText(*editor, "/"), EKiv);
+  ASSERT_NE(editor->PendingLine(), nullptr);
+  EXPECT_THROW(editor->DoChange(), EKiv);  // the retry fails where the pass did
+  EXPECT_EQ(editor->PendingLine(), nullptr);
+  EXPECT_NO_THROW(editor->DoChange());
+  editor->OnTokenSeen = nullptr;
+}
+
+// ---- Wrapped and over-long text lines ---------------------------------------------------------
+
+// The token values along the text, whatever the stored lines (-1 for a line without them).
+std::vector<int> ValuesAlongText(TCustomKiv& editor) {
+  std::vector<int> out;
+  for (const TLine* l = editor.TextStore().Buffer; l != nullptr; l = l->Next)
+    for (int i = 0; i < l->Length; ++i) out.push_back(l->Styles() != nullptr ? l->Styles()[i] : -1);
+  return out;
+}
+
+std::vector<int> ValuesAlongText(const std::vector<std::string>& lines) {
+  std::vector<int> out;
+  for (const auto& s : lines)
+    for (const char c : s) out.push_back(static_cast<Byte>(c));
+  return out;
+}
+
+TEST_F(HighlightFixture, TypingOnALaterPieceOfAWrappedLineColoursATokenBegunOnAnEarlierOne) {
+  // Markdown wraps by default; emphasis opened on the paragraph's first piece is closed on a
+  // later one. Every place of the closing '*' gives what a highlight from scratch gives.
+  TKivParser markdown;
+  LoadBundledLanguage("markdown", markdown);
+  editor->InstallNewParser(1, &markdown);
+  ASSERT_TRUE(editor->GetWordWrap());
+  const std::string text = "Intro\r\r*word word ab word word ab word word ab word word ab word word ab end\r\rlast\r";
+  int wrongs = 0;
+  int cases = 0;
+  for (const std::uint16_t width : {20, 33}) {
+    editor->SetWrapColumn(width);
+    for (CharIndex at = 8; at <= 77; ++at) {
+      SetEditorText(*editor, text);
+      editor->UpdateFormat(nullptr, nullptr);
+      editor->ParseAllRequired();
+      editor->SetSelection(at, at);
+      TypeChar(*editor, '*');
+      ++cases;
+      const auto full = FullHighlight(platform.Services(), markdown, StoreText(editor->TextStore()));
+      if (ValuesAlongText(*editor) != ValuesAlongText(full)) ++wrongs;
+    }
+  }
+  EXPECT_EQ(wrongs, 0) << "of " << cases;
+  // The paragraph is emphasis once closed at its end.
+  SetEditorText(*editor, text);
+  editor->UpdateFormat(nullptr, nullptr);
+  editor->ParseAllRequired();
+  editor->SetSelection(76, 76);  // after "end"
+  TypeChar(*editor, '*');
+  EXPECT_GT(editor->TextStore().NumLines, 6);
+  EXPECT_NE(ValuesAlongText(*editor)[8], ValuesAlongText(*editor)[1]);
+  editor->InstallNewParser(1, nullptr);
+}
+
+TEST_F(HighlightFixture, TypingInAnOverLongLineColoursATokenBegunThousandsOfCharactersBefore) {
+  // Without word wrap a text line of 5000 characters is stored in pieces of 2048; emphasis opened
+  // at its start is closed on the third piece.
+  TKivParser markdown;
+  LoadBundledLanguage("markdown", markdown);
+  editor->InstallNewParser(1, &markdown);
+  editor->SetWordWrap(false);
+  std::string line = "*";
+  while (line.size() < 5000) line += "word ";
+  line += "end";
+  const std::string text = "Intro\r\r" + line + "\r\rlast\r";
+  for (const CharIndex at : {CharIndex{4500}, CharIndex{2100}, static_cast<CharIndex>(7 + line.size())}) {
+    SCOPED_TRACE(at);
+    SetEditorText(*editor, text);
+    editor->ParseAllRequired();
+    ASSERT_GE(editor->TextStore().NumLines, 6);
+    editor->SetSelection(at, at);
+    TypeChar(*editor, '*');
+    EXPECT_EQ(ValuesAlongText(*editor),
+              ValuesAlongText(FullHighlight(platform.Services(), markdown, StoreText(editor->TextStore()))));
+  }
+  editor->InstallNewParser(1, nullptr);
+}
+
+TEST_F(HighlightFixture, NulAndControlBytesAreOrdinaryCharactersToEveryScanner) {
+  // Loading keeps them: every bundled highlighter reads past a NUL (no end of text there) and
+  // an edit next to one is highlighted as a fresh pass highlights it.
+  const std::string text("a\0b \"s\0t\" /* \0 */ x\r\x0c\x1b[0m\0\r# h\0\r\0", 33);
+  int languages = 0;
+  for (const TBundledParser& bundled : BundledParsers()) {
+    SCOPED_TRACE(bundled.Name);
+    ++languages;
+    TKivParser language;
+    LoadBundledLanguage(bundled.Name, language);
+    editor->InstallNewParser(1, &language);
+    editor->SetWordWrap(false);
+    SetEditorText(*editor, text);
+    editor->ParseAllRequired();
+    for (const TLine* l = editor->TextStore().Buffer; l != nullptr; l = l->Next) EXPECT_NE(l->Styles(), nullptr);
+    EXPECT_EQ(ValuesAlongText(*editor), ValuesAlongText(FullHighlight(platform.Services(), language, text)));
+    for (const CharIndex at : {CharIndex{1}, CharIndex{9}, CharIndex{20}, CharIndex{32}}) {
+      editor->SetSelection(at, at);
+      TypeChar(*editor, '"');
+      EXPECT_EQ(ValuesAlongText(*editor),
+                ValuesAlongText(FullHighlight(platform.Services(), language, StoreText(editor->TextStore()))))
+          << at;
+    }
+    editor->InstallNewParser(1, nullptr);
+  }
+  EXPECT_GE(languages, 21);
+}
+
+TEST_F(HighlightFixture, ANulInsideAMultiLineConstructIsPartOfIt) {
+  // A NUL used to refuse a block comment (or a fenced block) that reached it: a refusal that
+  // depends on text lines away, which a pass restarting near an edit cannot see. Found by the
+  // edit fuzzer: a comment left open by deleting its end ran on to a NUL further down, and
+  // closing it again (undo) left it uncoloured.
+  struct TCase {
+    const char* Language;
+    std::string Open;    // the construct over lines, its end last
+    std::string Closer;
+  };
+  const TCase cases[] = {
+      {"sql", "/* a\rb\rc\rd */", "*/"},
+      {"kiv", "/* a\rb\rc\rd */", "*/"},
+      {"markdown", "```\ra\rb\rc\r```", "```"},
+      {"markdown", "<!-- a\rb\rc -->", "-->"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + " " + c.Closer);
+    TKivParser language;
+    LoadBundledLanguage(c.Language, language);
+    editor->InstallNewParser(1, &language);
+    editor->SetWordWrap(false);
+    const auto full = [&] {
+      return ValuesAlongText(FullHighlight(platform.Services(), language, StoreText(editor->TextStore())));
+    };
+    // With a NUL inside, the construct's value reaches over it.
+    std::string inside = "x\r" + c.Open + "\ry\r";
+    inside.insert(inside.find('b'), 1, '\0');
+    SetEditorText(*editor, inside);
+    editor->ParseAllRequired();
+    const std::size_t nul = inside.find('\0');
+    EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[2]);
+    EXPECT_EQ(ValuesAlongText(*editor)[nul], ValuesAlongText(*editor)[nul + 2]);
+    // With a NUL after it: the construct without its end (running on past the NUL), then its
+    // end typed, then taken back.
+    const std::string text = "x\r" + c.Open + "\ry\rz\0\rw\r";
+    const CharIndex at = static_cast<CharIndex>(text.rfind(c.Closer));
+    std::string open = text;
+    open.erase(static_cast<std::size_t>(at), c.Closer.size());
+    SetEditorText(*editor, open);
+    editor->ParseAllRequired();
+    ASSERT_EQ(ValuesAlongText(*editor), full());
+    editor->SetSelection(at, at);
+    editor->DoReplaceSel(c.Closer);
+    EXPECT_EQ(StoreText(editor->TextStore()), text);
+    EXPECT_EQ(ValuesAlongText(*editor), full());
+    editor->DoUndo();
+    EXPECT_EQ(StoreText(editor->TextStore()), open);
+    EXPECT_EQ(ValuesAlongText(*editor), full());
+    editor->InstallNewParser(1, nullptr);
+  }
 }
 
 // ---- Passes nested through another editor -------------------------------------------------------

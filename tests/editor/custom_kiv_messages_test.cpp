@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/custom_kiv.hpp"
+#include "editing_test_support.hpp"
 #include "editor_fixture.hpp"
 #include "platform/messages.hpp"
 
@@ -277,15 +278,15 @@ TEST_F(EditorFixture, TakingAnotherStoreForgetsThePendingLineAndClampsTheSelecti
 }
 
 TEST_F(EditorFixture, UndoStackIsSharedAndSettingItNotifies) {
-  // The editor only passes the stack on; a stand-in object lets the test watch its ownership.
-  auto owner = std::make_shared<int>(0);
-  std::shared_ptr<TUndoStack> stack(owner, reinterpret_cast<TUndoStack*>(owner.get()));
-  const long holdersBefore = owner.use_count();
+  // The editor only passes the stack on: its holders show who shares it.
+  std::shared_ptr<TUndoStack> stack = editor->MakeUnDoStack();
+  std::weak_ptr<TUndoStack> watch = stack;
+  const long holdersBefore = stack.use_count();
   editor->AddChangeReason(kivrcTEXT);
   changes.clear();
-  editor->Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&stack));
+  EXPECT_EQ(editor->Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&stack)), 1);
   ASSERT_EQ(changes.size(), 1u);  // set runs the change notification
-  EXPECT_EQ(owner.use_count(), holdersBefore + 1);
+  EXPECT_EQ(stack.use_count(), holdersBefore + 1);
 
   std::shared_ptr<TUndoStack> got;
   editor->Int_Perform(KM_UNDOSTACK, 0, Ptr(&got));
@@ -294,7 +295,35 @@ TEST_F(EditorFixture, UndoStackIsSharedAndSettingItNotifies) {
   // The stack outlives both the caller's reference and, while a reader holds it, the store.
   stack.reset();
   editor.reset();
-  EXPECT_EQ(owner.use_count(), 2);  // `owner` and `got`
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(watch.use_count(), 1);  // `got`
+}
+
+TEST_F(EditorFixture, AnUndoLogIsSharedOnlyByTheEditorsOfOneTextStore) {
+  SetText(*editor, "abc");
+  Select(*editor, 3, 3);
+  editor->DoReplaceSel("d");
+  TCountingKiv other(platform.Services());
+  SetText(other, "xyz");
+  // Another text's log would replay its edits onto this text: it is refused.
+  std::shared_ptr<TUndoStack> log = editor->GetUndoStack();
+  const std::shared_ptr<TUndoStack> own = other.GetUndoStack();
+  EXPECT_EQ(other.Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&log)), 0);
+  EXPECT_EQ(other.GetUndoStack(), own);
+  other.DoUndo();
+  EXPECT_EQ(StoreText(other.TextStore()), "xyz");
+  // An editor sharing the store shares its log; a new log goes to one store only.
+  std::shared_ptr<TTextStore> store = editor->SharedTextStore();
+  TCountingKiv sharing(platform.Services());
+  sharing.Int_Perform(KM_TEXTSTORE, kmSet, Ptr(&store));
+  EXPECT_EQ(sharing.Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&log)), 1);
+  std::shared_ptr<TUndoStack> fresh = editor->MakeUnDoStack();
+  EXPECT_EQ(other.Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&fresh)), 1);
+  EXPECT_EQ(other.GetUndoStack(), fresh);
+  EXPECT_EQ(editor->Int_Perform(KM_UNDOSTACK, kmSet, Ptr(&fresh)), 0);
+  EXPECT_EQ(editor->GetUndoStack(), log);
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(editor->TextStore()), "abc");
 }
 
 }  // namespace

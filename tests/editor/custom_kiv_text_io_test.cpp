@@ -166,12 +166,51 @@ TEST_F(EditorFixture, LoadingWithAHighlighterHighlightsTheNewText) {
   editor->SetParser1(nullptr);
 }
 
-TEST_F(EditorFixture, LoadingKeepsNulAsAVisibleCharacterAndTheRestOfItsChunk) {
-  // A NUL used to end its 8 KB chunk; every byte after it is kept now.
+TEST_F(EditorFixture, LoadKeepsNulBytesAndTheRestOfTheirChunk) {
+  // A NUL used to end its 8 KB chunk; every byte after it is kept now, the NUL too.
   std::string bytes = std::string("ab\0cd", 5) + std::string(10000, 'x');
   Load(*editor, bytes);
   EXPECT_EQ(editor->TextStore().NumChars, 10005);
-  EXPECT_EQ(StoreText(editor->TextStore()).substr(0, 6), "ab.cdx");
+  EXPECT_EQ(StoreText(editor->TextStore()).substr(0, 6), std::string("ab\0cdx", 6));
+}
+
+TEST_F(EditorFixture, AFileLoadedAndSavedUnchangedKeepsItsControlBytes) {
+  // Form feeds, escape sequences, bells and NULs are the file's: only the line ends are the
+  // editor's (CR LF here, as saved).
+  const std::string bytes("page one\x0c\r\n\x1b[1mbold\x1b[0m\x07\r\nnul\0byte\x01\x1f\x7f\r\n\x0c", 40);
+  Load(*editor, bytes);
+  editor->SaveFormat = sfTEXT;
+  editor->SetSelLineStyle(lsCRLF);
+  EXPECT_EQ(Save(*editor), bytes);
+  editor->SaveFormat = sfUNIX;
+  std::string lf = bytes;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  EXPECT_EQ(Save(*editor), lf);
+}
+
+TEST_F(EditorFixture, AFailedSaveKeepsTheUndoHistoryAndASuccessfulOneClearsIt) {
+  SetText(*editor, "abc");
+  Select(*editor, 3, 3);
+  editor->DoReplaceSel("d");
+  ASSERT_GT(LogRecords(*editor), 0);
+  const std::int32_t records = LogRecords(*editor);
+  // A stream that takes only part of the text, and a file in a folder that does not exist.
+  TShortStream shortStream;
+  EXPECT_THROW(editor->SaveToStream(shortStream), EFileSaveError);
+  EXPECT_EQ(LogRecords(*editor), records);
+  EXPECT_TRUE(editor->GetModified());
+  TempDir dir;
+  EXPECT_THROW(editor->SaveToFile((dir.Path() / "missing" / "x.txt").string()), Exception);
+  EXPECT_EQ(LogRecords(*editor), records);
+  EXPECT_TRUE(editor->GetModified());
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(editor->TextStore()), "abc");
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(editor->TextStore()), "abcd");
+  editor->SaveToFile((dir.Path() / "x.txt").string());
+  EXPECT_EQ(LogRecords(*editor), 0);
+  EXPECT_FALSE(editor->GetModified());
+  EXPECT_EQ(ReadFile(dir.Path() / "x.txt"), "abcd");
 }
 
 TEST_F(EditorFixture, CrLfSplitAtAReadBoundaryGivesOneLineEnd) {
@@ -495,7 +534,7 @@ namespace kiv::test {
 namespace {
 
 // What loading then saving as CR LF text must give: each CR LF, LF CR, CR and LF one line end,
-// every other control character but TAB a full stop, every other byte itself.
+// every other byte itself.
 std::string ExpectedRoundTrip(const std::string& in) {
   std::string out;
   for (std::size_t i = 0; i < in.size(); ++i) {
@@ -503,8 +542,6 @@ std::string ExpectedRoundTrip(const std::string& in) {
     if (c == 13 || c == 10) {
       if (i + 1 < in.size() && (in[i + 1] == 13 || in[i + 1] == 10) && in[i + 1] != in[i]) ++i;
       out += "\r\n";
-    } else if (c < 32 && c != 9) {
-      out += '.';
     } else {
       out += static_cast<char>(c);
     }

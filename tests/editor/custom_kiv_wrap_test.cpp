@@ -8,6 +8,7 @@
 
 #include "editing_test_support.hpp"
 #include "highlight_test_support.hpp"
+#include "library/bundled_parsers.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "text/line_track.hpp"
 
@@ -288,6 +289,87 @@ TEST_F(WrapFixture, IndentingWithWordWrapReWrapsTheShiftedLines) {
   editor->DoUndent(3);
   EXPECT_EQ(StoreLines(Store()), (std::vector<std::string>{"aaaa bbbb cccc dddd\r", "x"}));
   ExpectSound();
+}
+
+TEST_F(WrapFixture, UndentingABlockWhoseLastLineIsOnlyBlanksReadsEveryLineAfterTheEditsBelowIt) {
+  // Removing the last line's only character deletes that stored line, which used to re-wrap (and
+  // free) the line above before the undent read it.
+  WrapAt(20);
+  SetEditorText(*editor, " one\r two\r three\r ");
+  editor->UpdateFormat(nullptr, nullptr);
+  Select(*editor, 0, 19);
+  editor->DoUndent(1);
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree\r");
+  ExpectSound();
+  editor->DoUndo();
+  EXPECT_EQ(StoreText(Store()), " one\r two\r three\r ");
+  editor->DoReDo();
+  EXPECT_EQ(StoreText(Store()), "one\rtwo\rthree\r");
+  ExpectSound();
+}
+
+TEST_F(WrapFixture, ABlockIndentOrUndentOfWrappedLinesWrapsThemAsAFreshWrapDoes) {
+  WrapAt(20);
+  const std::string text = "aaaa bbbb cccc dddd eeee\r  ffff gggg hhhh iiii jjjj kkkk\r\r x\r  yyyy zzzz yyyy zzzz yyyy";
+  const auto freshLines = [this](const std::string& t) {
+    THighlightKiv fresh(platform.Services());
+    fresh.SetWrapColumn(20);
+    fresh.SetWordWrap(true);
+    SetEditorText(fresh, t);
+    fresh.UpdateFormat(nullptr, nullptr);
+    return StoreLines(fresh.TextStore());
+  };
+  for (const bool indent : {true, false}) {
+    SCOPED_TRACE(indent ? "indent" : "undent");
+    SetEditorText(*editor, text);
+    editor->UpdateFormat(nullptr, nullptr);
+    // From inside the first text line's second piece to inside the last one's.
+    Select(*editor, 22, static_cast<CharIndex>(text.size()) - 3);
+    if (indent)
+      editor->DoIndent(6, 0);
+    else
+      editor->DoUndent(2);
+    EXPECT_EQ(StoreLines(Store()), freshLines(StoreText(Store())));
+    ExpectSound();
+    editor->DoUndo();
+    EXPECT_EQ(StoreText(Store()), text);
+    EXPECT_EQ(StoreLines(Store()), freshLines(text));
+  }
+}
+
+TEST_F(WrapFixture, AReWrapKeepsWhatTheLastPassKnewAboutTheLinesItCarriesValuesOver) {
+  // A shell here-document opened on a later piece of a wrapped line: the pass marks the lines on
+  // which the scanner holds the pending here-document (their values do not show it), and a pass
+  // must restart before them. A re-wrap that carried the values over used to drop the mark, so
+  // an edit in the here-document restarted after its opener (found by the edit fuzzer).
+  TKivParser shell;
+  LoadBundledLanguage("shell", shell);
+  editor->InstallNewParser(1, &shell);
+  const std::string text = "f() {\r\tcat <<-__EOF__ >&2\r\tusage: f [-i file] host\r\tmore text here\r\t__EOF__\r}\recho done\r";
+  for (const std::uint16_t width : {20, 25, 30}) {
+    SCOPED_TRACE(width);
+    WrapAt(40);
+    SetEditorText(*editor, text);
+    editor->UpdateFormat(nullptr, nullptr);
+    editor->ParseAllRequired();
+    editor->SetWrapColumn(width);  // re-wrapped with the values carried over
+    ExpectSound();
+    // A letter typed at the start of each line of the here-document's body.
+    for (const char* line : {"\tusage", "\tmore"}) {
+      const CharIndex at = static_cast<CharIndex>(StoreText(Store()).find(line));
+      Select(*editor, at, at);
+      TypeText(*editor, "x");
+      const auto full = FullHighlight(platform.Services(), shell, StoreText(Store()));
+      std::string expected;
+      for (const auto& l : full) expected += l;
+      std::string actual;
+      for (const TLine* l = Store().Buffer; l != nullptr; l = l->Next)
+        actual += l->Styles() != nullptr ? std::string(reinterpret_cast<const char*>(l->Styles()), l->Length)
+                                         : std::string(l->Length, '\xff');
+      EXPECT_EQ(actual, expected) << line;
+    }
+  }
+  editor->InstallNewParser(1, nullptr);
 }
 
 TEST_F(WrapFixture, AnInsertionReSplitsTheTextLineItTouchesWhenTypingMadeAStoredLineLongerThanTheChunk) {

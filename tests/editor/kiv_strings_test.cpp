@@ -46,6 +46,33 @@ TEST_F(EditorFixture, LongLinesComeBackWholeAndCountOnce) {
   EXPECT_EQ(lines[0], "first");
 }
 
+TEST_F(EditorFixture, TheCountFollowsEveryEditMadeThroughTheLines) {
+  // Count, then a change through the list, then a read: the read must not take over the count
+  // of the text before the change.
+  SetText(*editor, "a\rb\rc");
+  TKivStrings& lines = editor->Lines();
+  ASSERT_EQ(lines.Count(), 3);
+  lines.Insert(1, "new");
+  EXPECT_EQ(lines.Get(0), "a");
+  EXPECT_EQ(lines.Count(), 4);
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"a", "new", "b", "c"}));
+  lines.Delete(0);
+  EXPECT_EQ(lines.Get(2), "c");
+  EXPECT_EQ(lines.Count(), 3);
+  lines.Put(0, "x\r\ny");  // a line end in the new text makes two lines
+  EXPECT_EQ(lines.Get(1), "y");
+  EXPECT_EQ(lines.Count(), 4);
+  // Inserting at the count adds a line at the end, where the list's end now is.
+  lines.Insert(lines.Count(), "end");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"x", "y", "b", "c", "end"}));
+  // An edit made by the editor itself, between a read and a count.
+  EXPECT_EQ(lines.Get(4), "end");
+  Select(*editor, 0, 0);
+  editor->DoReplaceSel("top\r");
+  EXPECT_EQ(lines.Get(0), "top");
+  EXPECT_EQ(lines.Count(), 6);
+}
+
 TEST_F(EditorFixture, PutReplacesOneLineAsAnUndoableEdit) {
   SetText(*editor, "one\rtwo\rthree");
   TKivStrings& lines = editor->Lines();

@@ -247,11 +247,11 @@ TEST_F(TextFileFixture, BinaryAndOddFilesLoadWithEveryByte) {
     std::string stored;  // empty: the normalised bytes, checked by length as well
   };
   const Case cases[] = {
-      {"NUL bytes keep their place", std::string("a\0b\r\n\0\0c\0", 9), "a.b\r..c."},
-      {"a NUL before the chunk end keeps the rest of the chunk",
-       std::string(8000, 'x') + '\0' + std::string(500, 'y'),
-       std::string(8000, 'x') + '.' + std::string(500, 'y')},
-      {"control bytes become full stops", "\x01\x02\t\x1b[0m\x7f\x80\xff", "..\t.[0m\x7f\x80\xff"},
+      {"NUL bytes keep their place", std::string("a\0b\r\n\0\0c\0", 9), std::string("a\0b\r\0\0c\0", 8)},
+      {"a NUL before the chunk end keeps itself and the rest of the chunk",
+       std::string(8000, 'x') + '\0' + std::string(500, 'y'), std::string(8000, 'x') + '\0' + std::string(500, 'y')},
+      {"control bytes stay as they are", "\x01\x02\t\x1b[0m\x7f\x80\xff\x0c\x07",
+       "\x01\x02\t\x1b[0m\x7f\x80\xff\x0c\x07"},
       {"every byte value", everyByte, ""},
       {"100 kB of random bytes", random, ""},
       {"LF, CR, CR LF and LF CR each end one line", "a\nb\rc\r\nd\n\re\r\rf", "a\rb\rc\rd\re\r\rf"},
@@ -399,9 +399,9 @@ TEST_F(TextFileFixture, FailedSavesRaiseTheirErrorAndLeaveTextAndFileAsTheyWere)
        "Cannot create file \"" + scratch.Path("none/x.txt") + "\". No such file or directory"},
       {"the highlighter failing in the middle of an HTML save",
        [&] {
-         editor->InstallNewParser(1, &failing);
-         editor->SaveFormat = sfHTML;
          try {
+           editor->InstallNewParser(1, &failing);
+           editor->SaveFormat = sfHTML;
            editor->SaveToFile(target);
          } catch (...) {
            editor->SaveFormat = sfTEXT;

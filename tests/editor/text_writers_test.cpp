@@ -155,6 +155,29 @@ TEST(TextWriters, LinesWithoutTokenValuesAreWrittenWithoutTags) {
   EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")), "{\\f1\\fs20\\cf0\\cb1 a<b\\line \r\nc\r\n}}");
 }
 
+TEST(TextWriters, EveryWriterBreaksLinesWhereTextLinesEndNotWhereStoredPiecesDo) {
+  // A text line over 2047 characters is stored in pieces (word wrap cuts text lines the same
+  // way): a writer must not write a line break between them.
+  TTextStore store;
+  const std::string longLine(5000, 'x');
+  SetStoreText(store, "a\r" + longLine + "\rb");
+  ASSERT_GE(store.NumLines, 5);
+  TKiv_Settings settings;
+  ExampleSettings(settings);
+  EXPECT_EQ(Plain(Whole(store), true), "a\r\n" + longLine + "\r\nb");
+  EXPECT_EQ(Plain(Whole(store), false), "a\r" + longLine + "\rb");
+  EXPECT_EQ(Lf(Whole(store)), "a\n" + longLine + "\nb");
+  EXPECT_EQ(Html(Whole(store), settings), kHtmlHead + "a\r\n" + longLine + "\r\nb\r\n" + kHtmlTail);
+  const std::string rtf = Rtf(Whole(store), settings);
+  EXPECT_EQ(rtf.substr(rtf.find("{\\f1\\fs20")),
+            "{\\f1\\fs20\\cf0\\cb1 a\\line \r\n" + longLine + "\\line \r\nb\r\n}}");
+  // Highlighted pieces too, and a range that ends inside a later piece.
+  std::vector<Byte> values(static_cast<std::size_t>(store.NumChars), 1);
+  SetValues(store, values);
+  const std::string html = Html(TExportRange{store.Buffer->Next, 10, 3000}, settings);
+  EXPECT_EQ(html, kHtmlHead + "</FONT><FONT COLOR=\"#000080\"><B>" + std::string(3000, 'x') + "\r\n" + kHtmlTail);
+}
+
 struct EscapeCase {
   Byte byte;
   const char* html;

@@ -29,18 +29,18 @@ TEST(TokenResumer, BundledLanguages) {
   // CSS), raw strings (Go, C#, Rust; C++'s end at their own delimiter), HTML and XML comments and CDATA, shell strings
   // (its here-documents end at their own word, which a line start does not show), Pascal's
   // comments and directives, YAML's quoted strings, JSON's multi-line
-  // blank runs. Markdown's list numbers are words that begin with a line end, which rules resuming
-  // out there; Python's triple-quoted strings and the other long constructs have bodies that
-  // refuse their token at some byte, and more than one such loop rules each other out.
+  // blank runs, Markdown's fenced blocks and HTML comments. Python's triple-quoted strings and the
+  // other long constructs have bodies that refuse their token at some byte, and more than one such
+  // loop rules each other out.
   const TCase cases[] = {
       {"c", {32}},
       {"cpp", {32}},
       {"go", {32, 40}},
-      {"sql", {32}},
+      {"sql", {2, 32}},
       {"kiv", {32}},
       {"yaml", {32}},
       {"pascal", {32, 33, 35, 36}},
-      {"markdown", {}},
+      {"markdown", {34, 35, 42}},
       {"makefile", {}},
       {"java", {32}},
       {"javascript", {26, 28}},

@@ -57,7 +57,7 @@ TEST(LineBreakNormaliser, GivesTheSameResultWhereverChunksAreCut) {
   const char raw[] = "one\r\ntwo\n\rthree\n\nfour\r\rfive\x01\0six\r\n";
   const std::string text(raw, sizeof raw - 1);
   const std::string whole = Chunked(text, {});
-  EXPECT_EQ(whole, "one\rtwo\rthree\r\rfour\r\rfive..six\r");
+  EXPECT_EQ(whole, std::string("one\rtwo\rthree\r\rfour\r\rfive\x01\0six\r", 31));
   for (std::size_t cut = 1; cut < text.size(); ++cut) EXPECT_EQ(Chunked(text, {cut}), whole) << cut;
   std::mt19937 rng(12345);
   for (int round = 0; round < 200; ++round) {
@@ -70,8 +70,8 @@ TEST(LineBreakNormaliser, GivesTheSameResultWhereverChunksAreCut) {
   }
 }
 
-TEST(LineBreakNormaliser, LosesNoByte) {
-  // Every input byte gives exactly one output byte except the second half of a line-end pair.
+TEST(LineBreakNormaliser, KeepsEveryByteButLineEnds) {
+  // Every byte but CR and LF comes out as it went in: control characters and NUL too.
   std::string all;
   for (int c = 0; c < 256; ++c)
     if (c != 13 && c != 10) all.push_back(static_cast<char>(c));
@@ -80,7 +80,7 @@ TEST(LineBreakNormaliser, LosesNoByte) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<Byte>(all[i]);
     const auto o = static_cast<Byte>(out[i]);
-    EXPECT_EQ(o, (c < 32 && c != 9) ? Byte('.') : c) << i;
+    EXPECT_EQ(o, c) << i;
   }
 }
 
@@ -99,7 +99,7 @@ std::string Reference(const std::string& in) {
       }
       continue;
     }
-    out.push_back(c < 32 && c != kTAB ? '.' : ch);
+    out.push_back(ch);
     swallow = 0;
   }
   return out;

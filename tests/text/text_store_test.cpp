@@ -167,7 +167,7 @@ TEST(TextStore, NormalisedLoadDoesNotDependOnChunks) {
   EXPECT_EQ(a, b);
   TTextStore s;
   s.SetNormalisedText(a.data(), static_cast<std::int64_t>(a.size()));
-  EXPECT_EQ(Export(s, lsCRLF), "int x;\r\n.y\r\n\r\n");
+  EXPECT_EQ(Export(s, lsCRLF), std::string("int x;\r\n\0y\r\n\r\n", 14));
 }
 
 TEST(TextStore, LoadedLinesMatchAPlainSplitOfTheText) {
