@@ -375,7 +375,7 @@ std::int64_t WriteLfText(TStream& stream, const TExportRange& range) {
 
 std::int64_t WriteKeptText(TStream& stream, const TExportRange& range, TLineEndStyle textStyle) {
   TSink sink(stream);
-  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole) {
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole, bool) {
     if (whole && l->EndsWithCR()) {
       sink.Put(l->Text() + from, static_cast<std::size_t>(to - 1 - from));
       char end[2];
