@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the core and language libraries (static, or shared
 # with BUILD_SHARED_LIBS) with the CMake package Kiv (components Core, Languages and, when the Qt
-# backend is built, Qt), the public headers under include/kiv/, the `kiv` program, the bundled
-# language scripts, a pkg-config file, and the Debian package CPack builds from the same.
+# backend is built, Qt), the public headers under include/kiv/, the `kiv` program (and the desktop
+# editor `kivedit` with its desktop file, when Qt was found), the bundled language scripts, a pkg-config file, and the Debian package CPack builds from the same.
 include(CMakePackageConfigHelpers)
 include(${PROJECT_SOURCE_DIR}/cmake/KivPublicHeaders.cmake)
 
@@ -54,6 +54,12 @@ install(FILES ${PROJECT_BINARY_DIR}/kiv.pc
 
 if(TARGET kiv)
   install(TARGETS kiv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
+if(TARGET kivedit)
+  install(TARGETS kivedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # The desktop editor in the desktop's menus.
+  install(FILES ${PROJECT_SOURCE_DIR}/apps/kivedit/kivedit.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/languages/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kiv/languages COMPONENT Runtime

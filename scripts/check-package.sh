@@ -43,6 +43,20 @@ if grep -q '^Qt6_DIR:PATH=/' "$build/CMakeCache.txt" 2>/dev/null && [ -e "$build
   for f in include/kiv/qt/kiv_widget.hpp lib/libkivqt.a lib/cmake/Kiv/KivQtTargets.cmake; do
     [ -e "$work/static/$f" ] || fail "the install lacks $f (the Qt backend was built)"
   done
+  if [ -x "$build/apps/kivedit/kivedit" ]; then
+    for f in bin/kivedit share/applications/kivedit.desktop; do
+      [ -e "$work/static/$f" ] || fail "the install lacks $f (kivedit was built)"
+    done
+    grep -q '^Exec=kivedit ' "$work/static/share/applications/kivedit.desktop" \
+      || fail "the desktop file does not start kivedit"
+    if command -v desktop-file-validate >/dev/null; then
+      desktop-file-validate "$work/static/share/applications/kivedit.desktop" || fail "the desktop file is not valid"
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY "$work/static/bin/kivedit" --screenshot "$work/kivedit.png" "$sample" \
+      || fail "the installed kivedit wrote no screenshot"
+    [ -s "$work/kivedit.png" ] || fail "the installed kivedit wrote an empty screenshot"
+    echo "check-package: the installed kivedit wrote a screenshot without a display"
+  fi
 fi
 check_examples "$work/static" static
 "$work/static/bin/kiv" --version | grep -q "$(sed -n 's/^project(kiv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
@@ -85,6 +99,11 @@ for f in ./usr/include/kiv/editor/kiv.hpp ./usr/lib/libkivcore.a ./usr/lib/cmake
          ./usr/share/man/man1/kiv.1 ./usr/share/bash-completion/completions/kiv; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
+if [ -x "$build/apps/kivedit/kivedit" ]; then
+  for f in ./usr/bin/kivedit ./usr/share/applications/kivedit.desktop; do
+    grep -q " $f\$" <<<"$contents" || fail "the package lacks $f (kivedit was built)"
+  done
+fi
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "the package's dependencies miss libc6: '$depends'"
 echo "check-package: $(basename "$deb") holds $(wc -l <<<"$contents") entries; Depends: $depends"

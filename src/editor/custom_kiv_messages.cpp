@@ -347,6 +347,13 @@ void TCustomKiv::SetTextBuffer(std::shared_ptr<TTextStore> store) {
   // The reference line belongs to the store; start again from the top of the new text.
   refPoint_ = TRefPoint{};
   store_->SetTopLine(nullptr);
+  // What was known of the old text goes with it: the rows painted, the line-length counts and the
+  // numbered top line (a line of the old store, which may be freed).
+  paintedMaxLength_ = 0;
+  lengthCount_.clear();
+  numberedTop_ = nullptr;
+  numberedTopNo_ = -1;
+  posLine_ = nullptr;
   const CharIndex n = store_->NumChars;
   selection_ = TChRange{std::clamp(selection_.Start, 0, n), std::clamp(selection_.End, 0, n)};
   FullRepaint();

@@ -1,4 +1,4 @@
-// The user's configuration folder.
+// The user's configuration and state folders.
 #include "platform/config_paths.hpp"
 
 #include <pwd.h>
@@ -35,5 +35,11 @@ std::string KivConfigFolder() {
 std::string UserRegistryFile() { return KivConfigFolder() + "/registry"; }
 
 std::string UserThemesFolder() { return KivConfigFolder() + "/themes"; }
+
+std::string KivStateFolder() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/kiv";
+  return HomeFolder() + "/.local/state/kiv";
+}
 
 }  // namespace kiv

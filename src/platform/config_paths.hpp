@@ -20,6 +20,11 @@ std::string UserRegistryFile();
 // The user's own themes: KivConfigFolder() + "/themes".
 std::string UserThemesFolder();
 
+// ---- The state folder (the desktop editor's recovery files and session) ----
+// $XDG_STATE_HOME/kiv when that variable holds an absolute path, otherwise $HOME/.local/state/kiv:
+// what a program keeps between runs that is not configuration. Not created here.
+std::string KivStateFolder();
+
 }  // namespace kiv
 
 #pragma GCC visibility pop
