@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix: the core and language libraries (static, or shared
-# with BUILD_SHARED_LIBS) with the CMake package Kiv (components Core, Languages and, when the Qt
-# backend is built, Qt), the public headers under include/kiv/, the `kiv` program (and the desktop
-# editor `kivedit` with its desktop file, when Qt was found), the bundled language scripts, a pkg-config file, and the Debian package CPack builds from the same.
+# with BUILD_SHARED_LIBS) with the CMake package Kiv (components Core, Languages, Sqlite and, when
+# the Qt backend is built, Qt), the public headers under include/kiv/, the `kiv` program (and the
+# desktop editor `kivedit` with its desktop file, when Qt was found), the bundled language scripts,
+# a pkg-config file, and the Debian package CPack builds from the same.
 include(CMakePackageConfigHelpers)
 include(${PROJECT_SOURCE_DIR}/cmake/KivPublicHeaders.cmake)
 
@@ -33,6 +34,21 @@ if(TARGET kivqt)
   file(GLOB _kiv_qt_headers ${PROJECT_SOURCE_DIR}/qt/*.hpp)
   install(FILES ${_kiv_qt_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kiv/qt COMPONENT Development)
   install(EXPORT KivQtTargets NAMESPACE Kiv:: FILE KivQtTargets.cmake DESTINATION ${KIV_CMAKE_DIR}
+    COMPONENT Development)
+endif()
+
+# The SQLite data set of the data-aware editor: Kiv::Sqlite in an export of its own, which
+# KivConfig.cmake loads (after finding SQLite) only for a request of the Sqlite component; its
+# header under include/kiv/sqlite/.
+if(TARGET ${KIV_SQLITE_PACKAGE_TARGET})
+  install(TARGETS ${KIV_SQLITE_PACKAGE_TARGET}
+    EXPORT KivSqliteTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/sqlite/sqlite_data_set.hpp
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kiv/sqlite COMPONENT Development)
+  install(EXPORT KivSqliteTargets NAMESPACE Kiv:: FILE KivSqliteTargets.cmake DESTINATION ${KIV_CMAKE_DIR}
     COMPONENT Development)
 endif()
 
@@ -86,9 +102,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Programs that link Kiv::Sqlite need SQLite's development files, those that link Kiv::Qt Qt's.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsqlite3-dev")
 if(TARGET kivqt)
-  # Programs that link Kiv::Qt need Qt's development files too.
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${CPACK_DEBIAN_PACKAGE_SUGGESTS}, qt6-base-dev")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_FILE_NAME_PREFIX kiv)

@@ -82,10 +82,15 @@ TKivWidget::TKivWidget(TQtPlatform& platform, QWidget* parent) : TKivWidget(plat
 
 TKivWidget::TKivWidget(TQtPlatform& platform, const TEditorFactory& factory, QWidget* parent)
     : QAbstractScrollArea(parent), dragDrop_(*this) {
+  InitWindow();
   Init(platform, factory);
 }
 
-void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
+TKivWidget::TKivWidget(TClientOnly, QWidget* parent) : QAbstractScrollArea(parent), dragDrop_(*this) {
+  InitWindow();
+}
+
+void TKivWidget::InitWindow() {
   ProcessClock();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -103,14 +108,19 @@ void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
     caretBlinkOn_ = !caretBlinkOn_;
     UpdateCaretArea();
   });
+}
 
+void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
   TPlatformServices services = platform.Services();
   services.Host = this;
   services.DragDrop = &dragDrop_;
   // Modal dialogs belong to the window of the first editor made, unless the application chose one.
   if (platform.Dialogs.Parent() == nullptr) platform.Dialogs.SetParent(window());
+  if (platform.Forms.Parent() == nullptr) platform.Forms.SetParent(window());
   Call([&] {
     editor_ = factory ? factory(services) : std::make_unique<TKiv>(services);
+    client_ = editor_.get();
+    kiv_ = editor_.get();
     dragDrop_.SetClient(editor_.get());
     editor_->SetVisible(isVisible());
   });
@@ -120,14 +130,37 @@ void TKivWidget::Init(TQtPlatform& platform, const TEditorFactory& factory) {
 
 TKivWidget::~TKivWidget() {
   // The editor talks to its host while it goes.
-  Call([&] { editor_.reset(); });
+  Call([&] {
+    client_ = nullptr;
+    kiv_ = nullptr;
+    editor_.reset();
+  });
   dragDrop_.SetClient(nullptr);
   for (auto& [id, timer] : timers_) timer->stop();
 }
 
+void TKivWidget::SetClient(TWindowClient* client) {
+  if (editor_ != nullptr || client == client_) return;
+  ReleaseCapture();
+  for (auto& [id, timer] : timers_) timer->stop();
+  client_ = client;
+  kiv_ = dynamic_cast<TCustomKiv*>(client);
+  dragDrop_.SetClient(client);
+  if (client_ == nullptr) return;
+  if (kiv_ != nullptr) {
+    Call([&] {
+      kiv_->SetEnabled(isEnabled());
+      kiv_->SetVisible(isVisible());
+    });
+  }
+  // The new client draws the whole window at its size.
+  DeliverSize();
+  if (hasFocus()) Send(WM_SETFOCUS);
+}
+
 std::intptr_t TKivWidget::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
-  if (editor_ != nullptr) Call([&] { editor_->WndProc(m); });
+  if (client_ != nullptr) Call([&] { client_->WndProc(m); });
   return m.Result;
 }
 
@@ -156,7 +189,7 @@ void TKivWidget::DeliverSize() {
     return;
   }
   const QSize s = viewport()->size();
-  if (editor_ == nullptr) return;
+  if (client_ == nullptr) return;
   imageLost_ = true;
   invalid_ = true;
   Send(WM_SIZE, 0, PackPoint(s.width(), s.height()));
@@ -166,7 +199,7 @@ void TKivWidget::DeliverSize() {
 void TKivWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   const qreal dpr = devicePixelRatioF();
-  if (image_.size() != viewport()->size() * dpr || editor_ == nullptr) DeliverSize();
+  if (image_.size() != viewport()->size() * dpr || client_ == nullptr) DeliverSize();
 }
 
 void TKivWidget::SchedulePaint() {
@@ -186,7 +219,7 @@ void TKivWidget::PaintPending() {
 }
 
 void TKivWidget::PaintImage(bool show) {
-  if (editor_ == nullptr) return;
+  if (client_ == nullptr) return;
   const qreal dpr = devicePixelRatioF();
   const QSize want = viewport()->size() * dpr;
   if (image_.size() != want) {
@@ -206,9 +239,9 @@ void TKivWidget::PaintImage(bool show) {
     if (lost) {
       // Everything the image showed is gone: the editor draws every row.
       TMessage m{WM_PAINT, 0, reinterpret_cast<std::intptr_t>(static_cast<TCanvas*>(&canvas_)), 0};
-      editor_->WndProc(m);
+      client_->WndProc(m);
     } else {
-      editor_->Paint(canvas_);
+      client_->Paint(canvas_);
     }
   });
   canvas_.End();
@@ -594,18 +627,18 @@ void TKivWidget::focusOutEvent(QFocusEvent* event) {
 
 void TKivWidget::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange && editor_ != nullptr) Call([&] { editor_->SetEnabled(isEnabled()); });
+  if (event->type() == QEvent::EnabledChange && kiv_ != nullptr) Call([&] { kiv_->SetEnabled(isEnabled()); });
 }
 
 void TKivWidget::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  if (editor_ != nullptr) Call([&] { editor_->SetVisible(true); });
+  if (kiv_ != nullptr) Call([&] { kiv_->SetVisible(true); });
 }
 
 void TKivWidget::hideEvent(QHideEvent* event) {
   QAbstractScrollArea::hideEvent(event);
   // A window minimised keeps its widgets visible; only a widget hidden for good hides the editor.
-  if (editor_ != nullptr && !isVisible()) Call([&] { editor_->SetVisible(false); });
+  if (kiv_ != nullptr && !isVisible()) Call([&] { kiv_->SetVisible(false); });
 }
 
 void TKivWidget::dragEnterEvent(QDragEnterEvent* event) {

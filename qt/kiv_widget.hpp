@@ -1,9 +1,10 @@
 // TKivWidget: the editor control as a Qt widget. A QAbstractScrollArea whose viewport is the
-// editor's client area; it owns a TKiv and is its window host. Qt's events become the editor's
-// messages (keys as virtual keys and characters, mouse, wheel, focus, size, timers, scroll bar
-// actions), and the editor's requests become Qt calls (caret, cursor, capture, timers, bars).
-// The editor paints the rows that changed into a persistent image of the viewport and the widget
-// shows the part that changed; nothing that the core raises leaves an event handler.
+// editor's client area; it owns a TKiv (or hosts one a dialog made) and is its window host. Qt's
+// events become the editor's messages (keys as virtual keys and characters, mouse, wheel, focus,
+// size, timers, scroll bar actions), and the editor's requests become Qt calls (caret, cursor,
+// capture, timers, bars). The editor paints the rows that changed into a persistent image of the
+// viewport and the widget shows the part that changed; nothing that the core raises leaves an
+// event handler.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -39,10 +40,19 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
   // the widget.
   explicit TKivWidget(TQtPlatform& platform, QWidget* parent = nullptr);
   TKivWidget(TQtPlatform& platform, const TEditorFactory& factory, QWidget* parent = nullptr);
+  // A window for an editor made elsewhere (the editor box of a dialog's form): the widget is the
+  // host the editor is made with but makes and owns none; SetClient attaches it.
+  struct TClientOnly {};
+  TKivWidget(TClientOnly, QWidget* parent);
   ~TKivWidget() override;
 
+  // The editor the widget made (not for a TClientOnly widget).
   TKiv& Editor() { return *editor_; }
   const TKiv& Editor() const { return *editor_; }
+  // What receives the window's messages and paints it: the widget's own editor, or the one a
+  // TClientOnly widget was given (null detaches it; do so before it goes).
+  TWindowClient* Client() const { return client_; }
+  void SetClient(TWindowClient* client);
   // Delivers a message to the editor (catching what it raises) and returns its result.
   std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // Runs `action` on the editor the way every event handler does: what it raises is reported.
@@ -134,6 +144,7 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
     bool Shown = false;
     TScrollInfo Info;
   };
+  void InitWindow();
   void Init(TQtPlatform& platform, const TEditorFactory& factory);
   void Report(const char* message);
   // What had to wait until the outermost call into the core returned (a resize met in a paint).
@@ -153,6 +164,8 @@ class TKivWidget : public QAbstractScrollArea, public TWindowHost {
 
   TQtDragDrop dragDrop_;
   std::unique_ptr<TKiv> editor_;
+  TWindowClient* client_ = nullptr;
+  TCustomKiv* kiv_ = nullptr;  // the client as an editor, for its enabled and visible state
   QImage image_;
   TQtCanvas canvas_;
   bool invalid_ = true;

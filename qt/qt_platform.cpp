@@ -48,6 +48,7 @@ TPlatformServices TQtPlatform::Services() {
   s.Clipboard = &Clipboard;
   s.Registry = registry_;
   s.Dialogs = &Dialogs;
+  s.Forms = &Forms;
   s.Printer = &Printer;
   return s;
 }

@@ -1,6 +1,6 @@
 // The application-wide services of the Qt backend, owned in one place: fonts, the clipboard, the
 // per-user registry file ($XDG_CONFIG_HOME/kiv/registry, shared with the `kiv` tools), the
-// dialogs and the printer. Every TKivWidget adds its own window host and drag service. Make one
+// dialogs, the forms and the printer. Every TKivWidget adds its own window host and drag service. Make one
 // after the QApplication and keep it while editors live, or use Default(), which lives until
 // the application object is destroyed.
 #pragma once
@@ -11,6 +11,7 @@
 #include "qt/qt_clipboard.hpp"
 #include "qt/qt_dialogs.hpp"
 #include "qt/qt_font_factory.hpp"
+#include "qt/qt_forms.hpp"
 #include "qt/qt_printer.hpp"
 
 namespace kiv {
@@ -35,6 +36,8 @@ class TQtPlatform {
   TQtFontFactory Fonts;
   TQtClipboard Clipboard;
   TQtDialogs Dialogs;
+  // The options, key assignment and script dialogs' forms (qt_forms.hpp).
+  TQtForms Forms;
   TQtPrinter Printer;
   TRegistryStore& Registry() { return *registry_; }
   // Why the registry file could not be used, or "" when it is.

@@ -25,6 +25,10 @@ check_examples() {
   grep -q '<HTML>' "$work/$name.html" || fail "$name: the HTML export has no <HTML>"
   grep -q 'main' "$work/$name.html" || fail "$name: the HTML export lacks the sample's text"
   LD_LIBRARY_PATH="$prefix/lib" "$work/examples-$name/kiv_terminal_host" "$sample" 60 10 >"$work/$name.screen"
+  LD_LIBRARY_PATH="$prefix/lib" "$work/examples-$name/kiv_sqlite_field" --create "$work/$name.db" notes body 1 ", world" \
+    >/dev/null
+  [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/examples-$name/kiv_sqlite_field" "$work/$name.db" notes body 1)" = "hello, world" ] \
+    || fail "$name: the SQLite example did not store its edit"
   if [ -e "$prefix/lib/cmake/Kiv/KivQtTargets.cmake" ]; then
     [ -x "$work/examples-$name/kiv_qt_editor" ] || fail "$name: the Qt example was not built against Kiv::Qt"
   fi
@@ -34,6 +38,8 @@ check_examples() {
 echo "== install (static libraries) and the examples against it"
 cmake --install "$build" --prefix "$work/static" >/dev/null
 for f in include/kiv/editor/kiv.hpp include/kiv/kiv_version.hpp lib/libkivcore.a lib/libkivlanguages.a \
+         include/kiv/sqlite/sqlite_data_set.hpp include/kiv/dialogs/db_kiv.hpp lib/libkivsqlite.a \
+         lib/cmake/Kiv/KivSqliteTargets.cmake \
          lib/cmake/Kiv/KivConfig.cmake lib/cmake/Kiv/KivConfigVersion.cmake lib/pkgconfig/kiv.pc bin/kiv \
          share/kiv/languages/c.kvs; do
   [ -e "$work/static/$f" ] || fail "the install lacks $f"
@@ -84,6 +90,7 @@ grep -q 'kiv::TCustomKiv::LoadFromFile' <<<"$exports" || fail "the shared core d
 if grep -E 'kiv::(TLzhufCoder|TLzrw1KhCoder|TTokenResumer)::' <<<"$exports" | head -3 | grep -q .; then
   fail "the shared core exports private types"
 fi
+[ -e "$work/shared/lib/libkivsqlite.so" ] || fail "the shared install lacks libkivsqlite.so"
 check_examples "$work/shared" shared
 LD_LIBRARY_PATH="$work/shared/lib" ldd "$work/examples-shared/kiv_export_html" | grep -q 'libkivcore\.so' \
   || fail "the shared example does not load libkivcore.so"
@@ -95,6 +102,7 @@ deb=$(ls "$build"/packages/kiv_*.deb | head -1)
 [ -f "$deb" ] || fail "cpack wrote no package"
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/include/kiv/editor/kiv.hpp ./usr/lib/libkivcore.a ./usr/lib/cmake/Kiv/KivConfig.cmake \
+         ./usr/lib/libkivsqlite.a ./usr/include/kiv/sqlite/sqlite_data_set.hpp \
          ./usr/lib/pkgconfig/kiv.pc ./usr/bin/kiv ./usr/share/kiv/languages/c.kvs \
          ./usr/share/man/man1/kiv.1 ./usr/share/bash-completion/completions/kiv; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"

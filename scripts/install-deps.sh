@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs when they are missing (as root, or through sudo).
 # Usage: scripts/install-deps.sh [GROUP]...   (default: core)
 #   core         compiler, CMake, Ninja, GoogleTest, Google Benchmark, xmllint (the tests check
-#                the HTML pages kiv writes with it)
+#                the HTML pages kiv writes with it), SQLite (the data-aware editor's database)
 #   fuzz         clang and its libFuzzer runtime (scripts/run-fuzzers.sh)
 #   package      what building the Debian package needs (dpkg-dev, pkg-config, binutils)
 #   qt           Qt 6, fonts and PDF tools, for the Qt backend and its tests
@@ -17,7 +17,7 @@ groups=("$@")
 want=()
 for g in "${groups[@]}"; do
   case "$g" in
-    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils) ;;
+    core) want+=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-utils libsqlite3-dev) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev pkg-config binutils) ;;
     # The Qt backend and its tests: the SQLite driver (only recommended by Qt's packages), a font

@@ -78,6 +78,10 @@ enum ControlMessage : std::uint32_t {
   CM_BASE = 0xB000,
   CM_ENABLEDCHANGED = CM_BASE + 3,
   CM_FONTCHANGED = CM_BASE + 8,
+  // ---- Data-aware controls (dialogs/db_kiv.*) ----
+  // Asks a control for its field data link: the result is the link's address (0 for none).
+  CM_GETDATALINK = CM_BASE + 49,
+  // ---- end of data-aware controls ----
 };
 
 // ---- Mouse messages ----
