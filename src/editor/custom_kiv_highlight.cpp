@@ -213,7 +213,9 @@ class THighlightPass {
         stream_(&editor.TextStore()),
         gather_(&editor.TextStore()),
         gathering_(editor.GetTokenGathering() && editor.OnTokenSeen),
-        resumer_(kp_) {}
+        resumer_(kp_) {
+    stream_.Utf8 = editor.Utf8();
+  }
   ~THighlightPass() { std::free(scratch_); }
   THighlightPass(const THighlightPass&) = delete;
   THighlightPass& operator=(const THighlightPass&) = delete;

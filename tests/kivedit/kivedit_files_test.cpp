@@ -52,6 +52,27 @@ TEST_F(KiveditFiles, CrLfFilesKeepTheirLineEnds) {
   EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("CR LF")));
 }
 
+TEST_F(KiveditFiles, AFileKeepsItsLineEndsCodePageAndMark) {
+  // Mixed line ends and a UTF-8 byte-order mark come back as they were; the status bar names
+  // the code page and the most frequent line end.
+  const std::string utf8 = "\xEF\xBB\xBF" "caf\xC3\xA9\nt\xC3\xA9\r\nthree\n";
+  WriteBytes(File("u.txt"), utf8);
+  ASSERT_NE(Window().OpenFile(QPath("u.txt")), nullptr);
+  Settle();
+  EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("UTF-8 BOM | LF (mixed)"))) << Window().StatusText().toStdString();
+  Type(QStringLiteral("x"));
+  Trigger("save");
+  EXPECT_EQ(ReadBytes(File("u.txt")), "\xEF\xBB\xBFxcaf\xC3\xA9\nt\xC3\xA9\r\nthree\n");
+  // Bytes that are not UTF-8 are Windows-1252 and stay as they are.
+  WriteBytes(File("w.txt"), "caf\xE9\r\n");
+  ASSERT_NE(Window().OpenFile(QPath("w.txt")), nullptr);
+  Settle();
+  EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("Windows-1252 | CR LF"))) << Window().StatusText().toStdString();
+  Type(QStringLiteral("y"));
+  Trigger("save");
+  EXPECT_EQ(ReadBytes(File("w.txt")), "ycaf\xE9\r\n");
+}
+
 TEST_F(KiveditFiles, ClosingAskUnsavedChanges) {
   WriteBytes(File("b.txt"), "kept\n");
   ASSERT_NE(Window().OpenFile(QPath("b.txt")), nullptr);
