@@ -79,9 +79,22 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, const 
   std::int32_t cx = x;
   std::size_t count = 0;
   bool fallback = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Byte b = static_cast<Byte>(text[i]);
-    const std::int32_t advance = advances != nullptr ? advances[i] : font.CharWidth(b);
+  // UTF-8 text: ASCII from the raw font's glyphs, every other character (an invalid byte as the
+  // replacement character) through QFont at the place the editor gave it.
+  const auto* bytes = reinterpret_cast<const Byte*>(text.data());
+  const bool utf8 = CodePage() == cpUTF8 && !IsAscii(bytes, n);
+  wide_.clear();
+  for (std::size_t i = 0; i < n;) {
+    const Byte b = bytes[i];
+    const std::int32_t given = advances != nullptr ? advances[i] : -1;
+    if (utf8 && b >= 0x80) {
+      const TUtf8Char c = DecodeUtf8(bytes + i, n - i);
+      const char32_t shown = c.Valid ? c.CodePoint : kReplacementChar;
+      wide_.push_back(TPlaced{cx, shown});
+      cx += given >= 0 ? given : font.CodePointWidth(shown);
+      i += static_cast<std::size_t>(c.Length);
+      continue;
+    }
     const quint32 g = qf.Glyph(b);
     if (g != 0) {
       glyphs_[count] = g;
@@ -90,7 +103,8 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, const 
     } else if (b > ' ') {
       fallback = true;
     }
-    cx += advance;
+    cx += given >= 0 ? given : font.CharWidth(b);
+    ++i;
   }
   const TTextMetrics& m = font.Metrics();
   const QRect cells(x, y, cx - x, m.Height);
@@ -113,11 +127,23 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, const 
     // another face, each at the place the editor gave it.
     p.setFont(qf.Font());
     cx = x;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n;) {
       const Byte b = static_cast<Byte>(text[i]);
+      if (utf8 && b >= 0x80) {
+        // Placed above; their advances are theirs.
+        const TUtf8Char c = DecodeUtf8(bytes + i, n - i);
+        cx += advances != nullptr ? advances[i] : font.CodePointWidth(c.Valid ? c.CodePoint : kReplacementChar);
+        i += static_cast<std::size_t>(c.Length);
+        continue;
+      }
       if (qf.Glyph(b) == 0 && b > ' ') p.drawText(QPointF(cx, baseline), QString(ByteToQChar(b, qf.Symbol())));
       cx += advances != nullptr ? advances[i] : font.CharWidth(b);
+      ++i;
     }
+  }
+  if (!wide_.empty()) {
+    p.setFont(qf.Font());
+    for (const TPlaced& c : wide_) p.drawText(QPointF(c.X, baseline), QString::fromUcs4(&c.Char, 1));
   }
   if (clip) {
     if (clipped_)

@@ -91,6 +91,12 @@ class TQtCanvas : public TCanvas {
   std::vector<QRect> damage_;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
+  // The characters beyond ASCII of a UTF-8 text and where they go (drawn through QFont).
+  struct TPlaced {
+    std::int32_t X;
+    char32_t Char;
+  };
+  std::vector<TPlaced> wide_;
   QImage imageBuffer_;
   std::vector<TFill> fills_;
   // Fonts made by another factory are drawn through a Qt font of the same description.

@@ -100,7 +100,17 @@ std::unique_ptr<TQtFont> TQtFont::Make(const TFontDesc& desc) {
 }
 
 TQtFont::TQtFont(const TFontDesc& desc, const TTables& t)
-    : TPlatformFont(desc, t.Metrics, t.Advances), font_(t.Font), raw_(t.Raw), glyphs_(t.Glyphs) {}
+    : TPlatformFont(desc, t.Metrics, t.Advances),
+      font_(t.Font),
+      raw_(t.Raw),
+      glyphs_(t.Glyphs),
+      fixed_(QFontInfo(t.Font).fixedPitch()) {}
+
+std::int32_t TQtFont::MeasureCodePoint(char32_t c) const {
+  if (fixed_) return std::max(CharWidth('x'), 1) * CharCells(c);
+  const QString s = QString::fromUcs4(&c, 1);
+  return std::max(QFontMetrics(font_).horizontalAdvance(s), 0);
+}
 
 std::unique_ptr<TPlatformFont> TQtFontFactory::CreateFont(const TFontDesc& desc) { return TQtFont::Make(desc); }
 

@@ -25,6 +25,11 @@ class TQtFont : public TPlatformFont {
   quint32 Glyph(Byte b) const { return glyphs_[b]; }
   bool Symbol() const { return Desc().CharSet == SYMBOL_CHARSET; }
 
+ protected:
+  // A character beyond ASCII of UTF-8 text as QFontMetrics measures it (through fallback faces);
+  // a fixed-pitch face gives it its cells, two for an East Asian wide character.
+  std::int32_t MeasureCodePoint(char32_t c) const override;
+
  private:
   struct TTables;
   TQtFont(const TFontDesc& desc, const TTables& tables);
@@ -32,6 +37,7 @@ class TQtFont : public TPlatformFont {
   QFont font_;
   QRawFont raw_;
   std::array<quint32, 256> glyphs_{};
+  bool fixed_ = false;
 };
 
 // The QFont of a description at its own device's pixel size (used by the font and the dialogs).

@@ -69,7 +69,7 @@ Byte VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
-TKeyTranslation TranslateKey(const QKeyEvent& event) {
+TKeyTranslation TranslateKey(const QKeyEvent& event, bool utf8) {
   TKeyTranslation t;
   const Qt::KeyboardModifiers mods = event.modifiers();
   const bool ctrl = (mods & Qt::ControlModifier) != 0;
@@ -98,8 +98,17 @@ TKeyTranslation TranslateKey(const QKeyEvent& event) {
     case VK_ESCAPE: t.Chars += '\x1B'; return t;
     default: break;
   }
-  for (const QChar c : event.text()) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+  // Control characters come only from the rules above.
+  QString typed;
+  for (const QChar c : event.text())
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) typed += c;
+  if (utf8) {
+    // Whole characters as their bytes (a pair of surrogates is one character).
+    const QByteArray bytes = typed.toUtf8();
+    t.Chars.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return t;
+  }
+  for (const QChar c : typed) {
     const int b = QCharToByte(c);
     if (b >= 0) t.Chars += static_cast<char>(b);
   }

@@ -24,7 +24,9 @@ struct TKeyTranslation {
 
 // The virtual key of a Qt key, 0 when it has none.
 Byte VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
-TKeyTranslation TranslateKey(const QKeyEvent& event);
+// With `utf8` the characters a key types are UTF-8 (each whole, as its bytes); otherwise the
+// Windows-1252 bytes of those the code page has.
+TKeyTranslation TranslateKey(const QKeyEvent& event, bool utf8 = false);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
 }  // namespace kiv

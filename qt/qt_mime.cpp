@@ -134,6 +134,9 @@ void TQtClipFormats::Put(QMimeData& data, TClipFormat format, const std::string&
       QString text(reinterpret_cast<const QChar*>(bytes.data()), static_cast<qsizetype>(units));
       const qsizetype nul = text.indexOf(QChar(u'\0'));
       if (nul >= 0) text.truncate(nul);
+      // Line ends as LF, as for CF_TEXT.
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      text.replace(QChar(u'\r'), QChar(u'\n'));
       data.setText(text);
       return;
     }

@@ -1,6 +1,8 @@
 // `kiv languages`: the bundled languages, one a line: the name --lang takes, the name the
 // language is shown with, the file names and extensions that choose it and the interpreters of
-// a #! line that do (after "#!"); a modeline naming the language chooses it too.
+// a #! line that do (after "#!"), the names a modeline gives it, and what in a file's text
+// chooses it over the extension.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -15,7 +17,10 @@ namespace {
 const CommandHelp kHelp{
     "",
     "Lists the bundled languages, one a line: the name --lang takes, the name the language is shown "
-    "with, and the file names and extensions that choose it.",
+    "with, the file names and extensions that choose it, the interpreters of a #! line that choose it "
+    "(after \"#!\"), the names an editor modeline chooses it by (after \"modeline\": vim: ft=NAME, "
+    "-*- mode: NAME -*-) and what in a file's text chooses it over the extension (after \"content\"). "
+    "kiv detect FILE... shows which of them chose a file's language.",
     {},
     "kiv languages\n"
     "the list",
@@ -29,13 +34,22 @@ void Pad(std::ostream& out, const std::string& text, std::size_t width) {
 int RunLanguages(const Args& given, std::ostream& out, std::ostream&) {
   const ParsedArgs args = ParseArgs(kHelp, given);
   if (!args.Operands().empty()) throw UsageError("unexpected argument '" + args.Operands()[0] + "'");
+  std::size_t nameWidth = 0;
+  std::size_t displayWidth = 0;
   for (const kiv::TLanguageInfo& language : kiv::BundledLanguages()) {
-    Pad(out, language.Name, 12);
+    nameWidth = std::max(nameWidth, std::string(language.Name).size());
+    displayWidth = std::max(displayWidth, std::string(language.DisplayName).size());
+  }
+  for (const kiv::TLanguageInfo& language : kiv::BundledLanguages()) {
+    Pad(out, language.Name, nameWidth + 2);
     out << ' ';
-    Pad(out, language.DisplayName, 12);
+    Pad(out, language.DisplayName, displayWidth);
     out << ' ' << language.Patterns;
     const std::string shebangs = kiv::ShebangsOf(language);
     if (!shebangs.empty()) out << "  #!" << shebangs;
+    out << "  modeline " << kiv::ModelineNamesOf(language);
+    const std::string content = kiv::ContentRuleOf(language);
+    if (!content.empty()) out << "  content " << content;
     out << '\n';
   }
   return 0;
@@ -43,7 +57,7 @@ int RunLanguages(const Args& given, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-KIV_COMMAND("languages", "languages", "list the bundled languages with their file extensions", RunLanguages,
+KIV_COMMAND("languages", "languages", "list the bundled languages and how each is found", RunLanguages,
             &kHelp);
 
 }  // namespace kivcli

@@ -17,6 +17,9 @@ HighlighterSource HighlighterForInput(InputFile& input, const HighlighterSource&
 
 TextSession::TextSession() : editor_(std::make_unique<kiv::TKiv>(platform_.Services())) {
   platform_.Host.Attach(editor_.get());
+  // Files are read as they are: UTF-8 when they are valid UTF-8 (or start with its byte-order
+  // mark), else Windows-1252.
+  editor_->DetectCodePage = true;
 }
 
 TextSession::~TextSession() {

@@ -73,6 +73,8 @@ TDocument::TDocument(TQtPlatform& platform, std::uint64_t id, QWidget* parent)
       },
       this);
   widget_ = widgetOwner_.get();
+  // Files are read as they are: UTF-8 when valid (or marked), else Windows-1252.
+  Editor().DetectCodePage = true;
   clipboard_.SetEditor(&widget_->Editor());
   column->addWidget(widget_, 1);
   setFocusProxy(widget_);

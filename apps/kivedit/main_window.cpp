@@ -507,11 +507,20 @@ void TMainWindow::UpdateStatus() {
     const TLanguageInfo* language = FindLanguageByName(d->Language());
     languageButton_->setText(language != nullptr ? QString::fromLatin1(language->DisplayName) : tr("Plain text"));
     languageButton_->setEnabled(true);
-    // The core's text is bytes shown through Windows-1252 on this backend; the line ends are
-    // those a save writes.
-    encodingLabel_->setText(QStringLiteral("Windows-1252"));
-    const bool lf = e.SaveFormat == sfUNIX || (e.SaveFormat == sfTEXT && e.GetSelLineStyle() == lsLF);
-    lineEndLabel_->setText(lf ? QStringLiteral("LF") : QStringLiteral("CR LF"));
+    // The code page the text is read in (with its byte-order mark), and the line ends a save
+    // writes: the text's own with the kept format.
+    encodingLabel_->setText(QString::fromLatin1(CodePageName(e.GetCodePage())) +
+                            (e.Utf8() && e.GetByteOrderMark() ? QStringLiteral(" BOM") : QString()));
+    QString lineEnds;
+    if (e.SaveFormat == sfKEEP) {
+      static const char* const kNames[] = {"CR LF", "LF", "CR", "LF CR"};
+      lineEnds = QString::fromLatin1(kNames[e.GetLineEndStyle() & 3]);
+      if (e.HasMixedLineEnds()) lineEnds += tr(" (mixed)");
+    } else {
+      const bool lf = e.SaveFormat == sfUNIX || (e.SaveFormat == sfTEXT && e.GetSelLineStyle() == lsLF);
+      lineEnds = lf ? QStringLiteral("LF") : QStringLiteral("CR LF");
+    }
+    lineEndLabel_->setText(lineEnds);
     modeLabel_->setText(e.InsMode() ? tr("INS") : tr("OVR"));
     const bool modified = e.GetModified();
     modifiedLabel_->setText(modified ? tr("Modified") : QString());

@@ -21,6 +21,7 @@
 #include "qt/qt_code_page.hpp"
 #include "qt/qt_platform.hpp"
 #include "text/line.hpp"
+#include "text/line_end_scanner.hpp"
 
 namespace kiv {
 namespace {
@@ -35,14 +36,6 @@ std::string ReadHead(const std::string& path) {
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
   return head;
-}
-
-// The store keeps one line end; which one a save writes follows the file's first line end, so
-// that saving a file with LF line ends keeps them.
-TSaveFormat SaveFormatOf(const std::string& head) {
-  const std::size_t lf = head.find('\n');
-  if (lf == std::string::npos) return sfTEXT;
-  return lf > 0 && head[lf - 1] == '\r' ? sfTEXT : sfUNIX;
 }
 
 QString ErrorText(const std::exception& e) { return BytesToQString(e.what()); }
@@ -106,7 +99,8 @@ TDocument* TMainWindow::OpenFile(const QString& path, const std::string& languag
     const TDetection detected = DetectLanguage(native, head);
     d->SetLanguage(detected.Language != nullptr ? detected.Language->Name : "", false);
   }
-  d->Editor().SaveFormat = SaveFormatOf(head);
+  // A save writes the line ends (and byte-order mark) the file was loaded with.
+  d->Editor().SaveFormat = sfKEEP;
   AddDocument(d);
   if (unused != nullptr) RemoveDocument(unused);
   InstallLanguage(d);
@@ -273,7 +267,7 @@ void TMainWindow::Revert(TDocument* d, bool ask) {
   }
   const TChRange sel = d->Editor().Selection();
   const std::int32_t top = d->Editor().TopLineNo();
-  d->Editor().SaveFormat = SaveFormatOf(ReadHead(d->NativePath()));
+  d->Editor().SaveFormat = sfKEEP;
   DropRecovery(d);
   LoadInto(d, d->Path(), sel.Start, sel.End, top);
 }
@@ -465,7 +459,7 @@ void TMainWindow::OfferRecovery() {
         const std::string head = ReadHead(o.Info.Path);
         const TDetection detected = DetectLanguage(o.Info.Path, head);
         d->SetLanguage(detected.Language != nullptr ? detected.Language->Name : "", false);
-        if (!head.empty()) d->Editor().SaveFormat = SaveFormatOf(head);
+        d->Editor().SaveFormat = sfKEEP;
       } else {
         int number = 1;
         for (int i = 0; i < DocumentCount(); ++i)
@@ -488,6 +482,14 @@ void TMainWindow::OfferRecovery() {
       std::unique_ptr<TFileStream> text = TRecoveryStore::OpenText(o);
       TKiv& e = d->Editor();
       e.LoadFromStream(*text);
+      // The recovery copy holds the text's own line ends (CR): a save writes those the file
+      // has (CR LF for a text without a file or without line ends).
+      TLineEndScanner fileEnds;
+      if (!o.Info.Path.empty()) {
+        const std::string head = ReadHead(o.Info.Path);
+        fileEnds.Feed(reinterpret_cast<const Byte*>(head.data()), head.size());
+      }
+      e.SetLineEndStyle(fileEnds.Dominant(leCRLF));
       e.SetModified(true);
       const CharIndex n = e.GetNumChars();
       e.SetSelection(std::clamp(o.Info.SelStart, 0, n), std::clamp(o.Info.SelEnd, 0, n));

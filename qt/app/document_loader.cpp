@@ -71,6 +71,7 @@ void Load(const std::shared_ptr<TDocumentLoader::TShared>& shared, const std::st
       TKiv editor(platform.Services());
       platform.Host.Attach(&editor);
       if (!language.empty()) editor.InstallNewParser(1, &parser);
+      editor.DetectCodePage = true;  // as the desktop editor reads every file
       TCountingStream stream(path, shared->Cancel, shared->Done, shared->Phase);
       shared->Total.store(stream.Size());
       editor.LoadFromStream(stream);  // reads, builds the lines and highlights them
@@ -174,6 +175,8 @@ void TDocumentLoader::HandOver(TCustomKiv& editor) {
   }
   if (store == nullptr) throw EKiv("There is no loaded text to hand over");
   editor.Int_Perform(KM_TEXTSTORE, kmSet, reinterpret_cast<std::intptr_t>(&store));
+  // The text came with its own code page: the editor measures and shows it so.
+  editor.StoreFormatChanged();
   if (editor.GetWordWrap()) editor.UpdateFormat(nullptr, nullptr);
   editor.SetSelection(0, 0);
   editor.CaretInView(0);

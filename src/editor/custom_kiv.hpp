@@ -139,6 +139,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   void StoreRepaint() override;
   // Another editor of the store frees lines: a pending line among them becomes `replacement`.
   void StoreLinesFreeing(const TLine* first, const TLine* last, TLine* replacement) override;
+  // The text's code page changed.
+  void StoreFormatChanged() override;
   // Settings site: what the settings objects this editor registers with ask of it.
   void SiteInvalidate() override;
   TFontFactory* SiteFontFactory() override { return services_.Fonts; }
@@ -407,6 +409,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Write the selection at the stream's position; HTML and RTF highlight the whole text first.
   void DoExport(TStream& stream, Byte flags);
   void DoExportUNIX(TStream& stream);
+  // The selection with its line ends as loaded (the lines' own, else LineEndStyle): sfKEEP.
+  void DoExportKept(TStream& stream);
   void DoExportHTML(TStream& stream);
   void DoExportRTF(TStream& stream);
   // Replaces the selection with the stream's bytes from its position to its end, as one undo
@@ -451,6 +455,41 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The text as a list of its lines.
   TKivStrings& Lines();
   void SetLines(const TStrings& lines);
+
+  // ---- Text format: code page, line ends, byte-order mark (custom_kiv_text_format.cpp) --------
+  // Character indexes, offsets, lengths and the selection count bytes in every code page (so the
+  // store, the scanner, undo and the stored forms are the same for all). In UTF-8 text a
+  // character is a code point of one to four bytes, or one invalid byte shown as a stand-in and
+  // kept: caret moves, deletion, word moves, the mouse and the column and pixel conversions step
+  // over whole characters (an index inside a sequence belongs to its character), and a column is
+  // a cell (two for an East Asian wide character).
+  //
+  // The code page the text is read in: the text's own (every editor of the store shares it),
+  // else the current settings' (TKiv_Settings::CodePage).
+  TCodePage GetCodePage() const { return store_->CodePage ? *store_->CodePage : currentSettings_->CodePage; }
+  // Gives the text a code page of its own; the editors of the store re-measure and repaint.
+  void SetCodePage(TCodePage codePage);
+  bool Utf8() const { return GetCodePage() == cpUTF8; }
+  // While set, LoadFromStream (and everything that loads through it) gives the text the code
+  // page it finds: UTF-8 for a UTF-8 byte-order mark or text that is valid UTF-8 (ASCII is),
+  // else Windows-1252. Off at first: the code page in force stays.
+  bool DetectCodePage = false;
+  // The text's line-end style: what the last load found (the most frequent of a mixed text;
+  // CR LF for a text without line ends until one is set), and what saving with sfKEEP writes.
+  // Setting it drops the lines' own line ends, so the whole text is written in the style.
+  TLineEndStyle GetLineEndStyle() const { return store_->LineEnds; }
+  void SetLineEndStyle(TLineEndStyle style);
+  // The loaded text had more than one style of line end (lines keep their own).
+  bool HasMixedLineEnds() const { return store_->MixedLineEnds; }
+  // The text came with a UTF-8 byte-order mark: saving with sfKEEP in UTF-8 writes it.
+  bool GetByteOrderMark() const { return store_->ByteOrderMark; }
+  void SetByteOrderMark(bool value) { store_->ByteOrderMark = value; }
+  // The index after the character at `index` / where the character before it starts (one byte
+  // away outside UTF-8); clamped to the text.
+  CharIndex NextCharIndex(CharIndex index);
+  CharIndex PrevCharIndex(CharIndex index);
+  // The start of the character that holds `index`.
+  CharIndex CharStartIndex(CharIndex index);
 
   // ---- Clipboard (render/custom_kiv_clipboard.cpp) ----------------------------------------------
   // Through the host's clipboard; without one they do nothing. A copy empties the clipboard, then
@@ -630,8 +669,12 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::int32_t OffsetIntoLine(CharIndex index);
   std::int32_t GetLongestLineLength() const;
 
-  // Tab stops of the settings in use.
-  TTabSettings TabSettings() const { return CurrentSettings().TabSettings(); }
+  // Tab stops of the settings in use, and how the text's code page counts columns.
+  TTabSettings TabSettings() const {
+    TTabSettings tabs = CurrentSettings().TabSettings();
+    tabs.Utf8 = Utf8();
+    return tabs;
+  }
   std::int32_t NextTabStop(std::int32_t column) const;
   std::int32_t CharOffsetToColumn(std::int32_t offset, const TLine* line) const;
   std::int32_t ColumnToCharOffset(std::int32_t column, const TLine* line) const;
@@ -667,7 +710,8 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // Words, with the application's character tests when it gave them.
   bool IsWordChar(Byte c) const;
   bool IsWordStart(Byte c) const;
-  TWordTests WordTests() const { return TWordTests{fn_CharIsInWord, fn_CharStartsWord}; }
+  // In UTF-8 text bytes from 0x80 on are word characters, whatever the tests say (TWordTests).
+  TWordTests WordTests() const { return TWordTests{fn_CharIsInWord, fn_CharStartsWord, Utf8()}; }
   // Where the word before the caret starts (never after the caret) / where the next word starts.
   CharIndex WordBefore();
   CharIndex WordAfter();
@@ -856,7 +900,7 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   std::string About;     // design-time hook; no effect
   std::string Settings;  // design-time hook; no effect
   TKiv_ClipFormats ClipCopyFormats{kivTEXT, kivRTF};
-  TSaveFormat SaveFormat = sfTEXT;
+  TSaveFormat SaveFormat = sfKEEP;
   TCursor HyperCursor = crDefault;
   TKiv_PropEdPages VisiblePropEdPages = kAllPropEdPages;
   bool ReadOnly = false;
@@ -1116,6 +1160,12 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   const TPlatformFont* RunFont(Byte style) const;
   // End of the measuring run that starts at `column` of the expansion `e`.
   static std::int32_t RunEnd(const TTabExpansion& e, std::int32_t column);
+  // An expansion by characters (UTF-8): the advance of one column (a wide character's on its
+  // first), and the width of columns [from, to) of one run without the overhang.
+  std::int32_t ColumnAdvance(const TPlatformFont* font, const TTabExpansion& e, std::int32_t column,
+                             std::int32_t indexInRun) const;
+  std::int32_t ColumnsWidth(const TPlatformFont* font, const TTabExpansion& e, std::int32_t from,
+                            std::int32_t to) const;
   TTabExpansion expansion_;
   // The pixel conversions expand into their own buffers, so that measuring while a row is being
   // painted leaves the row's expansion (and its selection columns) as painting made it.
@@ -1411,6 +1461,19 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   bool commandHandled_ = false;
   bool shiftHeld_ = false;
   bool caretStateSet_ = false;
+
+  // ---- Text format (custom_kiv_text_format.cpp) ----
+  // The code page the lines were last measured and wrapped in; FollowCodePage catches up with a
+  // change (of the text's own, of the settings', of the settings in use).
+  TCodePage shownCodePage_ = cpWindows1252;
+  void FollowCodePage();
+  // UTF-8 arrives one WM_CHAR a byte: a lead byte waits in pendingSequence_ for the rest of its
+  // character, which is then typed whole (typedSequence_, whose first byte KeyPress receives).
+  // False while the character is incomplete.
+  bool CollectTypedByte(Byte& key);
+  std::string pendingSequence_;
+  std::string typedSequence_;
+  // ---- end of text format ----
 
   // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
   // A list's answer to a key-down: true when a name before the caret fired; `handled` when the

@@ -7,6 +7,7 @@
 #include "editor/custom_kiv.hpp"
 #include "editor/kiv_caret_control.hpp"
 #include "language/custom_kiv_parser.hpp"
+#include "platform/code_page.hpp"
 #include "platform/exceptions.hpp"
 
 namespace kiv {
@@ -232,10 +233,35 @@ std::int32_t TCustomKiv::RunWidth(const TPlatformFont* font, const Byte* text, s
 std::int32_t TCustomKiv::RunEnd(const TTabExpansion& e, std::int32_t column) {
   const std::int32_t length = e.ExpLength();
   const Byte* styles = e.ExpStyles();
-  if (styles == nullptr) return std::min(length, column + kUnstyledPiece);
+  if (styles == nullptr) {
+    std::int32_t end = std::min(length, column + kUnstyledPiece);
+    // A piece never ends inside a wide character.
+    while (end < length && e.TrailColumn(end)) ++end;
+    return end;
+  }
   std::int32_t end = column + 1;
   while (end < length && styles[end] == styles[column]) ++end;
   return end;
+}
+
+std::int32_t TCustomKiv::ColumnAdvance(const TPlatformFont* font, const TTabExpansion& e, std::int32_t column,
+                                       std::int32_t indexInRun) const {
+  if (fixedPitch_) return indexInRun < kNarrowCells ? cellWidth_ : wideCellWidth_;
+  if (font == nullptr) return cellWidth_;
+  // A wide character's width is its first column's.
+  if (e.TrailColumn(column)) return 0;
+  const Byte* text = e.ExpText() + e.ByteOfCol(column);
+  if (*text < 0x80) return font->CharWidth(*text);
+  const TUtf8Char c = DecodeUtf8(text, static_cast<std::size_t>(e.ExpBytes() - e.ByteOfCol(column)));
+  return font->CodePointWidth(c.Valid ? c.CodePoint : kReplacementChar);
+}
+
+std::int32_t TCustomKiv::ColumnsWidth(const TPlatformFont* font, const TTabExpansion& e, std::int32_t from,
+                                      std::int32_t to) const {
+  if (e.SingleByte()) return PartWidth(font, e.ExpText() + from, to - from);
+  std::int32_t w = 0;
+  for (std::int32_t k = from; k < to; ++k) w += ColumnAdvance(font, e, k, k - from);
+  return w;
 }
 
 std::int32_t TCustomKiv::ColumnToXCoord(std::int32_t column, const TLine* line) {
@@ -250,8 +276,14 @@ std::int32_t TCustomKiv::ColumnToXCoord(std::int32_t column, const TLine* line) 
   while (col < e.ExpLength()) {
     const std::int32_t end = RunEnd(e, col);
     const TPlatformFont* font = RunFont(styles != nullptr ? styles[col] : 0);
-    if (column < end) return x + PartWidth(font, text + col, column - col);
-    x += RunWidth(font, text + col, end - col);
+    if (e.SingleByte()) {
+      if (column < end) return x + PartWidth(font, text + col, column - col);
+      x += RunWidth(font, text + col, end - col);
+    } else {
+      if (column < end) return x + ColumnsWidth(font, e, col, column);
+      const std::int32_t w = ColumnsWidth(font, e, col, end);
+      x += fixedPitch_ || font == nullptr ? w : w + font->Metrics().Overhang;
+    }
     col = end;
   }
   // Past the text every column is a cell.
@@ -274,6 +306,27 @@ std::int32_t TCustomKiv::XCoordToColumn(std::int32_t x, const TLine* line) {
   while (col < e.ExpLength()) {
     const std::int32_t end = RunEnd(e, col);
     const TPlatformFont* font = RunFont(styles != nullptr ? styles[col] : 0);
+    if (!e.SingleByte()) {
+      // By characters: the right half of a (wide) character belongs to the column after it.
+      const std::int32_t w = ColumnsWidth(font, e, col, end);
+      const std::int32_t width = fixedPitch_ || font == nullptr ? w : w + font->Metrics().Overhang;
+      if (x < runX + width) {
+        std::int32_t cx = runX;
+        for (std::int32_t k = col; k < end;) {
+          std::int32_t next = k + 1;
+          while (next < end && e.TrailColumn(next)) ++next;
+          std::int32_t advance = 0;
+          for (std::int32_t j = k; j < next; ++j) advance += ColumnAdvance(font, e, j, j - col);
+          if (x < cx + advance) return (x - cx) * 2 >= advance ? next : k;
+          cx += advance;
+          k = next;
+        }
+        return end;
+      }
+      runX += width;
+      col = end;
+      continue;
+    }
     const std::int32_t width = RunWidth(font, text + col, end - col);
     if (x < runX + width) {
       std::int32_t cx = runX;
@@ -365,11 +418,14 @@ void TCustomKiv::RecomputeMetrics() {
 
 // ---- Words --------------------------------------------------------------------------------------
 
+// As TWordTests tests (without copying the handlers).
 bool TCustomKiv::IsWordChar(Byte c) const {
+  if (c >= 0x80 && Utf8()) return true;
   return fn_CharIsInWord ? fn_CharIsInWord(c) : DefaultIsWordChar(c);
 }
 
 bool TCustomKiv::IsWordStart(Byte c) const {
+  if (c >= 0x80 && Utf8()) return true;
   return fn_CharStartsWord ? fn_CharStartsWord(c) : DefaultIsWordStart(c);
 }
 
@@ -397,7 +453,7 @@ CharIndex TCustomKiv::WordAfter() {
 std::int32_t TCustomKiv::DoWordBreakTest(const Byte* text, std::int32_t position, std::int32_t code,
                                          std::int32_t length) const {
   if (OnWordBreakProc) return OnWordBreakProc(text, position, length, code);
-  return DefaultWordBreak(text, position, length, code);
+  return DefaultWordBreak(text, position, length, code, Utf8());
 }
 
 void TCustomKiv::SetToCursor(TCursor cursor) {

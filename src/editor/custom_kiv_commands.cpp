@@ -176,10 +176,11 @@ void TCustomKiv::CmdLeft(bool extend) {
     } else {
       // At the start of a line the caret stays: it does not wrap to the line above.
       if (ColumnOfIndex(caret) < 1) return;
-      if (caret > 0) --caret;
+      caret = PrevCharIndex(caret);
     }
-  } else if (caret > 0) {
-    --caret;
+  } else {
+    // A character back (a UTF-8 character is one to four bytes).
+    caret = PrevCharIndex(caret);
   }
   if (!caretPastEOL_) caretColumn_ = ColumnOfIndex(caret);
   MoveCaret(caret, extend);
@@ -196,13 +197,13 @@ void TCustomKiv::CmdRight(bool extend) {
         caretPastEOL_ = true;
         caretColumn_ = std::min(cl.EndColumn + 1, kMaxCaretColumn);
       } else {
-        if (caret < store_->NumChars) ++caret;
+        caret = NextCharIndex(caret);
         // Over a TAB the column moves to its stop.
         caretColumn_ = ColumnOfIndex(caret);
       }
     }
-  } else if (caret < store_->NumChars) {
-    ++caret;
+  } else {
+    caret = NextCharIndex(caret);
   }
   MoveCaret(caret, extend);
 }
@@ -345,7 +346,8 @@ void TCustomKiv::CmdDelete() {
     if (selection_.End >= store_->NumChars) return;
   }
   if (selection_.Start == selection_.End) {
-    TKivSelPair pair{selection_.End, selection_.End + 1};
+    // The whole character at the caret, also when the caret stands inside its bytes.
+    TKivSelPair pair{CharStartIndex(selection_.End), NextCharIndex(selection_.End)};
     CaretStateSet();
     Int_Perform(KM_SELECTION, kmSet | kmQuiet, reinterpret_cast<std::intptr_t>(&pair));
   }
@@ -370,7 +372,9 @@ void TCustomKiv::CmdBackspace(bool) {
   UndoTransBegin(kTransCommand);
   TScopeExit closeTransaction([this] { UndoTransEnd(kTransCommand); });
   if (selection_.Start == selection_.End) {
-    TKivSelPair pair{selection_.End - 1, selection_.End};
+    // The whole character before the caret (a caret inside a character counts as its start).
+    const CharIndex caret = CharStartIndex(selection_.End);
+    TKivSelPair pair{PrevCharIndex(caret), caret};
     CaretStateSet();
     Int_Perform(KM_SELECTION, kmSet | kmQuiet, reinterpret_cast<std::intptr_t>(&pair));
   }

@@ -20,8 +20,8 @@ using TNewLines = TTextStore::TBuilder::TLines;
 
 // Cuts `m` into stored lines: at most kLineSplitLength characters each, a CR ending a line. A
 // line whose predecessor has no CR is a continuation line. Nothing is linked into the store yet.
-TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR, bool roomForStyles) {
-  TTextStore::TBuilder builder(roomForStyles, !prevEndsWithCR);
+TNewLines BuildLines(const Byte* m, std::size_t count, bool prevEndsWithCR, bool roomForStyles, bool utf8) {
+  TTextStore::TBuilder builder(roomForStyles, !prevEndsWithCR, utf8);
   builder.Append(m, count, false);
   return builder.Release();
 }
@@ -290,8 +290,12 @@ void TCustomKiv::ReplaceStoreRange(CharIndex start, CharIndex end, const Byte* r
   if (count > 0) m.insert(m.end(), run, run + count);
   if (R != nullptr) m.insert(m.end(), R->Text() + e, R->Text() + R->Length);
   TNewLines fresh =
-      BuildLines(m.data(), m.size(), P == nullptr || P->EndsWithCR(), GetCurrentParser() != nullptr);
+      BuildLines(m.data(), m.size(), P == nullptr || P->EndsWithCR(), GetCurrentParser() != nullptr, Utf8());
   TLine* N = R != nullptr ? R->Next : nullptr;
+  // The line end that remains of R keeps R's own style (line_end_scanner.hpp); new ones take the
+  // text's.
+  if (R != nullptr && fresh.Last != nullptr && e < R->Length && R->EndsWithCR() && fresh.Last->EndsWithCR())
+    fresh.Last->Flags = static_cast<std::uint16_t>(fresh.Last->Flags | (R->Flags & lfLineEndMask));
 
   if (L != nullptr && fresh.First != nullptr) {
     // The first new line carries the attributes of the first line it replaces.

@@ -48,6 +48,8 @@ void TCustomKiv::DoExport(TStream& stream, Byte flags) {
 
 void TCustomKiv::DoExportUNIX(TStream& stream) { WriteLfText(stream, SelectionExportRange()); }
 
+void TCustomKiv::DoExportKept(TStream& stream) { WriteKeptText(stream, SelectionExportRange(), store_->LineEnds); }
+
 void TCustomKiv::DoExportHTML(TStream& stream) {
   ParseAllRequired();
   THtmlFrame frame;
@@ -55,12 +57,13 @@ void TCustomKiv::DoExportHTML(TStream& stream) {
   frame.FontName = font_.Name;
   frame.Generator = "TCustomKiv - " + ExportContactAddress;
   frame.Date = ExportDateText ? ExportDateText() : TodayShortDate();
+  frame.CodePage = GetCodePage();
   WriteHtml(stream, SelectionExportRange(), CurrentSettings(), frame);
 }
 
 void TCustomKiv::DoExportRTF(TStream& stream) {
   ParseAllRequired();
-  WriteRtf(stream, SelectionExportRange(), CurrentSettings(), TRtfFrame{font_.Name, font_.Size});
+  WriteRtf(stream, SelectionExportRange(), CurrentSettings(), TRtfFrame{font_.Name, font_.Size, GetCodePage()});
 }
 
 void TCustomKiv::ExportSelection(TStream& stream, std::uintptr_t flags) {

@@ -251,6 +251,7 @@ class THighlightPass {
         gather_(&editor.TextStore()),
         gathering_(editor.GetTokenGathering() && editor.OnTokenSeen),
         resumer_(kp_) {
+    stream_.Utf8 = editor.Utf8();
     if (passSpare.Scratch != nullptr) {
       scratch_ = std::exchange(passSpare.Scratch, nullptr);
       scratchSize_ = std::exchange(passSpare.ScratchSize, 0);

@@ -46,7 +46,10 @@ void TCustomKiv::WmKeyDown(TMessage& m) {
 void TCustomKiv::WmChar(TMessage& m) {
   if (!visible_ || !enabled_) return;
   auto key = static_cast<Byte>(m.WParam & 0xFF);
+  // In UTF-8 a character of several bytes arrives byte by byte and is typed once it is whole.
+  if (!CollectTypedByte(key)) return;
   KeyPress(key);
+  typedSequence_.clear();
 }
 
 void TCustomKiv::WmKeyUp(TMessage& m) {
@@ -54,6 +57,9 @@ void TCustomKiv::WmKeyUp(TMessage& m) {
   auto key = static_cast<std::uint16_t>(m.WParam & 0xFFFF);
   TShiftState shift = KeyShiftState();
   if (m.Msg == WM_SYSKEYUP || (m.LParam & kAltContext) != 0) shift |= ssAlt;
+  // A command key's character, if it had one, came before its release: characters after it
+  // (an input method's, which come without a key) are typed.
+  commandHandled_ = false;
   KeyUp(key, shift);
 }
 
@@ -169,14 +175,16 @@ void TCustomKiv::TypeCharacter(Byte c) {
   if (!insMode_ && c != kCR && sel.Start == sel.End && CharAtIndex(sel.End) != kCR &&
       sel.End < store_->NumChars) {
     // Overwrite: the typed character replaces the one at the caret (a line end stays).
-    TKivSelPair pair{sel.End, sel.End + 1};
+    TKivSelPair pair{CharStartIndex(sel.End), NextCharIndex(sel.End)};
     CaretStateSet();
     Int_Perform(KM_SELECTION, kmSet | kmQuiet, reinterpret_cast<std::intptr_t>(&pair));
   }
 
-  const char text[2] = {static_cast<char>(c), 0};
+  // A UTF-8 character collected from its bytes goes in whole (KeyPress had its first byte).
+  std::string text(1, static_cast<char>(c));
+  if (typedSequence_.size() > 1 && static_cast<Byte>(typedSequence_[0]) == c) text = typedSequence_;
   const bool quiet = c == kCR && !s.HasOption(kivoWordWrap) && autoIndent && indentation >= 0;
-  Int_Perform(KM_REPLACESEL, quiet ? kmQuiet : 0, reinterpret_cast<std::intptr_t>(text));
+  Int_Perform(KM_REPLACESEL, quiet ? kmQuiet : 0, reinterpret_cast<std::intptr_t>(text.c_str()));
   if (!autoIndent || indentation < 0) return;
 
   std::int32_t target = indentation;

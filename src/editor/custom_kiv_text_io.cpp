@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "editor/custom_kiv.hpp"
@@ -17,8 +18,10 @@
 #include "platform/file_stream.hpp"
 #include "platform/format.hpp"
 #include "platform/messages.hpp"
+#include "platform/code_page.hpp"
 #include "text/fast_memory_stream.hpp"
 #include "text/line_breaks.hpp"
+#include "text/line_end_scanner.hpp"
 #include "text/object_list.hpp"
 
 namespace kiv {
@@ -66,6 +69,18 @@ std::string ExportToString(TCustomKiv& editor, Byte flags) {
 void TCustomKiv::LoadFromStream(TStream& stream) {
   TScopeExit scrollBars([this] { UpdateScrollBars(); });
   TTextStore fresh;
+  // The text's format, found while it is read: line ends, code page (with DetectCodePage), and a
+  // UTF-8 byte-order mark, which is not part of the text (looked for when the text may be UTF-8).
+  const bool detect = DetectCodePage;
+  const bool bomRead = detect || GetCodePage() == cpUTF8;
+  TLineEndScanner lineEnds;
+  TUtf8Validator utf8;
+  struct {
+    std::optional<TCodePage> CodePage;
+    TLineEndStyle LineEnds = leCRLF;
+    bool Mixed = false;
+    bool ByteOrderMark = false;
+  } format;
   try {
     // The whole text is read, normalised (line ends to CR, control characters to a visible
     // stand-in) and made into lines chunk by chunk apart from the store: nothing of the editor
@@ -78,19 +93,40 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
     }
     // A text holds at most 2 GiB characters: a stream known to be larger is refused at once.
     if (expected > INT32_MAX) throw EKiv(kNotEnoughMemory);
-    TTextStore::TBuilder builder(GetCurrentParser() != nullptr);
+    // In UTF-8 (in force or perhaps detected) long lines are cut between characters.
+    TTextStore::TBuilder builder(GetCurrentParser() != nullptr, false, detect || GetCodePage() == cpUTF8);
     TLineBreakNormaliser normaliser;
     std::vector<Byte> buf(static_cast<std::size_t>(kLoadChunk));
     std::vector<Byte> normalised;
     normalised.reserve(static_cast<std::size_t>(kLoadChunk));
-    for (;;) {
-      const std::int32_t n = stream.Read(buf.data(), kLoadChunk);
+    for (bool first = true;; first = false) {
+      std::int32_t n = stream.Read(buf.data(), kLoadChunk);
+      // The byte-order mark is looked for in the first three bytes, however the stream hands
+      // them out.
+      while (first && n > 0 && n < 3) {
+        const std::int32_t more = stream.Read(buf.data() + n, kLoadChunk - n);
+        if (more <= 0) break;
+        n += more;
+      }
       if (n <= 0) break;
+      const Byte* data = buf.data();
+      std::size_t count = static_cast<std::size_t>(n);
+      if (first && bomRead && count >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+        format.ByteOrderMark = true;
+        data += 3;
+        count -= 3;
+      }
+      lineEnds.Feed(data, count);
+      if (detect) utf8.Feed(data, count);
       normalised.clear();
-      normaliser.Feed(buf.data(), static_cast<std::size_t>(n), normalised);
+      normaliser.Feed(data, count, normalised);
       builder.Append(normalised.data(), normalised.size());
     }
     builder.Finish(fresh);
+    if (detect) format.CodePage = format.ByteOrderMark || utf8.Valid() ? cpUTF8 : cpWindows1252;
+    format.LineEnds = lineEnds.Dominant(store_->LineEnds);
+    format.Mixed = lineEnds.Mixed();
+    if (format.Mixed) lineEnds.ApplyTo(fresh.Buffer, format.LineEnds);
   } catch (const std::bad_alloc&) {
     throw EKiv(kNotEnoughMemory);
   } catch (const EOutOfMemory&) {
@@ -108,6 +144,15 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   store_->LinesFreeing(this, nullptr, nullptr, nullptr);
   SwapLines(*store_, fresh);
   if (store_->TopLineOwner == this) store_->TopLineOwner = nullptr;
+  store_->LineEnds = format.LineEnds;
+  store_->MixedLineEnds = format.Mixed;
+  store_->ByteOrderMark = format.ByteOrderMark;
+  if (format.CodePage) store_->CodePage = format.CodePage;
+  // This editor measures the new text in its code page from the start; others of the store
+  // catch up (StoreFormatChanged) below.
+  shownCodePage_ = GetCodePage();
+  pendingSequence_.clear();
+  paintedMaxLength_ = 0;
   refPoint_ = TRefPoint{};
   pendingLine_ = nullptr;
   posLine_ = nullptr;
@@ -132,6 +177,11 @@ void TCustomKiv::LoadFromStream(TStream& stream) {
   CaretIntoView();
   DoUndoNotify(8, 0);
   SetModified(false);
+  if (format.CodePage) {
+    const auto editors = store_->Editors;
+    for (TTextStoreClient* e : editors)
+      if (e != this) e->StoreFormatChanged();
+  }
   store_->UpdateEditors();
   if (redraw) Int_Perform(WM_SETREDRAW, 1);
 }
@@ -165,13 +215,20 @@ void TCustomKiv::WriteText(TStream& stream) {
     case sfHTML: flags = kExportHTML; break;
     case sfUNIX: flags = kExportUNIX; break;
     case sfTEXT: flags = store_->SelLineStyle == lsCRLF ? kExportCRLF : kExportUNIX; break;
+    case sfKEEP: break;
   }
   // The whole text, without moving the selection there and back.
   const TChRange saved = selection_;
   selection_ = TChRange{0, store_->NumChars};
   TScopeExit restore([this, saved] { selection_ = saved; });
   try {
-    DoExport(stream, flags);
+    if (SaveFormat == sfKEEP) {
+      static constexpr Byte kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+      if (store_->ByteOrderMark && Utf8()) stream.WriteBuffer(kByteOrderMark, 3);
+      DoExportKept(stream);
+    } else {
+      DoExport(stream, flags);
+    }
   } catch (const EWriteError&) {
     // A stream that takes fewer bytes than it is given: the save failed. Writing the text again
     // after what was taken would leave a damaged copy behind, so it is not retried.

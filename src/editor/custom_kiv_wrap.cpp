@@ -10,6 +10,7 @@
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
 #include "platform/byte_set.hpp"
+#include "platform/code_page.hpp"
 #include "platform/exceptions.hpp"
 #include "text/line_track.hpp"
 
@@ -172,6 +173,43 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     return end - off;
   };
 
+  // A UTF-8 text line that is not plain ASCII is measured by characters (cells, or each
+  // character's width), and every cut falls between characters.
+  const bool utf8 = Utf8();
+  const auto measureUtf8 = [&](const Byte* j, std::int32_t off, std::int32_t len) -> std::int32_t {
+    std::int32_t col = 0;
+    std::int64_t x = 0;
+    std::int32_t pos = off;
+    while (pos < len) {
+      std::int32_t n = 1;
+      std::int32_t nextCol;
+      std::int64_t w;
+      if (j[pos] == kTAB) {
+        nextCol = NextTabStop(col);
+        w = static_cast<std::int64_t>(spaceWidth) * (nextCol - col);
+      } else {
+        const TUtf8Char c = DecodeUtf8(j + pos, static_cast<std::size_t>(len - pos));
+        n = c.Length;
+        const char32_t shown = c.Valid ? c.CodePoint : kReplacementChar;
+        nextCol = col + CharCells(shown);
+        w = font != nullptr ? font->CodePointWidth(shown) : 0;
+      }
+      const bool fits = font == nullptr ? nextCol <= width : x + w <= pixelLimit;
+      if (!fits && pos > off) break;
+      col = nextCol;
+      x += w;
+      pos += n;
+      if (!fits) break;
+    }
+    return pos - off;
+  };
+  // A cut inside a UTF-8 character moves to its start (or, at the piece's start, its end).
+  const auto charCut = [](const Byte* piece, std::int32_t rest, std::int32_t n) {
+    if (n <= 0 || n >= rest) return n;
+    const std::int32_t start = Utf8CharStart(piece, rest, n);
+    return start > 0 ? start : Utf8NextCharEnd(piece, rest, 0);
+  };
+
   if (firstStart < 0 && st.TopLine != nullptr) firstStart = LineStartIndex(first);
   BeginLengthChange();
   // The lines change from here on: lookups and cursors over them must be placed again (also when
@@ -224,6 +262,7 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     // as it was.
     const bool whole = len < kWrapChunk && (!wordWrap || (wrapOverride && overrides.Has(text[0])));
     const bool chunks = !whole && len >= kWrapChunk && !wordWrap;
+    const bool utf8Line = utf8 && !IsAscii(text.data(), static_cast<std::size_t>(len));
     TPieces pieces;
     try {
       std::int32_t off = 0;
@@ -234,9 +273,10 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
           if (chunks) {
             n = std::min(kWrapChunk, rest);
           } else {
-            n = measure(text.data(), off, len, hasTab);
+            n = utf8Line ? measureUtf8(text.data(), off, len) : measure(text.data(), off, len, hasTab);
             if (n < rest) n = DoWordBreakTest(text.data() + off, n, 0, rest);
           }
+          if (utf8Line) n = charCut(text.data() + off, rest, n);
         }
         // A break rule of the application's may answer anything; a stored line holds 1 to
         // kMaxLineLength characters.
@@ -259,7 +299,9 @@ void TCustomKiv::UpdateFormatFrom(TLine* first, TLine* last, CharIndex firstStar
     }
 
     // The first piece takes the text line's attributes; the tracks of all its stored lines go
-    // with it (a track follows its line, and the line is still there).
+    // with it (a track follows its line, and the line is still there). The last keeps the line
+    // end's own style.
+    pieces.Last->Flags = static_cast<std::uint16_t>(pieces.Last->Flags | (end->Flags & lfLineEndMask));
     TLine* p = pieces.First;
     // What the last pass learnt about the text line goes with the values it carried: a pass
     // restarts before every piece of a text line on which the scanner held what the values do not

@@ -66,8 +66,11 @@ enum TChangeReason : std::uint8_t {
 };
 using TChangeReasons = TEnumSet<TChangeReason>;
 
-// Format written by SaveToStream / SaveToFile.
-enum TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX };
+// Format written by SaveToStream / SaveToFile. sfKEEP, the editor's default, writes the text as
+// it was loaded: in its line-end style (each line that came with another keeping its own) with
+// the byte-order mark it had; sfTEXT (CR LF, or with lsLF as LF) and sfUNIX (LF) write one
+// line end throughout.
+enum TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX, sfKEEP };
 
 // Formats a copy places on the clipboard.
 enum TKiv_Clipformat : std::uint8_t { kivTEXT, kivRTF };

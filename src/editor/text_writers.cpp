@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page.hpp"
 #include "platform/colors.hpp"
+#include "platform/memory_stream.hpp"
 #include "editor/style_runs.hpp"
 #include "settings/kiv_settings.hpp"
 
@@ -108,13 +110,13 @@ constexpr TEscapeTable MakeHtmlTable() {
     if (c < 32) {
       e.Length = 0;  // other control characters are left out
     } else if (c >= 128) {
-      const char digits[] = {'&',
-                             '#',
-                             static_cast<char>('0' + c / 100),
-                             static_cast<char>('0' + c / 10 % 10),
-                             static_cast<char>('0' + c % 10),
-                             ';'};
-      SetEscape(e, std::string_view(digits, 6));
+      // The byte's Windows-1252 character by number (up to five digits).
+      const unsigned u = Cp1252ToUnicode(static_cast<Byte>(c));
+      char digits[7] = {'&', '#'};
+      std::size_t n = 2;
+      for (unsigned p = u >= 1000 ? 1000 : 100; p > 0; p /= 10) digits[n++] = static_cast<char>('0' + u / p % 10);
+      digits[n++] = ';';
+      SetEscape(e, std::string_view(digits, n));
     } else {
       e.Text[0] = static_cast<char>(c);
       e.Length = 1;
@@ -153,8 +155,26 @@ constexpr TEscapeTable MakeRtfTable() {
   return t;
 }
 
+// UTF-8 HTML: only what HTML needs is escaped; a TAB stays, bytes from 0x80 on are the
+// characters' own (an invalid one is replaced before the table is used).
+constexpr TEscapeTable MakeHtmlUtf8Table() {
+  TEscapeTable t{};
+  for (int c = 0; c < 256; ++c) {
+    TEscape& e = t.Entry[c];
+    e.Text[0] = static_cast<char>(c);
+    e.Length = c < 32 && c != kTAB ? 0 : 1;
+  }
+  SetEscape(t.Entry[static_cast<Byte>('"')], "&quot;");
+  SetEscape(t.Entry[static_cast<Byte>('&')], "&amp;");
+  SetEscape(t.Entry[static_cast<Byte>('<')], "&lt;");
+  SetEscape(t.Entry[static_cast<Byte>('>')], "&gt;");
+  return t;
+}
+
 constexpr TEscapeTable kHtmlEscapes = MakeHtmlTable();
+constexpr TEscapeTable kHtmlUtf8Escapes = MakeHtmlUtf8Table();
 constexpr TEscapeTable kRtfEscapes = MakeRtfTable();
+constexpr std::string_view kHtmlReplacement = "&#65533;";
 
 // Writes text[0..count) escaped through `table`, in pieces that fit the block.
 void PutEscaped(TSink& sink, const TEscapeTable& table, const Byte* text, std::size_t count) {
@@ -170,6 +190,86 @@ void PutEscaped(TSink& sink, const TEscapeTable& table, const Byte* text, std::s
     text += n;
     count -= n;
   }
+}
+
+// The decimal digits of a non-negative number, at `out`.
+char* PutDecimal(char* out, unsigned value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// UTF-8 text as HTML: the characters as they are, an invalid byte as the replacement character.
+void PutHtmlUtf8(TSink& sink, const Byte* text, std::size_t count) {
+  while (count > 0) {
+    // The valid part up to the next invalid byte goes through the table whole.
+    std::size_t valid = 0;
+    if (IsValidUtf8(text, count)) {
+      valid = count;
+    } else {
+      while (valid < count) {
+        const int n = Utf8SequenceLength(text + valid, count - valid);
+        if (n == 0) break;
+        valid += static_cast<std::size_t>(n);
+      }
+    }
+    PutEscaped(sink, kHtmlUtf8Escapes, text, valid);
+    if (valid == count) return;
+    sink.Put(kHtmlReplacement);
+    text += valid + 1;
+    count -= valid + 1;
+  }
+}
+
+// \uN? with N a 16-bit unit as a signed number, at `out`.
+char* PutRtfUnit(char* out, unsigned unit) {
+  *out++ = '\\';
+  *out++ = 'u';
+  int v = static_cast<int>(unit);
+  if (v > 32767) v -= 65536;
+  if (v < 0) {
+    *out++ = '-';
+    v = -v;
+  }
+  out = PutDecimal(out, static_cast<unsigned>(v));
+  *out++ = '?';
+  return out;
+}
+
+// UTF-8 text as RTF: ASCII through the table, every other character as \uN? (two for one beyond
+// U+FFFF), an invalid byte as the replacement character.
+void PutRtfUtf8(TSink& sink, const Byte* text, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count) {
+    std::size_t j = i;
+    while (j < count && text[j] < 0x80) ++j;
+    PutEscaped(sink, kRtfEscapes, text + i, j - i);
+    if (j == count) return;
+    const TUtf8Char c = DecodeUtf8(text + j, count - j);
+    const char32_t cp = c.Valid ? c.CodePoint : kReplacementChar;
+    char* out = sink.Reserve(2 * 9);
+    if (cp >= 0x10000) {
+      out = PutRtfUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
+      out = PutRtfUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out = PutRtfUnit(out, cp);
+    }
+    sink.Commit(out);
+    i = j + static_cast<std::size_t>(c.Length);
+  }
+}
+
+// In UTF-8 a run never ends before a character's continuation bytes (a style that changes
+// inside a character applies from the next one).
+std::int32_t CharRunEnd(const Byte* text, std::int32_t end, std::int32_t to, bool utf8) {
+  if (utf8)
+    while (end < to && IsUtf8Continuation(text[end])) ++end;
+  return end;
 }
 
 void AppendEscaped(std::string& out, const TEscapeTable& table, Byte c) {
@@ -212,18 +312,6 @@ std::string HexColour(TColor colour) {
   return std::string(text, 6);
 }
 
-// The decimal digits of a non-negative number, at `out`.
-char* PutDecimal(char* out, unsigned value) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 constexpr TFontStyles kBold = 1;
 constexpr TFontStyles kItalic = 2;
 constexpr TFontStyles kUnderline = 4;
@@ -240,6 +328,28 @@ std::string HtmlEscaped(const std::string& text) {
 }
 
 void AppendRtfEscaped(std::string& out, Byte c) { AppendEscaped(out, kRtfEscapes, c); }
+
+std::string HtmlEscaped(const std::string& text, TCodePage codePage) {
+  if (codePage != cpUTF8) return HtmlEscaped(text);
+  TMemoryStream s;
+  TSink sink(s);
+  PutHtmlUtf8(sink, reinterpret_cast<const Byte*>(text.data()), text.size());
+  sink.Finish();
+  return s.AsString();
+}
+
+std::string RtfEscaped(const std::string& text, TCodePage codePage) {
+  std::string out;
+  if (codePage != cpUTF8) {
+    for (char c : text) AppendRtfEscaped(out, static_cast<Byte>(c));
+    return out;
+  }
+  TMemoryStream s;
+  TSink sink(s);
+  PutRtfUtf8(sink, reinterpret_cast<const Byte*>(text.data()), text.size());
+  sink.Finish();
+  return s.AsString();
+}
 
 std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crlf) {
   TSink sink(stream);
@@ -263,19 +373,42 @@ std::int64_t WriteLfText(TStream& stream, const TExportRange& range) {
   return sink.Finish();
 }
 
+std::int64_t WriteKeptText(TStream& stream, const TExportRange& range, TLineEndStyle textStyle) {
+  TSink sink(stream);
+  ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool whole, bool) {
+    if (whole && l->EndsWithCR()) {
+      sink.Put(l->Text() + from, static_cast<std::size_t>(to - 1 - from));
+      char end[2];
+      sink.Put(end, static_cast<std::size_t>(LineEndBytes(LineEndOf(l, textStyle), end)));
+    } else {
+      sink.Put(l->Text() + from, static_cast<std::size_t>(to - from));
+    }
+  });
+  return sink.Finish();
+}
+
 std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Settings& settings,
                        const THtmlFrame& frame) {
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
   const auto looks = StoredRunLooks(settings);
+  const TCodePage cp = frame.CodePage;
+  const bool utf8 = cp == cpUTF8;
   sink.Put("<HTML><HEAD>\r\n");
-  sink.Put("<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator) + "\">\r\n");
-  sink.Put("<TITLE>" + HtmlEscaped(frame.Title) + "</TITLE>\r\n");
-  sink.Put("<META NAME=\"Date\" CONTENT=\"" + HtmlEscaped(frame.Date) + "\">\r\n");
+  if (utf8) sink.Put("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n");
+  sink.Put("<META NAME=\"Generator\" CONTENT=\"" + HtmlEscaped(frame.Generator, cp) + "\">\r\n");
+  sink.Put("<TITLE>" + HtmlEscaped(frame.Title, cp) + "</TITLE>\r\n");
+  sink.Put("<META NAME=\"Date\" CONTENT=\"" + HtmlEscaped(frame.Date, cp) + "\">\r\n");
   sink.Put("</HEAD>\r\n");
   sink.Put("<BODY TEXT=\"#" + HexColour(plain.Foreground) + "\" BGCOLOR=\"#" + HexColour(plain.Background) +
            "\">\r\n");
-  sink.Put("<PRE><FONT FACE=\"" + HtmlEscaped(frame.FontName) + "\">\r\n");
+  sink.Put("<PRE><FONT FACE=\"" + HtmlEscaped(frame.FontName, cp) + "\">\r\n");
+  const auto putText = [&](const Byte* text, std::int32_t count) {
+    if (utf8)
+      PutHtmlUtf8(sink, text, static_cast<std::size_t>(count));
+    else
+      PutEscaped(sink, kHtmlEscapes, text, static_cast<std::size_t>(count));
+  };
 
   static constexpr std::string_view kColourOpen = "</FONT><FONT COLOR=\"#";
   static constexpr std::string_view kColourClose = "\">";
@@ -285,7 +418,7 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
   TFontStyles style = 0;
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool, bool endsTextLine) {
     if (l->Styles() == nullptr) {
-      PutEscaped(sink, kHtmlEscapes, l->Text() + from, static_cast<std::size_t>(to - from));
+      putText(l->Text() + from, to - from);
     } else {
       for (std::int32_t i = from; i < to;) {
         const TRunLook& look = looks[l->Styles()[i]];
@@ -308,8 +441,8 @@ std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Se
           style = look.Style;
           sink.Commit(out);
         }
-        const std::int32_t end = StyleRunEnd(l->Styles(), i, to);
-        PutEscaped(sink, kHtmlEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
+        const std::int32_t end = CharRunEnd(l->Text(), StyleRunEnd(l->Styles(), i, to), to, utf8);
+        putText(l->Text() + i, end - i);
         i = end;
       }
     }
@@ -324,10 +457,15 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
   TSink sink(stream);
   const TFormatEntry& plain = settings.GetFormatEntry(0);
   const auto looks = StoredRunLooks(settings);
+  const bool utf8 = frame.CodePage == cpUTF8;
   sink.Put("{\\rtf1 \\deff1{\\fonttbl {\\f1 \\fnil ");
-  std::string font;
-  for (char c : frame.FontName) AppendRtfEscaped(font, static_cast<Byte>(c));
-  sink.Put(font + ";}}\r\n");
+  sink.Put(RtfEscaped(frame.FontName, frame.CodePage) + ";}}\r\n");
+  const auto putText = [&](const Byte* text, std::int32_t count) {
+    if (utf8)
+      PutRtfUtf8(sink, text, static_cast<std::size_t>(count));
+    else
+      PutEscaped(sink, kRtfEscapes, text, static_cast<std::size_t>(count));
+  };
 
   // The colour table: plain text's foreground and background first, then each style's colours
   // in the order of first use, at most 256.
@@ -358,7 +496,7 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
   constexpr std::size_t kRunStartRoom = 3 * 5 + 2 * 7;
   ForEachPiece(range, [&](const TLine* l, std::int32_t from, std::int32_t to, bool, bool endsTextLine) {
     if (l->Styles() == nullptr) {
-      PutEscaped(sink, kRtfEscapes, l->Text() + from, static_cast<std::size_t>(to - from));
+      putText(l->Text() + from, to - from);
     } else {
       for (std::int32_t i = from; i < to;) {
         const TRunLook& look = looks[l->Styles()[i]];
@@ -387,8 +525,8 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
           colourWord(look.Background, bg, "\\cb", 1);
           sink.Commit(out);
         }
-        const std::int32_t end = StyleRunEnd(l->Styles(), i, to);
-        PutEscaped(sink, kRtfEscapes, l->Text() + i, static_cast<std::size_t>(end - i));
+        const std::int32_t end = CharRunEnd(l->Text(), StyleRunEnd(l->Styles(), i, to), to, utf8);
+        putText(l->Text() + i, end - i);
         i = end;
       }
     }

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/code_page.hpp"
 #include "platform/stream.hpp"
 #include "platform/types.hpp"
 #include "text/line.hpp"
+#include "text/line_end_scanner.hpp"
 
 namespace kiv {
 
@@ -31,11 +33,21 @@ struct THtmlFrame {
   std::string FontName;
   std::string Generator;
   std::string Date;
+  // The code page of the text and the frame's texts. In Windows-1252 the HTML is ASCII: every
+  // byte from 128 on is a character reference (bytes 0x80..0x9F by their Windows-1252
+  // characters). In UTF-8 the HTML says so in a META line after the first and keeps the text's
+  // characters as they are (a TAB too); only what HTML needs is escaped, and an invalid byte
+  // becomes the replacement character.
+  TCodePage CodePage = cpWindows1252;
 };
 
 struct TRtfFrame {
   std::string FontName;
   std::int32_t PointSize = 10;
+  // In UTF-8 every character beyond ASCII is written as \uN? (N the signed 16-bit value; a
+  // character beyond U+FFFF as its two surrogates), an invalid byte as the replacement
+  // character; in Windows-1252 bytes from 128 on are \'xx, which RTF readers take as Windows-1252.
+  TCodePage CodePage = cpWindows1252;
 };
 
 // Each writer writes at the stream's position and raises what the stream raises (a short write
@@ -45,6 +57,9 @@ struct TRtfFrame {
 std::int64_t WritePlainText(TStream& stream, const TExportRange& range, bool crlf);
 // Every line-end CR written as LF.
 std::int64_t WriteLfText(TStream& stream, const TExportRange& range);
+// Every line-end CR written in its line's own style, or `textStyle` for a line without one
+// (line_end_scanner.hpp): the text as it was loaded.
+std::int64_t WriteKeptText(TStream& stream, const TExportRange& range, TLineEndStyle textStyle);
 // Token values map to styles through the settings' style map; lines without token values are
 // written without tags.
 std::int64_t WriteHtml(TStream& stream, const TExportRange& range, const TKiv_Settings& settings,
@@ -53,11 +68,16 @@ std::int64_t WriteRtf(TStream& stream, const TExportRange& range, const TKiv_Set
                       const TRtfFrame& frame);
 
 // One byte as HTML: "&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;" for TAB and 160, "&#n;" for
-// bytes from 128 on, nothing for other control characters. Used for titles and font names too.
+// bytes from 128 on (n the byte's Windows-1252 character), nothing for other control characters.
+// Used for titles and font names too.
 void AppendHtmlEscaped(std::string& out, Byte c);
 std::string HtmlEscaped(const std::string& text);
+// A text in a code page as HTML (in UTF-8 as the text is written, above).
+std::string HtmlEscaped(const std::string& text, TCodePage codePage);
 // One byte as RTF ("\tab ", "\line ", "\'xx", ...).
 void AppendRtfEscaped(std::string& out, Byte c);
+// A text in a code page as RTF.
+std::string RtfEscaped(const std::string& text, TCodePage codePage);
 
 }  // namespace kiv
 

@@ -208,6 +208,9 @@ class TKivParser : public TCustomKivParser {
   // calls would read, each giving value 0 and length 1. Passes none inside a container. Lets a
   // caller that does not report single tokens take white space and punctuation a run at a time.
   std::int32_t SkipPlainTokens(TKivScanState& state, TCustomKiv* sender, TEdStream& stream);
+  // The current table's rule for a letter is the built-in identifier (UTF-8 text lets the bytes
+  // from 0x80 on start it too).
+  bool LetterStartsIdentifier(const TKivScanState& state) const;
   // The token table of the lowest active state that has one, else DefaultTable.
   const TTokenTable* LowestTable(const TByteSet& activeStates) const;
   // Matches an end element at the stream's position; `value` is what a custom end may change.

@@ -4,6 +4,7 @@
 // ParseInit and ParseStream without one.
 #include "language/kiv_parser.hpp"
 #include "language/std_recognisers.hpp"
+#include "language/std_token_data.hpp"
 
 namespace kiv {
 
@@ -283,6 +284,12 @@ const TTokenTable* TKivParser::LowestTable(const TByteSet& activeStates) const {
 
 void TKivParser::GetLowestState() { CurrentTable = LowestTable(Keywords->ActiveStates); }
 
+bool TKivParser::LetterStartsIdentifier(const TKivScanState& state) const {
+  const TTokenRule* letter = (*state.CurrentTable)[static_cast<Byte>('a')];
+  return letter != nullptr && letter->Start.IsHandler != 0 && letter->Start.IsCustom == 0 &&
+         letter->Start.HandlerId == kFirstTokenRecogniser;
+}
+
 std::int32_t TKivParser::SkipPlainTokens(TKivScanState& state, TCustomKiv* sender, TEdStream& stream) {
   if (state.InContainer) return 0;
   const std::int32_t run = stream.RunInLine();
@@ -293,9 +300,12 @@ std::int32_t TKivParser::SkipPlainTokens(TKivScanState& state, TCustomKiv* sende
   }
   const TByteSet& plain = PlainStartsOf(*this, state);
   const Byte* p = stream.RunStart();
-  if (!plain.Has(p[0])) return 0;
+  // In UTF-8 text the bytes from 0x80 on may start identifiers (ParseStream): not plain then.
+  const bool highStarts = stream.Utf8 && LetterStartsIdentifier(state);
+  const auto isPlain = [&](Byte c) { return plain.Has(c) && !(highStarts && c >= 0x80); };
+  if (!isPlain(p[0])) return 0;
   std::int32_t n = 1;
-  while (n < run && plain.Has(p[n])) ++n;
+  while (n < run && isPlain(p[n])) ++n;
   stream.SkipInLine(n);
   state.SavedStates = state.ActiveStates;
   state.WasInContainer = false;
@@ -404,7 +414,10 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
   const TKeywords* trie = Settings().KeywordTrie();
   const bool wordMayStart = Keywords->MayStartWith(first, Keywords->CaseSensitive, state.ActiveStates);
   const bool tableWordMayStart = trie != nullptr && trie->MayStartWith(first, MatchCase, state.ActiveStates);
-  if (!state.InContainer && !wordMayStart && !tableWordMayStart && StartsPlainToken(*this, state, first)) {
+  // (In UTF-8 text a byte from 0x80 on may start an identifier: see the token rule below.)
+  const bool highStart = first >= 0x80 && stream.Utf8 && LetterStartsIdentifier(state);
+  if (!state.InContainer && !wordMayStart && !tableWordMayStart && !highStart &&
+      StartsPlainToken(*this, state, first)) {
     state.SavedStates = state.ActiveStates;
     stream.yyadvance();
     length = 1;
@@ -512,6 +525,9 @@ std::int32_t TKivParser::ParseStream(TKivScanState& state, TCustomKiv* sender, T
     // A token rule, found by the first character.
     if (!haveToken) {
       const TTokenRule* rule = (*state.CurrentTable)[first];
+      // In UTF-8 text a non-ASCII character starts what a letter starts when that is the
+      // built-in identifier (which then takes the character whole).
+      if (rule == nullptr && highStart) rule = (*state.CurrentTable)[static_cast<Byte>('a')];
       if (rule != nullptr && state.ActiveStates.Intersects(rule->States) &&
           ConditionsHold(TokenStates[rule->Value].get(), state, start)) {
         captureFrom = start;

@@ -9,33 +9,67 @@
 namespace kiv {
 namespace {
 
-constexpr std::array<TLanguageInfo, 21> kLanguages = {{
+constexpr std::array<TLanguageInfo, 51> kLanguages = {{
+    {"asm", "GNU Assembler", ".s .sx"},
+    {"batch", "Batch", ".bat .cmd"},
     {"c", "C", ".c .h"},
+    {"cmake", "CMake", "CMakeLists.txt .cmake"},
     {"cpp", "C++",
-     ".cpp .cc .cxx .c++ .hpp .hh .hxx .h++ .ipp .inl .tcc .tpp .ixx .cppm algorithm any array atomic "
-     "bitset chrono cmath complex condition_variable cstddef cstdint cstdio cstdlib cstring deque "
-     "exception filesystem fstream functional future iomanip ios iosfwd iostream istream iterator "
-     "limits list locale map memory mutex new numeric optional ostream queue random ratio regex set "
-     "span sstream stack stdexcept streambuf string string_view system_error thread tuple "
-     "type_traits typeinfo unordered_map unordered_set utility valarray variant vector"},
+     ".cpp .cc .cxx .c++ .hpp .hh .hxx .h++ .ipp .inl .tcc .tpp .ixx .cppm algorithm any array "
+     "atomic bitset chrono cmath complex condition_variable cstddef cstdint cstdio cstdlib "
+     "cstring deque exception filesystem fstream functional future iomanip ios iosfwd iostream "
+     "istream iterator limits list locale map memory mutex new numeric optional ostream queue "
+     "random ratio regex set span sstream stack stdexcept streambuf string string_view "
+     "system_error thread tuple type_traits typeinfo unordered_map unordered_set utility "
+     "valarray variant vector"},
     {"csharp", "C#", ".cs .csx"},
     {"css", "CSS", ".css"},
+    {"dart", "Dart", ".dart"},
+    {"diff", "Diff", ".diff .patch"},
+    {"dockerfile", "Dockerfile", "Dockerfile Containerfile Dockerfile.* .dockerfile .containerfile"},
+    {"elixir", "Elixir", ".ex .exs mix.lock"},
     {"go", "Go", ".go"},
+    {"graphql", "GraphQL", ".graphql .gql .graphqls"},
+    {"groovy", "Groovy", ".groovy .gvy .gy .gradle Jenkinsfile"},
+    {"haskell", "Haskell", ".hs .hsc .hs-boot"},
+    {"hcl", "HCL", ".tf .tfvars .hcl .nomad"},
     {"html", "HTML", ".html .htm .xhtml .shtml"},
     {"ini", "INI", ".ini .cfg .conf .properties .desktop .service .editorconfig .gitconfig"},
     {"java", "Java", ".java"},
-    {"javascript", "JavaScript", ".js .mjs .cjs .jsx"},
+    {"javascript", "JavaScript", ".js .mjs .cjs"},
     {"json", "JSON", ".json .jsonc .geojson .webmanifest .babelrc .eslintrc"},
+    {"jsx", "JSX", ".jsx"},
     {"kiv", "Kiv script", ".kvs .kvi"},
+    {"kotlin", "Kotlin", ".kt .kts"},
+    {"latex", "LaTeX", ".tex .sty .cls .ltx .dtx .ins"},
+    {"less", "Less", ".less"},
+    {"lua", "Lua", ".lua .rockspec"},
     {"makefile", "Makefile", "Makefile makefile GNUmakefile Makefile.am Makefile.in .mk .mak .make"},
     {"markdown", "Markdown", ".md .markdown .mkd .mdown"},
+    {"objc", "Objective-C", ".m .mm"},
     {"pascal", "Pascal", ".pas .pp .dpr .lpr .inc"},
+    {"perl", "Perl", ".pl .pm .t .pod .psgi cpanfile"},
+    {"php", "PHP", ".php .phtml .php3 .php4 .php5 .php7 .phps"},
+    {"powershell", "PowerShell", ".ps1 .psm1 .psd1"},
+    {"protobuf", "Protocol Buffers", ".proto"},
     {"python", "Python", ".py .pyw .pyi SConstruct SConscript"},
+    {"r", "R", ".r .rprofile"},
+    {"rst", "reStructuredText", ".rst .rest"},
+    {"ruby", "Ruby",
+     ".rb .rbw .rake .gemspec .ru Gemfile Rakefile Guardfile Vagrantfile Podfile Brewfile .irbrc"},
     {"rust", "Rust", ".rs"},
+    {"scala", "Scala", ".scala .sc .sbt"},
+    {"scss", "SCSS", ".scss"},
     {"shell", "Shell", ".sh .bash .zsh .ksh .dash .bashrc .bash_profile .profile .zshrc"},
     {"sql", "SQL", ".sql"},
-    {"typescript", "TypeScript", ".ts .tsx .mts .cts"},
-    {"xml", "XML", ".xml .xsd .xsl .xslt .svg .plist .csproj .vcxproj .props .targets .xaml .rss .atom .wsdl .ui"},
+    {"swift", "Swift", ".swift"},
+    {"toml", "TOML", ".toml Cargo.lock Pipfile poetry.lock"},
+    {"tsx", "TSX", ".tsx"},
+    {"typescript", "TypeScript", ".ts .mts .cts"},
+    {"vb", "Visual Basic", ".vb .vbs .bas .frm"},
+    {"xml", "XML",
+     ".xml .xsd .xsl .xslt .svg .plist .csproj .vcxproj .props .targets .xaml .rss .atom .wsdl "
+     ".ui"},
     {"yaml", "YAML", ".yaml .yml"},
 }};
 
@@ -50,6 +84,18 @@ constexpr TShebang kShebangs[] = {
     {"javascript", "node nodejs deno bun"},
     {"typescript", "ts-node"},
     {"makefile", "make"},
+    {"ruby", "ruby jruby"},
+    {"perl", "perl"},
+    {"php", "php"},
+    {"lua", "lua luajit"},
+    {"r", "Rscript"},
+    {"powershell", "pwsh powershell"},
+    {"groovy", "groovy"},
+    {"scala", "scala"},
+    {"elixir", "elixir"},
+    {"swift", "swift"},
+    {"dart", "dart"},
+    {"haskell", "runhaskell runghc"},
 };
 
 // Editor mode names that differ from the language names.
@@ -62,7 +108,14 @@ constexpr TAlias kAliases[] = {
     {"ts", "typescript"}, {"sh", "shell"}, {"bash", "shell"},     {"zsh", "shell"},
     {"md", "markdown"}, {"py", "python"},  {"python3", "python"}, {"make", "makefile"},
     {"yml", "yaml"},  {"rs", "rust"},      {"dosini", "ini"},     {"conf", "ini"},
-    {"objc", "c"},    {"delphi", "pascal"}, {"html5", "html"},    {"xhtml", "html"},
+    {"delphi", "pascal"}, {"html5", "html"},    {"xhtml", "html"},
+    {"rb", "ruby"},   {"pl", "perl"},        {"ps1", "powershell"}, {"tf", "hcl"},
+    {"terraform", "hcl"}, {"tex", "latex"}, {"plaintex", "latex"}, {"objcpp", "objc"},
+    {"objective-c", "objc"}, {"docker", "dockerfile"}, {"hs", "haskell"}, {"ex", "elixir"},
+    {"exs", "elixir"}, {"kt", "kotlin"},   {"vbnet", "vb"},       {"vbs", "vb"},
+    {"basic", "vb"},  {"dosbatch", "batch"}, {"bat", "batch"},    {"proto", "protobuf"},
+    {"gql", "graphql"}, {"patch", "diff"}, {"javascriptreact", "jsx"}, {"typescriptreact", "tsx"},
+    {"gas", "asm"},   {"restructuredtext", "rst"}, {"rake", "ruby"}, {"gradle", "groovy"},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -70,6 +123,16 @@ bool SameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(static_cast<Byte>(a[i])) != lower(static_cast<Byte>(b[i]))) return false;
   return true;
+}
+
+// A whole-name pattern: the name itself, or with a trailing ".*" any name that starts with what
+// comes before the "*" ("Dockerfile.*" takes Dockerfile.dev).
+bool NameMatches(std::string_view pattern, std::string_view file) {
+  if (pattern.size() > 1 && pattern.back() == '*') {
+    const std::string_view prefix = pattern.substr(0, pattern.size() - 1);
+    return file.size() > prefix.size() && file.substr(0, prefix.size()) == prefix;
+  }
+  return pattern == file;
 }
 
 // Calls `match` with every pattern of the language until it returns true.
@@ -100,7 +163,8 @@ const TLanguageInfo* FindLanguageForFile(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const TLanguageInfo& language : kLanguages)
-    if (AnyPattern(language, [&](std::string_view p) { return p[0] != '.' && p == file; })) return &language;
+    if (AnyPattern(language, [&](std::string_view p) { return p[0] != '.' && NameMatches(p, file); }))
+      return &language;
   const std::size_t dot = file.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return nullptr;
   const std::string_view extension = file.substr(dot);
@@ -226,6 +290,21 @@ bool LooksLikeCpp(std::string_view text) {
   return false;
 }
 
+// A header of Objective-C: its @-directives or an #import.
+bool LooksLikeObjC(std::string_view text) {
+  for (const char* mark : {"@interface", "@implementation", "@protocol", "@property", "@end", "#import "}) {
+    std::size_t at = 0;
+    while ((at = text.find(mark, at)) != std::string_view::npos) {
+      // The mark starts its line (after blanks).
+      std::size_t i = at;
+      while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+      if (i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r') return true;
+      ++at;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* DetectedByName(TDetectedBy by) {
@@ -246,17 +325,32 @@ const char* ShebangsOf(const TLanguageInfo& language) {
   return "";
 }
 
+std::string ModelineNamesOf(const TLanguageInfo& language) {
+  std::string names = language.Name;
+  for (const TAlias& a : kAliases)
+    if (SameName(a.Language, language.Name)) names.append(" ").append(a.Alias);
+  return names;
+}
+
+const char* ContentRuleOf(const TLanguageInfo& language) {
+  // Kept in step with LooksLikeCpp and LooksLikeObjC above.
+  if (SameName(language.Name, "cpp")) return ".h with class, namespace, template, :: or public:";
+  if (SameName(language.Name, "objc")) return ".h with @interface, @implementation, @protocol or #import";
+  return "";
+}
+
 TDetection DetectLanguage(std::string_view path, std::string_view head) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const TLanguageInfo& language : kLanguages)
-    if (AnyPattern(language, [&](std::string_view p) { return p[0] != '.' && p == file; }))
+    if (AnyPattern(language, [&](std::string_view p) { return p[0] != '.' && NameMatches(p, file); }))
       return {&language, TDetectedBy::Name};
   const std::size_t dot = file.rfind('.');
   if (dot != std::string_view::npos && dot > 0) {
     const std::string_view extension = file.substr(dot);
     for (const TLanguageInfo& language : kLanguages)
       if (AnyPattern(language, [&](std::string_view p) { return p[0] == '.' && SameName(p, extension); })) {
+        if (SameName(extension, ".h") && LooksLikeObjC(head)) return {FindLanguageByName("objc"), TDetectedBy::Content};
         if (SameName(extension, ".h") && LooksLikeCpp(head)) return {FindLanguageByName("cpp"), TDetectedBy::Content};
         return {&language, TDetectedBy::Extension};
       }

@@ -34,6 +34,14 @@ constexpr std::array<bool, 256> kIdentChars = [] {
   return t;
 }();
 inline bool IsIdentChar(Byte c) { return kIdentChars[c]; }
+// The same for UTF-8 text, where every byte from 0x80 on belongs to a letter.
+constexpr std::array<bool, 256> kUtf8IdentChars = [] {
+  std::array<bool, 256> t = kIdentChars;
+  for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+  return t;
+}();
+inline bool IsUtf8IdentStart(Byte c) { return IsIdentStart(c) || c >= 0x80; }
+inline bool IsUtf8IdentChar(Byte c) { return kUtf8IdentChars[c]; }
 
 // The current character, or none (false) at the end of the text.
 inline bool Peek(TEdStream& s, Byte& c) {
@@ -150,24 +158,34 @@ bool Char_ORIGINAL_CHAR(TEdStream& s, std::int32_t& length) {
   return true;
 }
 
-bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
+namespace {
+
+template <bool (*Start)(Byte), bool (*Char)(Byte)>
+bool Identifier(TEdStream& s, std::int32_t& length) {
   // Read from the line's bytes while the identifier stays off the line's last character; only
   // one that reaches it steps on through the stream.
   if (const std::int32_t run = s.RunInLine(); run > 0) {
     const Byte* p = s.RunStart();
-    if (!IsIdentStart(p[0])) return false;
+    if (!Start(p[0])) return false;
     std::int32_t n = 1;
-    while (n < run && IsIdentChar(p[n])) ++n;
+    while (n < run && Char(p[n])) ++n;
     s.SkipInLine(n);
     length += n;
-    if (n == run) length += s.SkipWhile(IsIdentChar);
+    if (n == run) length += s.SkipWhile(Char);
     return true;
   }
   Byte c;
-  if (!Peek(s, c) || !IsIdentStart(c)) return false;
+  if (!Peek(s, c) || !Start(c)) return false;
   Step(s, length);
-  length += s.SkipWhile(IsIdentChar);
+  length += s.SkipWhile(Char);
   return true;
+}
+
+}  // namespace
+
+bool Token_STD_IDENTIFIER(TEdStream& s, std::int32_t& length) {
+  return s.Utf8 ? Identifier<IsUtf8IdentStart, IsUtf8IdentChar>(s, length)
+                : Identifier<IsIdentStart, IsIdentChar>(s, length);
 }
 
 bool Token_STD_NUMBER_OR_FP(TEdStream& s, std::int32_t& length) {

@@ -16,7 +16,10 @@ const TPlatformFont& TCanvas::RequireFont() const {
   return *font_;
 }
 
-TSize TCanvas::TextExtent(std::string_view text) const { return RequireFont().TextExtent(text); }
+TSize TCanvas::TextExtent(std::string_view text) const {
+  const TPlatformFont& font = RequireFont();
+  return TSize{font.TextWidth(text, codePage_), font.Metrics().Height};
+}
 
 const TTextMetrics& TCanvas::TextMetrics() const { return RequireFont().Metrics(); }
 
@@ -40,7 +43,7 @@ void TCanvas::DrawImage(std::int32_t x, std::int32_t y, const TImageList& images
 }
 
 void TCanvas::DrawText(const TRect& rect, std::string_view text, TTextAlign align, bool opaque) {
-  const std::int32_t width = RequireFont().TextWidth(text);
+  const std::int32_t width = RequireFont().TextWidth(text, codePage_);
   std::int32_t x = rect.Left;
   if (align == TTextAlign::taRight) x = rect.Right - width;
   if (align == TTextAlign::taCenter) x = rect.Left + (rect.Width() - width) / 2;

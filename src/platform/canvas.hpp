@@ -72,6 +72,10 @@ class TCanvas {
   void SetPen(const TPen& pen) { pen_ = pen; }
   TPoint PenPos() const { return penPos_; }
   void MoveTo(std::int32_t x, std::int32_t y) { penPos_ = TPoint{x, y}; }
+  // How text output and measuring read the bytes they are given: Windows-1252 (a byte a
+  // character, the font's character set deciding its picture) until set to UTF-8.
+  TCodePage CodePage() const { return codePage_; }
+  void SetCodePage(TCodePage codePage) { codePage_ = codePage; }
   // Draws a line with the pen from the current point to (x, y), which becomes the current point.
   void LineTo(std::int32_t x, std::int32_t y);
 
@@ -79,7 +83,9 @@ class TCanvas {
   virtual void FillRect(const TRect& rect, TColor color) = 0;
   // Text at (x, y) in the selected font and text colour. `rect` (may be null) is the cell
   // rectangle that etoOpaque fills with the background colour and etoClipped clips to;
-  // `advances` (may be null) gives one advance per character instead of the font's own.
+  // `advances` (may be null) gives one advance per byte instead of the font's own: in UTF-8 a
+  // character's advance on its first byte and 0 on the others (an invalid byte is a character,
+  // drawn as the replacement character).
   // Raises Exception when no font is selected and there is text to draw.
   virtual void TextOut(std::int32_t x, std::int32_t y, unsigned options, const TRect* rect,
                        std::string_view text, const std::int32_t* advances) = 0;
@@ -117,6 +123,7 @@ class TCanvas {
   TColor bkColor_ = clWhite;
   TPen pen_;
   TPoint penPos_;
+  TCodePage codePage_ = cpWindows1252;
 };
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 // Fonts as the editor sees them: a description (face, points, style bits, character set, device
 // resolution), the metrics read from a made font, and the made font itself with one advance per
-// byte value, so that measuring a run is a plain table walk with no call into the backend.
+// byte value, so that measuring a run is a plain table walk with no call into the backend. UTF-8
+// text is measured by code points: ASCII from the table, others as the backend measures them
+// (each asked of it once).
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -8,7 +10,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "platform/code_page.hpp"
 #include "platform/geometry.hpp"
 #include "platform/types.hpp"
 
@@ -97,11 +101,26 @@ class TPlatformFont {
   // True when every character has the same advance.
   bool FixedPitch() const;
 
+  // ---- UTF-8 text (code_page.hpp) ----
+  // The advance of a code point.
+  std::int32_t CodePointWidth(char32_t c) const { return c < 0x80 ? advances_[c] : MeasuredWidth(c); }
+  // Text in a code page: in UTF-8 one advance per character (an invalid byte as the replacement
+  // character), the sum of them, and one advance per byte for a canvas (the character's on its
+  // first byte, 0 on the others).
+  std::int32_t TextWidth(std::string_view text, TCodePage codePage) const;
+  void GetAdvances(std::string_view text, TCodePage codePage, std::int32_t* out) const;
+
  protected:
   TPlatformFont(TFontDesc desc, const TTextMetrics& metrics, const std::array<std::int32_t, 256>& advances)
       : desc_(std::move(desc)), metrics_(metrics), advances_(advances) {}
+  // The advance of a code point from U+0080 on, for backends to measure with their font. This
+  // one takes the byte table's advance where Windows-1252 has the character, else the average
+  // character width.
+  virtual std::int32_t MeasureCodePoint(char32_t c) const;
 
  private:
+  std::int32_t MeasuredWidth(char32_t c) const;
+  mutable std::unordered_map<char32_t, std::int32_t> measured_;
   TFontDesc desc_;
   TTextMetrics metrics_;
   std::array<std::int32_t, 256> advances_;

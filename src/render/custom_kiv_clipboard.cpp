@@ -6,6 +6,7 @@
 
 #include "editor/custom_kiv.hpp"
 #include "editor/scope_guard.hpp"
+#include "platform/code_page.hpp"
 #include "platform/exceptions.hpp"
 #include "platform/memory_stream.hpp"
 #include "platform/messages.hpp"
@@ -56,10 +57,19 @@ void TCustomKiv::DoCopySelection() {
   const bool rtf = ClipCopyFormats.Contains(kivRTF) && cfRTF_ != 0;
   std::string plain;
   std::string rich;
-  if (text) plain = ExportSelectionAs(*this, false) + '\0';
+  // UTF-8 text goes as Unicode text too (CF_TEXT is in Windows-1252, as the desktop has it);
+  // a host that keeps one text puts the Unicode text, which comes last.
+  std::string unicode;
+  if (text) plain = ExportSelectionAs(*this, false);
+  if (text && Utf8()) {
+    unicode = Utf8ToUtf16Bytes(plain);
+    plain = Utf8ToCp1252(plain);
+  }
+  if (text) plain += '\0';
   if (rtf) rich = ExportSelectionAs(*this, true);
   WithClipboardOpen(*clipboard, [clipboard] { clipboard->Empty(); });
   if (text) WithClipboardOpen(*clipboard, [&] { clipboard->SetData(CF_TEXT, plain); });
+  if (!unicode.empty()) WithClipboardOpen(*clipboard, [&] { clipboard->SetData(CF_UNICODETEXT, unicode); });
   if (rtf) WithClipboardOpen(*clipboard, [&] { clipboard->SetData(cfRTF_, rich); });
 }
 
@@ -68,7 +78,9 @@ bool TCustomKiv::ClipboardText(TSourceTypes& kinds, std::string& text) {
   if (clipboard == nullptr) return false;
   kinds.Clear();
   if (cfHTML_ != 0 && clipboard->HasFormat(cfHTML_)) kinds += stHTML;
-  if (clipboard->HasFormat(CF_TEXT)) kinds += stText;
+  // UTF-8 text takes the clipboard's Unicode text when there is some.
+  const bool unicode = Utf8() && clipboard->HasFormat(CF_UNICODETEXT);
+  if (unicode || clipboard->HasFormat(CF_TEXT)) kinds += stText;
   if (kinds.Empty()) return false;
   kinds += stPaste;
   if (OnDataDrop) OnDataDrop(*this, kinds);
@@ -76,7 +88,14 @@ bool TCustomKiv::ClipboardText(TSourceTypes& kinds, std::string& text) {
   std::optional<std::string> data;
   try {
     if (kinds.Contains(stText)) {
-      data = clipboard->GetData(CF_TEXT);
+      if (unicode) {
+        data = clipboard->GetData(CF_UNICODETEXT);
+        if (data) data = Utf16BytesToUtf8(*data);
+      } else {
+        data = clipboard->GetData(CF_TEXT);
+        // Windows-1252 text into UTF-8 text: its characters, not its bytes.
+        if (data && Utf8()) data = Cp1252ToUtf8(data->substr(0, data->find('\0')));
+      }
       // Plain text is not HTML: the HTML kinds must not cut it down.
       kinds.Exclude(stHTML);
     } else if (kinds.Contains(stHTML)) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editor/custom_kiv.hpp"
+#include "platform/code_page.hpp"
 #include "platform/exceptions.hpp"
 
 namespace kiv {
@@ -120,7 +121,8 @@ bool TKivDropTarget::TakeText(TDataObject& data, TSourceType kind, std::string& 
     case stText: bytes = data.GetData(CF_TEXT); break;
     case stUnicode:
       bytes = data.GetData(CF_UNICODETEXT);
-      if (bytes) bytes = UnicodeToAnsi(*bytes);
+      // UTF-8 text takes the characters as they are; Windows-1252 what it has bytes for.
+      if (bytes) bytes = editor_.Utf8() ? Utf16BytesToUtf8(*bytes) : UnicodeToAnsi(*bytes);
       break;
     case stFileNames:
       if (!data.HasFormat(CF_HDROP)) return false;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/custom_kiv.hpp"
+#include "platform/code_page.hpp"
 #include "render/gutter_glyphs.hpp"
 #include "render/kiv_print_layout.hpp"
 #include "settings/mark_glyph.hpp"
@@ -134,6 +135,8 @@ void TKivPainter::Prepare(TRenderData& request) {
   plainLook_ = TShownLook{plain.DefaultForeground ? clWindowText : plain.Foreground,
                           plain.DefaultBackground ? clWindow : plain.Background, plain.FontHandle};
   savedFont_ = dc_->SelectFont(plain.FontHandle);
+  savedCodePage_ = dc_->CodePage();
+  dc_->SetCodePage(e.GetCodePage());
 
   selection_ = Normalise(e.selection_);
   selectionVisible_ = selection_.Start != selection_.End && (e.Host().Focused() || !e.HideSelection);
@@ -185,7 +188,10 @@ void TKivPainter::Prepare(TRenderData& request) {
 }
 
 void TKivPainter::Finish() {
-  if (dc_ != nullptr) dc_->SelectFont(savedFont_);
+  if (dc_ != nullptr) {
+    dc_->SelectFont(savedFont_);
+    dc_->SetCodePage(savedCodePage_);
+  }
   gutterBitmap_.reset();
   eolMark_.reset();
   tabMark_.reset();
@@ -307,7 +313,7 @@ void TKivPainter::PaintText(TLine* line, CharIndex index) {
   // The store's MaxLength counts stored characters and is kept exact by the edits; the widest
   // expanded row is the painter's own, for the horizontal bar.
   if (expLength > ed_.paintedMaxLength_) ed_.paintedMaxLength_ = expLength;
-  const Byte last = expLength > 0 ? exp.ExpText()[expLength - 1] : 0;
+  const Byte last = exp.ExpBytes() > 0 ? exp.ExpText()[exp.ExpBytes() - 1] : 0;
   row.Length = last == kCR || last == ' ' ? expLength : expLength + 1;
   x_ = textStart_;
   lineColor_ = screen_ ? line->GetLineColor() : -1;
@@ -388,6 +394,10 @@ void TKivPainter::DrawSpan(TRow& row, std::int32_t from, std::int32_t to, bool s
 }
 
 void TKivPainter::DrawRun(TRow& row, std::int32_t from, std::int32_t to, Byte style, bool selected) {
+  if (!row.Exp->SingleByte()) {
+    DrawCharacterRun(row, from, to, style, selected);
+    return;
+  }
   const TShownLook& look = highlighting_ ? looks_[style] : plainLook_;
   RunColors(look, selected);
   const TPlatformFont* font = highlighting_ && look.Font != nullptr ? look.Font : plainLook_.Font;
@@ -441,6 +451,75 @@ void TKivPainter::DrawRun(TRow& row, std::int32_t from, std::int32_t to, Byte st
   x_ = cell.Right;
 }
 
+void TKivPainter::DrawCharacterRun(TRow& row, std::int32_t from, std::int32_t to, Byte style, bool selected) {
+  // A row expanded by characters (UTF-8): columns are cells, the canvas gets the characters'
+  // bytes with each character's advance on its first byte; control characters and invalid
+  // bytes show as stand-ins of their own.
+  const TShownLook& look = highlighting_ ? looks_[style] : plainLook_;
+  RunColors(look, selected);
+  const TPlatformFont* font = highlighting_ && look.Font != nullptr ? look.Font : plainLook_.Font;
+  const TTabExpansion& exp = *row.Exp;
+  std::int32_t count = to - from;
+  std::int32_t width;
+  if (fixedPitch_) {
+    width = ed_.AdjustCells(count);
+  } else {
+    width = ed_.ColumnsWidth(font, exp, from, to);
+    if (font != nullptr) width += font->Metrics().Overhang;
+  }
+  TRect cell{x_, y_, x_ + width, y_ + rowHeight_};
+  if (cell.Right > right_) {
+    cell.Right = right_;
+    std::int32_t k = (right_ - x_) / cellWidth_;
+    k = k > 0 ? k * 3 / 2 : 1;
+    count = std::min(count, k);
+    while (from + count < to && exp.TrailColumn(from + count)) ++count;
+  }
+  if (font == nullptr) {
+    dc_->FillRect(cell, dcBack_);
+    x_ = cell.Right;
+    return;
+  }
+  charText_.clear();
+  placement_.clear();
+  columnAdvances_.resize(static_cast<std::size_t>(count));
+  std::size_t lead = 0;  // where the advance of the character being laid out is
+  const Byte* text = exp.ExpText();
+  for (std::int32_t c = from; c < from + count; ++c) {
+    const std::int32_t advance = fixedPitch_ ? ed_.CellAdvances()[c - from] : ed_.ColumnAdvance(font, exp, c, c - from);
+    columnAdvances_[static_cast<std::size_t>(c - from)] = advance;
+    if (exp.TrailColumn(c)) {
+      if (c > from) {
+        placement_[lead] += advance;
+      } else {
+        // The run starts inside a wide character: its second cell stays blank.
+        lead = placement_.size();
+        charText_ += ' ';
+        placement_.push_back(advance);
+      }
+      continue;
+    }
+    const std::int32_t at = exp.ByteOfCol(c);
+    const TUtf8Char ch = DecodeUtf8(text + at, static_cast<std::size_t>(exp.ExpBytes() - at));
+    lead = placement_.size();
+    if (!ch.Valid) {
+      AppendUtf8(charText_, kReplacementChar);
+    } else if (ch.CodePoint < 32 || (ch.CodePoint >= 127 && ch.CodePoint < 0xA0)) {
+      AppendUtf8(charText_, kControlStandIn);
+    } else {
+      charText_.append(reinterpret_cast<const char*>(text + at), static_cast<std::size_t>(ch.Length));
+    }
+    placement_.push_back(advance);
+    placement_.resize(charText_.size(), 0);
+  }
+  const TPlatformFont* old = dc_->SelectFont(font);
+  dc_->TextOut(x_, y_, etoOpaque | etoClipped, &cell, std::string_view(charText_.data(), charText_.size()),
+               placement_.data());
+  if (showAll_ && screen_ && count > 0) ShowAllMarks(row, from, count, columnAdvances_.data());
+  dc_->SelectFont(old);
+  x_ = cell.Right;
+}
+
 void TKivPainter::ShowAllMarks(TRow& row, std::int32_t from, std::int32_t count, const std::int32_t* advances) {
   const TTabExpansion& exp = *row.Exp;
   const Byte* source = row.Line->Text();
@@ -459,7 +538,7 @@ void TKivPainter::ShowAllMarks(TRow& row, std::int32_t from, std::int32_t count,
         dc_->DrawBitmap(cx + (width - tabMarkWidth_) / 2, y_, *tabMark_, Bounds(0, 0, tabMarkWidth_, h),
                         TRasterOp::ropInvert);
       }
-    } else if (exp.ExpText()[column] == ' ') {
+    } else if (exp.ExpText()[exp.ByteOfCol(column)] == ' ' && !exp.TrailColumn(column)) {
       const std::int32_t top = y_ - rowHeight_ / 4;
       const TRect cell = Bounds(cx, top, advances[i], rowHeight_);
       dc_->TextOut(cx, top, etoClipped, &cell, ".", nullptr);

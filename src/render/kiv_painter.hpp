@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/style_runs.hpp"
@@ -52,6 +53,7 @@ class TKivPainter {
   // Draws columns [from, to) of the row; a fill follows when `fillRest`.
   void DrawSpan(TRow& row, std::int32_t from, std::int32_t to, bool selected);
   void DrawRun(TRow& row, std::int32_t from, std::int32_t to, Byte style, bool selected);
+  void DrawCharacterRun(TRow& row, std::int32_t from, std::int32_t to, Byte style, bool selected);
   void ShowAllMarks(TRow& row, std::int32_t from, std::int32_t count, const std::int32_t* advances);
   void Fill(bool selected);
   void EndMark(const TRow& row);
@@ -106,6 +108,7 @@ class TKivPainter {
   std::array<TShownLook, kTokenValueCount> looks_{};
   TShownLook plainLook_{};
   const TPlatformFont* savedFont_ = nullptr;
+  TCodePage savedCodePage_ = cpWindows1252;
   TRangeMark* firstMark_ = nullptr;
   std::unique_ptr<TBitmap> gutterBitmap_;
   std::unique_ptr<TBitmap> eolMark_;
@@ -119,6 +122,9 @@ class TKivPainter {
   // Run buffers, sized per run: character advances and the run's bytes with stand-ins.
   std::vector<std::int32_t> placement_;
   std::vector<char> runText_;
+  // A row expanded by characters: the run's bytes with stand-ins, and one advance a column.
+  std::string charText_;
+  std::vector<std::int32_t> columnAdvances_;
   // The range marks of the row being drawn: id, start column (-1: the text start), end column.
   struct TRowMark {
     std::uint32_t Id;

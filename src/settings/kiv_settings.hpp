@@ -24,6 +24,7 @@
 
 #include "language/keywords.hpp"
 #include "platform/byte_set.hpp"
+#include "platform/code_page.hpp"
 #include "platform/colors.hpp"
 #include "platform/font.hpp"
 #include "platform/font_factory.hpp"
@@ -86,6 +87,8 @@ class TKiv_Settings : public TKiv_Base {
   // malformed one raises and leaves the object as it was. On success the fonts are freed (not
   // remade: the owner calls RefreshResources).
   void LoadFromStream(TStream& stream) override;
+  // The stream form's copy, and the code page, which the stream form does not hold.
+  void Assign(const TKiv_Base& source) override;
 
   // Every stored value back to its default, the key map to a copy of the default map, the
   // auto-replace list cleared and the templates emptied. Frees the style fonts, the keyword
@@ -124,6 +127,12 @@ class TKiv_Settings : public TKiv_Base {
   // Version of the enclosing stored form while one is saved or loaded; the gutter font is
   // stored only above 50.
   std::int32_t StreamVersion = kNoStreamVersion;
+  // ---- Code page (code_page.hpp) ----
+  // How the editors that use these settings read a text that has no code page of its own
+  // (TCustomKiv::SetCodePage, loading with DetectCodePage). The stream form has no place for it
+  // that older readers would skip (every stored highlighter holds that form), so it is not
+  // stored: Assign copies it, LoadFromStream and Reset leave it. Windows-1252 at first.
+  TCodePage CodePage = cpWindows1252;
 
   // ---- Options.
   bool HasOption(TKivOption o) const { return (OptionFlags & OptionFlag(o)) != 0; }

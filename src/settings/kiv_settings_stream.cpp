@@ -223,6 +223,12 @@ void TKiv_Settings::LoadFromStream(TStream& stream) {
   AdoptLoaded(loaded, gutterRead);
 }
 
+void TKiv_Settings::Assign(const TKiv_Base& source) {
+  TKiv_Base::Assign(source);
+  // The class is checked by the copy above.
+  CodePage = static_cast<const TKiv_Settings&>(source).CodePage;
+}
+
 void TKiv_Settings::AdoptLoaded(TKiv_Settings& loaded, bool gutterRead) {
   // Handles of the old styles die with their fonts; the loaded entries have none.
   FreeResources();

@@ -30,6 +30,9 @@ class TEdStream final : public TCustomEdStream {
       : Store(store), Size(store != nullptr ? store->NumChars : 0) {}
 
   TTextStore* Store;
+  // The text is UTF-8: the identifier recogniser takes bytes from 0x80 on as letters, so that an
+  // identifier holds its non-ASCII characters whole. Set by whoever scans with the stream.
+  bool Utf8 = false;
   CharIndex Size;
   TLine* Line = nullptr;
   CharIndex Position = 0;

@@ -18,6 +18,10 @@ using TTabStops = std::array<std::int32_t, kMaxTabStops>;
 struct TTabSettings {
   const TTabStops* TabStops = nullptr;  // null: only default stops
   std::int32_t DefTabStop = 4;          // width of the default stops; below 1 counts as 1
+  // The text is UTF-8: a column is a cell, a character a code point of one to four bytes that
+  // takes one cell (two for an East Asian wide one); offsets stay byte offsets, and an offset
+  // inside a sequence counts as the start of its character.
+  bool Utf8 = false;
 };
 
 // No TAB advances past this column (a TAB already there advances by one), so that however wide a

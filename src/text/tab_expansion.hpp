@@ -2,9 +2,15 @@
 // with every TAB turned into spaces up to its stop, their style bytes, and the maps between
 // character offsets and columns. The buffers belong to one editor, are reused line after line and
 // only grow, so that no line, however many TABs it holds, overruns them.
+//
+// In UTF-8 text (TTabSettings::Utf8) a line that is not plain ASCII is expanded by characters:
+// a column is a cell, the expanded text keeps each character's bytes once (a wide character's
+// second column has none), and ByteOfCol finds a column's character in it. Everywhere else the
+// expanded text has one byte per column (SingleByte).
 #pragma once
 #pragma GCC visibility push(default)
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,9 +34,25 @@ class TTabExpansion {
   void ExpandTabs(const TLine* line, TChRange selection, CharIndex lineStart, const TTabSettings& tabs);
 
   const Byte* ExpText() const { return text_; }
-  // Null when the line has no style bytes.
+  // Null when the line has no style bytes; one per column.
   const Byte* ExpStyles() const { return styles_; }
+  // Columns.
   std::int32_t ExpLength() const { return length_; }
+  // Bytes of ExpText (ExpLength unless the line was expanded by characters).
+  std::int32_t ExpBytes() const { return bytes_; }
+  // One byte per column: ExpText is indexed by column.
+  bool SingleByte() const { return singleByte_; }
+  // Where the character shown in `column` starts in ExpText (0..ExpLength; the end gives
+  // ExpBytes).
+  std::int32_t ByteOfCol(std::int32_t column) const {
+    if (singleByte_) return column;
+    return byteOfCol_[static_cast<std::size_t>(std::clamp(column, 0, length_))];
+  }
+  // The column is the second cell of a wide character.
+  bool TrailColumn(std::int32_t column) const {
+    return !singleByte_ && column > 0 && column < length_ &&
+           byteOfCol_[static_cast<std::size_t>(column)] == byteOfCol_[static_cast<std::size_t>(column - 1)];
+  }
   std::int32_t ExpSelStart() const { return selStart_; }
   std::int32_t ExpSelEnd() const { return selEnd_; }
   // The column of a character offset (0..Length; the end gives ExpLength).
@@ -42,12 +64,16 @@ class TTabExpansion {
 
  private:
   void Reserve(std::int32_t columns);
+  void ExpandUtf8(const TLine* line, const TTabSettings& tabs);
   std::int32_t MoveSelectionEnd(std::int32_t relative) const;
 
   std::vector<Byte> expText_;
   std::vector<Byte> expStyles_;
   std::vector<std::int32_t> colOfChar_;
   std::vector<std::int32_t> charOfCol_;
+  std::vector<std::int32_t> byteOfCol_;
+  std::int32_t bytes_ = 0;
+  bool singleByte_ = true;
   const Byte* text_ = nullptr;
   const Byte* styles_ = nullptr;
   std::int32_t length_ = 0;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/code_page.hpp"
 #include "platform/exceptions.hpp"
 #include "text/line_pool.hpp"
 #include "text/object_list.hpp"
@@ -149,21 +150,44 @@ void TTextStore::TBuilder::Emit(const Byte* text, std::size_t count, bool hasTab
   continues_ = !endsWithCR;
 }
 
+std::size_t TTextStore::TBuilder::CutAt(const Byte* piece, std::size_t length) const {
+  if (!utf8_) return length;
+  // A UTF-8 character that the cut would part goes whole into the next line: the last lead
+  // byte within three of the end, when the sequence it begins is longer than what is left.
+  for (std::size_t back = 1; back <= 3 && back < length; ++back) {
+    const Byte b = piece[length - back];
+    if (IsUtf8Continuation(b)) continue;
+    const std::size_t expected = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;
+    return b >= 0xC2 && b < 0xF5 && expected > back ? length - back : length;
+  }
+  return length;
+}
+
 void TTextStore::TBuilder::Append(const Byte* text, std::size_t count, bool more) {
   if (count == 0) return;
   if (static_cast<std::int64_t>(count) > INT32_MAX - chars_) throw EKiv("Not enough memory for operation");
   chars_ += static_cast<std::int64_t>(count);
   TLinePoolLock lock;  // once for the whole piece rather than twice per line
   std::size_t pos = 0;
-  if (!pending_.empty()) {
+  while (!pending_.empty()) {
     // The text line begun in the last piece goes on up to its CR or a whole stored line.
     const std::size_t room = static_cast<std::size_t>(kLineSplitLength) - pending_.size();
-    const TLineScan scan = ScanLine(text, std::min(count, room));
-    pending_.insert(pending_.end(), text, text + scan.Length);
+    const TLineScan scan = ScanLine(text + pos, std::min(count - pos, room));
+    pending_.insert(pending_.end(), text + pos, text + pos + scan.Length);
     pendingTab_ = pendingTab_ || scan.HasTab;
-    pos = scan.Length;
+    pos += scan.Length;
     if (!scan.EndsWithCR && pending_.size() < static_cast<std::size_t>(kLineSplitLength) && more) return;
-    Emit(pending_.data(), pending_.size(), pendingTab_, scan.EndsWithCR);
+    const bool cut = !scan.EndsWithCR && pending_.size() == static_cast<std::size_t>(kLineSplitLength);
+    const std::size_t n = cut ? CutAt(pending_.data(), pending_.size()) : pending_.size();
+    Emit(pending_.data(), n, pendingTab_, scan.EndsWithCR);
+    // What a cut left over (a character's first bytes, never a TAB) begins the next line.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    pendingTab_ = false;
+    if (pending_.empty() || pos == count) break;
+  }
+  if (!pending_.empty()) {
+    if (more) return;
+    Emit(pending_.data(), pending_.size(), pendingTab_, false);
     pending_.clear();
   }
   while (pos < count) {
@@ -176,8 +200,10 @@ void TTextStore::TBuilder::Append(const Byte* text, std::size_t count, bool more
       pendingTab_ = scan.HasTab;
       return;
     }
-    Emit(text + pos, scan.Length, scan.HasTab, scan.EndsWithCR);
-    pos += scan.Length;
+    std::size_t n = scan.Length;
+    if (!scan.EndsWithCR && n == static_cast<std::size_t>(kLineSplitLength)) n = CutAt(text + pos, n);
+    Emit(text + pos, n, scan.HasTab, scan.EndsWithCR && n == scan.Length);
+    pos += n;
   }
 }
 

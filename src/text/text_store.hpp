@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/code_page.hpp"
 #include "platform/stream.hpp"
 #include "platform/string_list.hpp"
 #include "platform/types.hpp"
 #include "text/custom_bookmarks.hpp"
 #include "text/line.hpp"
+#include "text/line_end_scanner.hpp"
 
 namespace kiv {
 
@@ -54,6 +57,8 @@ class TTextStoreClient {
     (void)last;
     (void)replacement;
   }
+  // The text's code page changed (every editor of the store reads it anew).
+  virtual void StoreFormatChanged() {}
 };
 
 class TTextStore {
@@ -86,6 +91,18 @@ class TTextStore {
   // The named bookmarks, and the list GetCustBMList fills for its caller.
   std::unique_ptr<TCustomBookmarks> Bookmarks = std::make_unique<TCustomBookmarks>();
   TStringList BookmarkList;
+  // ---- Text format: code page, line ends, byte-order mark (custom_kiv_text_format.cpp) ----
+  // The text's own code page, when the application gave it one or a load found it; without one
+  // the editors read the text in their settings' code page.
+  std::optional<TCodePage> CodePage;
+  // The style of the text's line ends: what a load found (the most frequent; a line whose own
+  // differs keeps it in its flags, line_end_scanner.hpp) and what saving with sfKEEP writes.
+  TLineEndStyle LineEnds = leCRLF;
+  // The text came with a UTF-8 byte-order mark, which saving with sfKEEP writes again.
+  bool ByteOrderMark = false;
+  // The text was loaded with more than one style of line end (its lines keep their own until
+  // LineEnds is set anew).
+  bool MixedLineEnds = false;
 
   void SetBuffer(TLine* line) { Buffer = line; }
   void SetTopLine(TLine* line) { TopLine = line; }
@@ -122,11 +139,13 @@ class TTextStore {
   // The same for a text that comes in pieces (a load, chunk by chunk): the lines are cut exactly
   // as SetNormalisedText cuts the whole, and the store's text is replaced only by Finish. An
   // edit builds its new lines the same way and links them in itself (Release); with `continues`
-  // the first of them continues a text line (the line before it has no CR).
+  // the first of them continues a text line (the line before it has no CR). With `utf8` a text
+  // line is cut before a UTF-8 character the cut would part (a stored line then holds a few
+  // bytes fewer).
   class TBuilder {
    public:
-    explicit TBuilder(bool roomForStyles = false, bool continues = false)
-        : roomForStyles_(roomForStyles), continues_(continues) {}
+    explicit TBuilder(bool roomForStyles = false, bool continues = false, bool utf8 = false)
+        : roomForStyles_(roomForStyles), continues_(continues), utf8_(utf8) {}
     ~TBuilder();
     TBuilder(const TBuilder&) = delete;
     TBuilder& operator=(const TBuilder&) = delete;
@@ -147,6 +166,8 @@ class TTextStore {
 
    private:
     void Emit(const Byte* text, std::size_t count, bool hasTab, bool endsWithCR);
+    // Where a stored line of `length` bytes without CR ends: `length`, or before a character.
+    std::size_t CutAt(const Byte* piece, std::size_t length) const;
     bool roomForStyles_;
     TLine* head_ = nullptr;
     TLine* tail_ = nullptr;
@@ -154,6 +175,7 @@ class TTextStore {
     std::int32_t maxLength_ = 0;
     std::int64_t chars_ = 0;
     bool continues_ = false;  // the next line continues a text line cut without CR
+    bool utf8_ = false;
     // The start of a text line that the next piece continues (less than a stored line).
     std::vector<Byte> pending_;
     bool pendingTab_ = false;

@@ -47,10 +47,12 @@ CharIndex WordAfter(TEdStream& s, const TWordTests& t, CharIndex caret) {
 }
 
 std::int32_t DefaultWordBreak(const Byte* text, std::int32_t position, std::int32_t length,
-                              std::int32_t code) {
+                              std::int32_t code, bool utf8) {
   if (text == nullptr || length <= 0) return 0;
   position = std::clamp<std::int32_t>(position, 0, length);
-  const auto delim = [&](std::int32_t p) { return p < length && IsWordBreakDelimiter(text[p]); };
+  const auto delim = [&](std::int32_t p) {
+    return p < length && (utf8 ? text[p] <= 32 : IsWordBreakDelimiter(text[p]));
+  };
   switch (code) {
     case 0:
       if (delim(position)) {

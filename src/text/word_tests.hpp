@@ -30,8 +30,17 @@ constexpr bool IsWordBreakDelimiter(Byte c) { return c <= 32 || c == 160; }
 struct TWordTests {
   TCharTest CharIsInWord;    // null: DefaultIsWordChar
   TCharTest CharStartsWord;  // null: DefaultIsWordStart
-  bool IsWordChar(Byte c) const { return CharIsInWord ? CharIsInWord(c) : DefaultIsWordChar(c); }
-  bool IsWordStart(Byte c) const { return CharStartsWord ? CharStartsWord(c) : DefaultIsWordStart(c); }
+  // UTF-8 text: every byte from 0x80 on belongs to words (a non-ASCII character is a letter), so
+  // that no test parts a character's bytes; the tests decide for ASCII bytes.
+  bool HighBytesInWords = false;
+  bool IsWordChar(Byte c) const {
+    if (HighBytesInWords && c >= 0x80) return true;
+    return CharIsInWord ? CharIsInWord(c) : DefaultIsWordChar(c);
+  }
+  bool IsWordStart(Byte c) const {
+    if (HighBytesInWords && c >= 0x80) return true;
+    return CharStartsWord ? CharStartsWord(c) : DefaultIsWordStart(c);
+  }
 };
 
 // Both moves read the stream from `caret`: a stream already placed there (UseBuffer) is used as
@@ -43,9 +52,10 @@ CharIndex WordBefore(TEdStream& stream, const TWordTests& tests, CharIndex caret
 // Where the next word after `caret` starts, or the end of the text.
 CharIndex WordAfter(TEdStream& stream, const TWordTests& tests, CharIndex caret);
 // The default word-break rule. Codes: 0 break position to the left, 1 start of the next word to
-// the right, 2 whether the character at the position is a delimiter (1 or 0); others give 0.
+// the right, 2 whether the character at the position is a delimiter (1 or 0); others give 0. In
+// UTF-8 text (`utf8`) byte 160 is part of a character, not a delimiter.
 std::int32_t DefaultWordBreak(const Byte* text, std::int32_t position, std::int32_t length,
-                              std::int32_t code);
+                              std::int32_t code, bool utf8 = false);
 
 }  // namespace kiv
 

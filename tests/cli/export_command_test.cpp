@@ -41,6 +41,20 @@ TEST(KivExport, TheComponentsHtmlIsFormatHtml) {
                 "</PRE></FONT></BODY></HTML>\r\n");
 }
 
+TEST(KivExport, AUtf8FileIsExportedAsUtf8) {
+  // Valid UTF-8 is read as UTF-8: the page says so and holds the characters as they are; RTF
+  // writes them as Unicode words; the text forms keep the bytes.
+  TempFile in(".txt", "caf\xC3\xA9 \xE2\x82\xAC\n");
+  const auto html = RunKiv("export --format html " + in.Arg());
+  EXPECT_EQ(html.status, 0);
+  EXPECT_NE(html.out.find("charset=utf-8"), std::string::npos);
+  EXPECT_NE(html.out.find("caf\xC3\xA9 \xE2\x82\xAC\r\n</PRE>"), std::string::npos) << html.out;
+  const auto rtf = RunKiv("export --format rtf " + in.Arg());
+  EXPECT_NE(rtf.out.find("caf\\u233? \\u8364?"), std::string::npos) << rtf.out;
+  EXPECT_EQ(RunKiv("export --format lf " + in.Arg()).out, "caf\xC3\xA9 \xE2\x82\xAC\n");
+  EXPECT_EQ(RunKiv("export --format text " + in.Arg()).out, "caf\xC3\xA9 \xE2\x82\xAC\r\n");
+}
+
 TEST(KivExport, TextLfAndRtfForms) {
   TempFile in(".txt", "one\r\ntwo\nthree\rfour{");
   struct Case {

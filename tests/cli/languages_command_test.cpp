@@ -27,10 +27,19 @@ TEST(KivLanguages, ListsEveryBundledLanguageWithItsExtensionsOneALine) {
     EXPECT_NE(line.find(language.DisplayName), std::string::npos) << line;
     EXPECT_NE(line.find(language.Patterns), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 21u);
-  EXPECT_NE(r.out.find("c            C            .c .h\n"), std::string::npos) << r.out;
+  EXPECT_EQ(count, kiv::BundledLanguages().size());
+  EXPECT_GE(count, 50u);
+  EXPECT_NE(r.out.find("\nc            C                .c .h  modeline c\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nprotobuf     Protocol Buffers .proto  modeline protobuf proto\n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Makefile makefile GNUmakefile Makefile.am"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("#!python pypy\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  #!python pypy  modeline python py python3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Gemfile Rakefile"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  #!ruby jruby  modeline ruby rb rake\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  modeline cpp c++ cxx  content .h with class, namespace, template, :: or public:\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  content .h with @interface"), std::string::npos) << r.out;
 }
 
 TEST(KivLanguages, TakesNoArguments) {

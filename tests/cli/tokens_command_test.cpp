@@ -30,6 +30,20 @@ TEST(KivTokens, PrintsStartLengthAndStyleNameOfEveryRun) {
             "8\t2\tNumber\n10\t2\tPlain\n12\t5\tComment\n17\t1\tPlain\n");
 }
 
+TEST(KivTokens, InUtf8TextNonAsciiLettersBelongToIdentifiers) {
+  // A UTF-8 file: an identifier holds its non-ASCII characters and may start with one.
+  TempFile utf8(".c", "int caf\xC3\xA9 = \xC3\xA9t\xC3\xA9;\n");
+  const auto r = RunKiv("tokens --names " + utf8.Arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "0\t3\tType\n3\t1\tPlain\n4\t5\tIdentifier\n9\t1\tPlain\n10\t1\tOperator\n11\t1\tPlain\n"
+            "12\t5\tIdentifier\n17\t2\tPlain\n");
+  // Windows-1252 text is scanned as before: a byte from 0x80 on is no letter.
+  TempFile cp1252(".c", "int caf\xE9 = 1;\n");
+  const auto w = RunKiv("tokens --names " + cp1252.Arg());
+  EXPECT_NE(w.out.find("4\t3\tIdentifier\n7\t"), std::string::npos) << w.out;
+}
+
 TEST(KivTokens, WithoutNamesTheThirdColumnIsTheTokenValue) {
   TempFile f(".c", "int x = 42; // hi\n");
   kiv::TKivParser c;

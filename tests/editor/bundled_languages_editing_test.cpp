@@ -56,15 +56,23 @@ class BundledEditingFixture : public ::testing::Test {
   std::unique_ptr<THighlightKiv> editor;
 };
 
-TEST_F(BundledEditingFixture, RandomEditsToEverySampleLeaveTheValuesOfAFullHighlight) {
+// The stems of the language scripts, in name order: one run each, so that they run side by side
+// and each stays within its time limit under the sanitizers.
+std::vector<std::string> ScriptStems() {
+  std::vector<std::string> stems;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KIV_SOURCE_DIR) + "/languages"))
+    if (entry.path().extension() == ".kvs") stems.push_back(entry.path().stem().string());
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+class BundledEditing : public BundledEditingFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(BundledEditing, RandomEditsToEverySampleLeaveTheValuesOfAFullHighlight) {
   const std::string typed = "/*\"'`\\#{}()[]<>!-$:;=@% a1\t";
-  const std::string dir = std::string(KIV_SOURCE_DIR) + "/languages";
-  int languages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".kvs") continue;
-    ++languages;
-    const std::string stem = entry.path().stem().string();
-    parser.Script = entry.path().string();
+  {
+    const std::string stem = GetParam();
+    parser.Script = std::string(KIV_SOURCE_DIR) + "/languages/" + stem + ".kvs";
     {
       TFileStream script(parser.Script, fmOpenRead);
       parser.CompileFromStream(script);
@@ -113,8 +121,12 @@ TEST_F(BundledEditingFixture, RandomEditsToEverySampleLeaveTheValuesOfAFullHighl
       }
     editor->InstallNewParser(1, nullptr);
   }
-  EXPECT_GE(languages, 21);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, BundledEditing, ::testing::ValuesIn(ScriptStems()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(BundledEditingCoverage, EveryScriptHasItsRun) { EXPECT_GE(ScriptStems().size(), 51u); }
 
 // A sample with a multi-line construct of the language (a block comment, a raw or triple-quoted
 // string) of `lines` lines between two copies of it.

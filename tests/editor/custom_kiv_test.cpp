@@ -36,7 +36,12 @@ TEST_F(EditorFixture, StartsWithTheDocumentedDefaults) {
   EXPECT_TRUE(e.UsesOwnSettings());
   EXPECT_EQ(e.CurrentSettings().RegistrationsOf(e), 1);
   EXPECT_EQ(e.ClipCopyFormats, TKiv_ClipFormats({kivTEXT, kivRTF}));
-  EXPECT_EQ(e.SaveFormat, sfTEXT);
+  EXPECT_EQ(e.SaveFormat, sfKEEP);
+  EXPECT_EQ(e.GetCodePage(), cpWindows1252);
+  EXPECT_FALSE(e.DetectCodePage);
+  EXPECT_EQ(e.GetLineEndStyle(), leCRLF);
+  EXPECT_FALSE(e.HasMixedLineEnds());
+  EXPECT_FALSE(e.GetByteOrderMark());
   EXPECT_EQ(e.HyperCursor, crDefault);
   EXPECT_EQ(e.VisiblePropEdPages, kAllPropEdPages);
   EXPECT_TRUE(e.WantTab);

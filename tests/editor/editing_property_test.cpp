@@ -465,12 +465,12 @@ TEST_P(BundledEditingProperty, RandomEditsOverWrappedAndOverLongLines) {
   active = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BundledEditingProperty, ::testing::Range<std::size_t>(0, 21),
+INSTANTIATE_TEST_SUITE_P(Languages, BundledEditingProperty, ::testing::Range<std::size_t>(0, 51),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            return std::string(BundledParsers()[info.param].Name);
                          });
 
-TEST(BundledEditingPropertyCoverage, EveryBundledLanguageHasItsRun) { EXPECT_EQ(BundledParsers().size(), 21u); }
+TEST(BundledEditingPropertyCoverage, EveryBundledLanguageHasItsRun) { EXPECT_EQ(BundledParsers().size(), 51u); }
 
 }  // namespace
 }  // namespace kiv::test

@@ -442,6 +442,8 @@ TEST_F(TextFileFixture, ASavedFileLoadsBackToTheSameText) {
   for (int c = 0; c < 256; ++c) bytes += static_cast<char>(c);
   bytes += "\n\r\r\n" + std::string(5000, 'w');
   const std::string stored = LoadBytes(bytes);
+  // CR LF throughout (the default format keeps each line end as it was read).
+  editor->SaveFormat = sfTEXT;
   editor->SaveToFile(path);
   std::string expected;
   for (const char c : stored) expected += c == '\r' ? std::string("\r\n") : std::string(1, c);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.hpp"
 #include "platform/colors.hpp"
 #include "platform/memory_stream.hpp"
 #include "settings/kiv_settings.hpp"
@@ -189,7 +190,8 @@ TEST(TextWriters, EscapesEveryByteAsItsTableSays) {
       {'"', "&quot;", "\""},   {'<', "&lt;", "<"},       {'>', "&gt;", ">"},       {0, "", ""},
       {12, "", "\\page "},     {13, "", "\\line "},      {1, "", "\\'01"},         {31, "", "\\'1f"},
       {'\'', "'", "\\'27"},    {'\\', "\\", "\\\\"},     {'{', "{", "\\{"},        {'}', "}", "\\}"},
-      {'a', "a", "a"},         {127, "\x7f", "\x7f"},    {128, "&#128;", "\\'80"}, {255, "&#255;", "\\'ff"},
+      {'a', "a", "a"},         {127, "\x7f", "\x7f"},    {128, "&#8364;", "\\'80"}, {255, "&#255;", "\\'ff"},
+      {0x81, "&#129;", "\\'81"}, {0x99, "&#8482;", "\\'99"}, {0x9F, "&#376;", "\\'9f"},
   };
   for (const EscapeCase& c : cases) {
     std::string html;
@@ -325,7 +327,8 @@ std::string RefHtmlByte(Byte c) {
     default: break;
   }
   if (c < 32) return "";
-  if (c >= 128) return "&#" + std::to_string(c) + ";";
+  // Bytes 0x80..0x9F are Windows-1252's characters, not the C1 controls of Latin-1.
+  if (c >= 128) return "&#" + std::to_string(static_cast<unsigned>(Cp1252ToUnicode(c))) + ";";
   return std::string(1, static_cast<char>(c));
 }
 

@@ -27,7 +27,8 @@ TEST(TokenResumer, BundledLanguages) {
   };
   // Block comments (also in the languages with states: C, C++, C#, Java, JavaScript, TypeScript,
   // CSS), raw strings (Go, C#, Rust; C++'s end at their own delimiter), HTML and XML comments and CDATA, shell strings
-  // (its here-documents end at their own word, which a line start does not show), Pascal's
+  // (its here-documents end at their own word, which a line start does not show; a command
+  // substitution in backticks is shell text, not one token), Pascal's
   // comments and directives, YAML's quoted strings, JSON's multi-line
   // blank runs, Markdown's fenced blocks and HTML comments. Python's triple-quoted strings and the
   // other long constructs have bodies that refuse their token at some byte, and more than one such
@@ -38,7 +39,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"go", {32, 40}},
       {"sql", {2, 32}},
       {"kiv", {32}},
-      {"yaml", {32}},
+      {"yaml", {32, 43}},
       {"pascal", {32, 33, 35, 36}},
       {"markdown", {34, 35, 42}},
       {"makefile", {}},
@@ -52,7 +53,7 @@ TEST(TokenResumer, BundledLanguages) {
       {"html", {90, 92, 119, 120, 128, 129, 130, 141, 142, 144}},
       {"xml", {128, 129, 130, 136, 137, 139, 140}},
       {"json", {38}},
-      {"shell", {33, 36, 37}},
+      {"shell", {33, 36}},
       {"ini", {}},
   };
   for (const TCase& c : cases) {

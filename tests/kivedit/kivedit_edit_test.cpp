@@ -178,13 +178,13 @@ TEST_F(KiveditEdit, MenuCommandsReachTheEditor) {
 TEST_F(KiveditEdit, TheStatusBarShowsWhereAndWhat) {
   OpenText(*this, Window(), "s.c", "int a;\n\tint bb;\n");
   Settle();
-  EXPECT_EQ(Window().StatusText(), QStringLiteral("Ln 1, Col 1 | C | Windows-1252 | LF | INS | "));
+  EXPECT_EQ(Window().StatusText(), QStringLiteral("Ln 1, Col 1 | C | UTF-8 | LF | INS | "));
   Key(Qt::Key_Down);
   Key(Qt::Key_End);
   EXPECT_TRUE(Window().StatusText().startsWith(QStringLiteral("Ln 2, Col 12"))) << Window().StatusText().toStdString();
   Key(Qt::Key_Insert);
   Type(QStringLiteral("x"));
-  EXPECT_EQ(Window().StatusText(), QStringLiteral("Ln 2, Col 13 | C | Windows-1252 | LF | OVR | Modified"));
+  EXPECT_EQ(Window().StatusText(), QStringLiteral("Ln 2, Col 13 | C | UTF-8 | LF | OVR | Modified"));
 }
 
 TEST_F(KiveditEdit, TheColumnOfALongLineCountsOnAcrossItsPieces) {

@@ -6,6 +6,8 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -48,6 +50,27 @@ TEST_F(KiveditFiles, CrLfFilesKeepTheirLineEnds) {
   Trigger("save");
   EXPECT_EQ(ReadBytes(File("dos.txt")), "xone\r\ntwo\r\n");
   EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("CR LF")));
+}
+
+TEST_F(KiveditFiles, AFileKeepsItsLineEndsCodePageAndMark) {
+  // Mixed line ends and a UTF-8 byte-order mark come back as they were; the status bar names
+  // the code page and the most frequent line end.
+  const std::string utf8 = "\xEF\xBB\xBF" "caf\xC3\xA9\nt\xC3\xA9\r\nthree\n";
+  WriteBytes(File("u.txt"), utf8);
+  ASSERT_NE(Window().OpenFile(QPath("u.txt")), nullptr);
+  Settle();
+  EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("UTF-8 BOM | LF (mixed)"))) << Window().StatusText().toStdString();
+  Type(QStringLiteral("x"));
+  Trigger("save");
+  EXPECT_EQ(ReadBytes(File("u.txt")), "\xEF\xBB\xBFxcaf\xC3\xA9\nt\xC3\xA9\r\nthree\n");
+  // Bytes that are not UTF-8 are Windows-1252 and stay as they are.
+  WriteBytes(File("w.txt"), "caf\xE9\r\n");
+  ASSERT_NE(Window().OpenFile(QPath("w.txt")), nullptr);
+  Settle();
+  EXPECT_TRUE(Window().StatusText().contains(QStringLiteral("Windows-1252 | CR LF"))) << Window().StatusText().toStdString();
+  Type(QStringLiteral("y"));
+  Trigger("save");
+  EXPECT_EQ(ReadBytes(File("w.txt")), "ycaf\xE9\r\n");
 }
 
 TEST_F(KiveditFiles, ClosingAskUnsavedChanges) {
@@ -132,8 +155,22 @@ TEST_F(KiveditFiles, TheOpenAndSaveAsDialogsNameTheFiles) {
     return [path](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-      dialog->selectFile(path);
-      static_cast<QDialog*>(dialog)->accept();  // as its Open or Save button does
+      // The dialog reads its folder on a thread of its own: until it has, a selected file may
+      // not yet count, and its Open button leaves the dialog open. The user types the name into
+      // the dialog's name box and tries again, as a user would.
+      const QFileInfo file(path);
+      dialog->setDirectory(file.absolutePath());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      for (int tries = 0; tries < 200 && dialog->isVisible(); ++tries) {
+        if (name != nullptr) name->setText(file.fileName());
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // as its Open or Save button does
+        if (dialog->isVisible()) QTest::qWait(25);
+      }
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+        dialog->reject();
+      }
     };
   };
   WhenModal(choose(QPath("d1.txt")));

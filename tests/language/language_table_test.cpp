@@ -61,7 +61,7 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
       {"x.js", "javascript"},
       {"x.mjs", "javascript"},
       {"x.ts", "typescript"},
-      {"x.tsx", "typescript"},
+      {"x.tsx", "tsx"},
       {"x.html", "html"},
       {"x.htm", "html"},
       {"X.java", "java"},
@@ -105,7 +105,7 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
       {"x.pyi", "python"},
       {"x.pyw", "python"},
       {"x.cjs", "javascript"},
-      {"x.jsx", "javascript"},
+      {"x.jsx", "jsx"},
       {"x.xsl", "xml"},
       {"x.xslt", "xml"},
       {"Info.plist", "xml"},
@@ -114,6 +114,58 @@ TEST(LanguageTable, AFileChoosesItsLanguageByNameOrExtension) {
       {"x.zsh", "shell"},
       {"x.ksh", "shell"},
       {"nginx.conf", "ini"},
+      {"x.kt", "kotlin"},
+      {"build.gradle.kts", "kotlin"},
+      {"x.swift", "swift"},
+      {"x.dart", "dart"},
+      {"x.scala", "scala"},
+      {"build.sbt", "scala"},
+      {"build.gradle", "groovy"},
+      {"Jenkinsfile", "groovy"},
+      {"x.m", "objc"},
+      {"x.mm", "objc"},
+      {"x.rb", "ruby"},
+      {"Gemfile", "ruby"},
+      {"Rakefile", "ruby"},
+      {"x.gemspec", "ruby"},
+      {"x.pl", "perl"},
+      {"x.pm", "perl"},
+      {"x.lua", "lua"},
+      {"Cargo.toml", "toml"},
+      {"Cargo.lock", "toml"},
+      {"Dockerfile", "dockerfile"},
+      {"Dockerfile.dev", "dockerfile"},
+      {"Containerfile", "dockerfile"},
+      {"app.dockerfile", "dockerfile"},
+      {"Dockerfile.", nullptr},
+      {"CMakeLists.txt", "cmake"},
+      {"cmake/FindFoo.cmake", "cmake"},
+      {"fix.patch", "diff"},
+      {"x.diff", "diff"},
+      {"paper.tex", "latex"},
+      {"x.sty", "latex"},
+      {"README.rst", "rst"},
+      {"x.scss", "scss"},
+      {"x.less", "less"},
+      {"x.bat", "batch"},
+      {"X.CMD", "batch"},
+      {"x.proto", "protobuf"},
+      {"x.graphql", "graphql"},
+      {"main.tf", "hcl"},
+      {"x.tfvars", "hcl"},
+      {"x.vb", "vb"},
+      {"x.vbs", "vb"},
+      {"x.r", "r"},
+      {"x.R", "r"},
+      {"x.hs", "haskell"},
+      {"x.ex", "elixir"},
+      {"x.exs", "elixir"},
+      {"x.ps1", "powershell"},
+      {"x.psm1", "powershell"},
+      {"x.s", "asm"},
+      {"x.S", "asm"},
+      {"index.php", "php"},
+      {"x.phtml", "php"},
       {"x.txt", nullptr},
       {".bashrc", nullptr},
       {"noextension", nullptr},
@@ -167,6 +219,24 @@ TEST(LanguageTable, DetectionByNameShebangModelineAndContent) {
       {"run", "#! /bin/bash -e", "shell", "shebang"},
       {"run", "#!/usr/bin/node", "javascript", "shebang"},
       {"run", "#!/usr/bin/perl-unknown", nullptr, "none"},
+      {"run", "#!/usr/bin/env ruby\nputs 1", "ruby", "shebang"},
+      {"run", "#!/usr/bin/perl -w", "perl", "shebang"},
+      {"run", "#!/usr/bin/perl5.36", "perl", "shebang"},
+      {"run", "#!/usr/bin/php", "php", "shebang"},
+      {"run", "#!/usr/bin/env lua5.4", "lua", "shebang"},
+      {"run", "#!/usr/bin/env Rscript", "r", "shebang"},
+      {"run", "#!/usr/bin/env pwsh", "powershell", "shebang"},
+      {"run", "#!/usr/bin/env groovy", "groovy", "shebang"},
+      {"run", "#!/usr/bin/env elixir", "elixir", "shebang"},
+      {"run", "#!/usr/bin/env runhaskell", "haskell", "shebang"},
+      {"x", "# vim: set ft=ruby:", "ruby", "modeline"},
+      {"x", "// vim: ft=objc", "objc", "modeline"},
+      {"x", "# vim: set filetype=dosbatch:", "batch", "modeline"},
+      {"x", "% -*- mode: latex -*-", "latex", "modeline"},
+      {"x", "# -*- mode: terraform -*-", "hcl", "modeline"},
+      {"x.h", "#import <Foundation/Foundation.h>\n@interface A : NSObject\n@end", "objc", "content"},
+      {"x.h", "  @protocol P\n@end", "objc", "content"},
+      {"x.h", "/* mail me @interface */ int f(void);", "c", "extension"},
       {"conf", "# vim: set ft=yaml:\na: 1", "yaml", "modeline"},
       {"conf", "a: 1\n# vi: filetype=sh", "shell", "modeline"},
       {"x", "/* -*- mode: c++ -*- */", "cpp", "modeline"},
@@ -189,6 +259,31 @@ TEST(LanguageTable, DetectionByNameShebangModelineAndContent) {
     else
       ADD_FAILURE() << c.path << " / " << c.head << " chose nothing";
   }
+}
+
+
+// What `kiv languages` lists as a language's modeline names is what the detector takes: every
+// name chooses its language through a Vim modeline and an Emacs mode line.
+TEST(LanguageTable, EveryListedModelineNameChoosesItsLanguage) {
+  for (const TLanguageInfo& language : BundledLanguages()) {
+    const std::string names = ModelineNamesOf(language);
+    EXPECT_EQ(names.rfind(std::string(language.Name), 0), 0u) << names;
+    std::size_t at = 0;
+    while (at < names.size()) {
+      std::size_t end = names.find(' ', at);
+      if (end == std::string::npos) end = names.size();
+      const std::string name = names.substr(at, end - at);
+      for (const std::string& head : {"# vim: set ft=" + name + ":", "/* -*- mode: " + name + " -*- */"}) {
+        const TDetection d = DetectLanguage("noname", head);
+        EXPECT_EQ(d.By, TDetectedBy::Modeline) << head;
+        EXPECT_EQ(d.Language, &language) << head;
+      }
+      at = end + 1;
+    }
+  }
+  EXPECT_STREQ(ContentRuleOf(*FindLanguageByName("c")), "");
+  EXPECT_NE(std::string(ContentRuleOf(*FindLanguageByName("cpp"))).find("namespace"), std::string::npos);
+  EXPECT_NE(std::string(ContentRuleOf(*FindLanguageByName("objc"))).find("@interface"), std::string::npos);
 }
 
 }  // namespace

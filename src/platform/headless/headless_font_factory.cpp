@@ -75,7 +75,14 @@ struct THeadlessFont::Tables {
 THeadlessFont::THeadlessFont(const TFontDesc& desc) : THeadlessFont(desc, Tables(desc)) {}
 
 THeadlessFont::THeadlessFont(const TFontDesc& desc, const Tables& tables)
-    : TPlatformFont(desc, tables.Metrics, tables.Advances) {}
+    : TPlatformFont(desc, tables.Metrics, tables.Advances), em_(EmOf(desc)) {}
+
+std::int32_t THeadlessFont::MeasureCodePoint(char32_t c) const {
+  const bool wide = CharCells(c) == 2;
+  if (THeadlessFontFactory::IsMonospacedFace(Desc().Name)) return CharWidth('x') * (wide ? 2 : 1);
+  if (wide) return em_ + (Desc().Bold() ? 1 : 0);
+  return CharWidth('a');
+}
 
 bool THeadlessFontFactory::IsMonospacedFace(const std::string& name) {
   return std::any_of(std::begin(kMonospaced), std::end(kMonospaced),

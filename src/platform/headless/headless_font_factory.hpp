@@ -4,6 +4,9 @@
 // other faces give narrow, wide, capital and plain characters their own widths, so that "i" and
 // "W" differ. Bold widens each character of a proportional face by one pixel (monospaced bold
 // keeps its cells); italic adds an overhang of max(1, em / 6).
+// UTF-8 text is measured by code points: in a monospaced face an East Asian wide character
+// takes two cells and every other character one; in other faces a wide character is em wide and
+// any other character beyond ASCII as wide as a plain letter.
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -19,9 +22,13 @@ class THeadlessFont : public TPlatformFont {
  public:
   explicit THeadlessFont(const TFontDesc& desc);
 
+ protected:
+  std::int32_t MeasureCodePoint(char32_t c) const override;
+
  private:
   struct Tables;
   THeadlessFont(const TFontDesc& desc, const Tables& tables);
+  std::int32_t em_ = 1;
 };
 
 class THeadlessFontFactory : public TFontFactory {

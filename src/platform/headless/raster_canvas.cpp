@@ -111,10 +111,24 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options, co
   const std::int32_t scale = std::max<std::int32_t>(1, (m.Ascent - m.InternalLeading / 2) / 9);
   const std::int32_t top = y + m.Ascent - 7 * scale;
   std::int32_t cx = x;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const bool utf8 = CodePage() == cpUTF8;
+  for (std::size_t i = 0; i < text.size();) {
     const Byte c = static_cast<Byte>(text[i]);
-    const std::int32_t advance = advances != nullptr ? advances[i] : font.CharWidth(c);
-    if (const char* rows = GlyphPicture(c, symbol)) {
+    const char* picture = nullptr;
+    std::int32_t advance = 0;
+    std::size_t length = 1;
+    if (utf8 && c >= 0x80) {
+      const TUtf8Char u = DecodeUtf8(reinterpret_cast<const Byte*>(text.data()) + i, text.size() - i);
+      const char32_t shown = u.Valid ? u.CodePoint : kReplacementChar;
+      length = static_cast<std::size_t>(u.Length);
+      advance = advances != nullptr ? advances[i] : font.CodePointWidth(shown);
+      picture = CharPicture(shown);
+    } else {
+      advance = advances != nullptr ? advances[i] : font.CharWidth(c);
+      picture = GlyphPicture(c, symbol);
+    }
+    i += length;
+    if (const char* rows = picture) {
       const std::int32_t left = cx + std::max<std::int32_t>(0, (advance - 5 * scale) / 2);
       for (int r = 0; r < 7; ++r)
         for (int k = 0; k < 5; ++k)

@@ -44,6 +44,9 @@ class TRasterCanvas : public TCanvas {
 
   // The 5 x 7 picture of a character (35 cells, '#' inked), or null for one without a picture.
   static const char* GlyphPicture(Byte c, bool symbol);
+  // The picture of a character of UTF-8 text: ASCII's own, the marks and the stand-ins (U+00BF,
+  // U+00B6, U+FFFD), and for every other character a box, so that each shows where it stands.
+  static const char* CharPicture(char32_t c);
 
  protected:
   void DrawLine(TPoint from, TPoint to) override;

@@ -66,6 +66,9 @@ constexpr const char* kPilcrow = ".#######.####.#.##.#..#.#..#.#..#.#";  // 182 
 constexpr const char* kTabArrow = "........#.....######....#...#......";  // 174 in Symbol
 constexpr const char* kReturn = "....#....#..#.#.#..######.#.....#..";   // 191 in Symbol
 constexpr const char* kStandIn = "..#.........#...#...#....#...#.###.";   // 191, the stand-in
+// UTF-8: the replacement character of an invalid byte, and any character without a picture.
+constexpr const char* kReplacement = "..#...###.##.#####.###.##.#.#...#..";
+constexpr const char* kBox = "######...##...##...##...##...######";
 
 }  // namespace
 
@@ -77,6 +80,14 @@ const char* TRasterCanvas::GlyphPicture(Byte c, bool symbol) {
   for (const TGlyphPicture& g : kGlyphs)
     if (static_cast<Byte>(g.Code) == c) return g.Rows;
   return nullptr;
+}
+
+const char* TRasterCanvas::CharPicture(char32_t c) {
+  if (c < 0x80) return GlyphPicture(static_cast<Byte>(c), false);
+  if (c == 0xB6) return kPilcrow;
+  if (c == 0xBF) return kStandIn;
+  if (c == kReplacementChar) return kReplacement;
+  return kBox;
 }
 
 }  // namespace kiv

@@ -55,6 +55,24 @@ std::string TRecordingCanvas::QuoteText(std::string_view text) {
   return s + "\"";
 }
 
+std::string TRecordingCanvas::QuoteText(std::string_view text, TCodePage codePage) {
+  if (codePage != cpUTF8) return QuoteText(text);
+  std::string s = "\"";
+  const auto* p = reinterpret_cast<const Byte*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const TUtf8Char c = DecodeUtf8(p + i, text.size() - i);
+    const std::string_view bytes = text.substr(i, static_cast<std::size_t>(c.Length));
+    if (c.Valid && c.Length > 1 && c.CodePoint >= 0xA0) {
+      s.append(bytes);
+    } else {
+      const std::string quoted = QuoteText(bytes);
+      s.append(quoted, 1, quoted.size() - 2);
+    }
+    i += static_cast<std::size_t>(c.Length);
+  }
+  return s + "\"";
+}
+
 std::string TRecordingCanvas::Text() const {
   std::string s;
   for (const auto& l : lines_) s += l + "\n";
@@ -72,8 +90,8 @@ void TRecordingCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options,
     return;
   }
   const TPlatformFont& font = RequireFont();
-  std::string line = "text " + Pt(x, y) + " " + QuoteText(text) + " " + FontDescText(font.Desc()) + " " +
-                     ColorText(TextColor());
+  std::string line = "text " + Pt(x, y) + " " + QuoteText(text, CodePage()) + " " + FontDescText(font.Desc()) +
+                     " " + ColorText(TextColor());
   if (options & etoOpaque) line += " on " + ColorText(BkColor());
   if (rect != nullptr) {
     if (options & etoClipped)
@@ -83,8 +101,10 @@ void TRecordingCanvas::TextOut(std::int32_t x, std::int32_t y, unsigned options,
   }
   if (advances != nullptr) {
     bool differs = false;
+    own_.resize(text.size());
+    font.GetAdvances(text, CodePage(), own_.data());
     for (std::size_t i = 0; i < text.size(); ++i)
-      if (advances[i] != font.CharWidth(static_cast<Byte>(text[i]))) differs = true;
+      if (advances[i] != own_[i]) differs = true;
     if (differs) {
       line += " adv ";
       for (std::size_t i = 0; i < text.size(); ++i) line += (i ? "," : "") + std::to_string(advances[i]);

@@ -78,6 +78,9 @@ class TRecordingCanvas : public TCanvas {
 
   static std::string ColorText(TColor c);
   static std::string QuoteText(std::string_view text);
+  // In UTF-8 the valid characters from U+00A0 on as they are (so that a reference shows them),
+  // the rest as above.
+  static std::string QuoteText(std::string_view text, TCodePage codePage);
 
  protected:
   void DrawLine(TPoint from, TPoint to) override;
@@ -88,6 +91,7 @@ class TRecordingCanvas : public TCanvas {
   std::int32_t pixelsPerInch_;
   std::shared_ptr<int> counter_;
   std::vector<std::string> lines_;
+  std::vector<std::int32_t> own_;  // the font's advances of a text, to tell the given ones apart
   bool inlineBitmaps_ = false;
   std::size_t copiedLines_ = 0;  // of this canvas as a bitmap's: lines already shown by a copy
 };

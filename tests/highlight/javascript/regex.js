@@ -8,3 +8,8 @@ const html = `<ul>${items.map((i) => `<li class="${i.cls}">${i.name}</li>`).join
 const deep = `a ${ { k: `b ${c}` }.k } d`;
 const n = .5 + x.y / .25;
 return /not a division/.source;
+// A class not closed on its line leaves the expression to end there, with every character in it.
+const open = /a[bc
+const after = 1;
+const esc = /ab\
+const next = 2;

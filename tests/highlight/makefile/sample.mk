@@ -16,6 +16,8 @@ app: $(OBJ)
 
 %.o: %.c include/%.h
 	$(CC) -c $< -o $@
+	@echo "built $@ from $(SRC) \
+	  with $(CC)" > log
 
 clean::
 	rm -f $(OBJ) app $$HOME/tmp

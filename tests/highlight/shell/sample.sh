@@ -8,6 +8,8 @@ over two lines"
 single='no $expansion or \escapes here
 and over lines too'
 today=`date +%Y-%m-%d`
+stamp="made `date +%s` by `id -u \
+	-n | tr "a" 'b'`"
 echo \"not a string\" \'neither\' file#1 x=#not-comment
 
 count=0
