@@ -533,7 +533,7 @@ void TKivWidget::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   TrackInput(WithModifierKey(event->modifiers(), event->key(), true), buttons_);
-  const TKeyTranslation t = TranslateKey(*event, editor_->Utf8());
+  const TKeyTranslation t = TranslateKey(*event, kiv_ != nullptr && kiv_->Utf8());
   if (t.VirtualKey != 0) {
     keysDown_.set(t.VirtualKey);
     Send(t.System ? WM_SYSKEYDOWN : WM_KEYDOWN, t.VirtualKey, t.LParam);
@@ -559,7 +559,7 @@ void TKivWidget::inputMethodEvent(QInputMethodEvent* event) {
   // Committed text arrives as characters alone, as from the desktop's input methods.
   // UTF-8 text takes every character, as its bytes; Windows-1252 text those it has bytes for.
   const QString committed = event->commitString();
-  const std::string bytes = editor_->Utf8() ? committed.toUtf8().toStdString() : QStringToBytes(committed);
+  const std::string bytes = kiv_ != nullptr && kiv_->Utf8() ? committed.toUtf8().toStdString() : QStringToBytes(committed);
   for (const char c : bytes) Send(WM_CHAR, static_cast<Byte>(c), 0);
   event->accept();
 }
