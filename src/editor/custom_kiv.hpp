@@ -26,6 +26,7 @@
 
 #include "editor/kiv_caret_control.hpp"
 #include "editor/kiv_messages.hpp"
+#include "editor/kiv_published.hpp"
 #include "editor/kiv_types.hpp"
 #include "editor/skip_table.hpp"
 #include "editor/text_writers.hpp"
@@ -67,61 +68,13 @@ class TKivDataObject;
 // What happens to a component an editor refers to.
 enum TOperation : std::uint8_t { opInsert, opRemove };
 
-class TCustomKiv;
-using TNotifyEvent = std::function<void(TCustomKiv& sender)>;
-using TAutoReplaceEvent =
-    std::function<void(TCustomKiv& sender, TEdStream& iStream, const std::string& replaceItem,
-                       std::string& replaceWith, bool& canReplace)>;
-using TBookmarkEvent = std::function<void(TCustomKiv& sender, std::int32_t index)>;
-using TKeyboardActionEvent = std::function<void(TCustomKiv& sender, ActionCode& actionCode)>;
-using TCustomBookmarkFreeEvent = std::function<void(TCustomKiv& sender, const std::string& bmName)>;
-using TFileDropEvent = std::function<void(TCustomKiv& sender, TStrings& fileList, TPoint atPoint)>;
-// Raised by a paste and by a drop with the kinds of data offered; the handler may change them:
-// remove kinds, or add stIgnore, stExtractHTML or stFullHTML, or remove stAsText (a drop of files
-// then only reaches OnFilesDropped).
-using TDataDropEvent = std::function<void(TCustomKiv& sender, TSourceTypes& sourceTypes)>;
-// ---- The wheel (custom_kiv_edit_messages.cpp) ----
-// Raised for each notch of the wheel with the keys held and the mouse in client coordinates; a
-// handler that sets `handled` takes the notch, which then does not scroll.
-using TMouseWheelUpDownEvent =
-    std::function<void(TCustomKiv& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
-using TGutterClick = std::function<void(TCustomKiv& sender, std::int32_t lineNo)>;
-using THyperEvent =
-    std::function<void(TCustomKiv& sender, const std::string& hyperData, std::int32_t hyperType)>;
-using TSearchFailEvent = std::function<void(TCustomKiv& sender, const std::string& searchString)>;
-using TSpellWordEvent = std::function<void(TCustomKiv& sender, const std::string& spellWord, bool& result)>;
-using TMacroFireEvent =
-    std::function<void(TCustomKiv& sender, const std::string& templateName, std::string& replacement)>;
-using TTextEvent = std::function<void(TCustomKiv& sender, CharIndex start, std::int32_t extent)>;
-using TTokenSeenEvent = std::function<void(TCustomKiv& sender, std::int32_t& tokenValue,
-                                           CharIndex extentStart, CharIndex extentEnd)>;
-using TLineTrackEvent = std::function<void(TCustomKiv& sender, std::int32_t trackId)>;
-using TMultiClickEvent = std::function<void(TCustomKiv& sender, TPoint clickPos, CharIndex charOffset)>;
-// ---- Mouse events (custom_kiv_mouse.cpp) ----
-using TMouseEvent =
-    std::function<void(TCustomKiv& sender, TMouseButton button, TShiftState shift, std::int32_t x, std::int32_t y)>;
-using TMouseMoveEvent = std::function<void(TCustomKiv& sender, TShiftState shift, std::int32_t x, std::int32_t y)>;
-// Range marks reach applications as opaque ids.
-using TMarkChangeEvent = std::function<void(TCustomKiv& sender, TRangeMarkId aMark)>;
-using TMarkDrawEvent =
-    std::function<void(TCustomKiv& sender, TCanvas& aDC, const TRect* aRect, TRangeMarkId aMark)>;
-using THeaderFooterEvent =
-    std::function<void(TCustomKiv& sender, TCanvas& renderCanvas, TRect& renderRect, bool& transparentText)>;
-// ---- Key events (custom_kiv_keyboard.cpp) ----
-// A key-down or key-up: the virtual key (a handler may set it to 0 to take the key) and the
-// modifiers held. A typed character: a handler may change it or set it to 0.
-using TKeyEvent = std::function<void(TCustomKiv& sender, std::uint16_t& key, TShiftState shift)>;
-using TKeyPressEvent = std::function<void(TCustomKiv& sender, Byte& key)>;
-// ---- Painting events and hooks (render/render_data.hpp) ----
-// Raised for each row drawn, before its text; the handler sets Handled to draw the row itself.
-// The result is ignored.
-using TLineDrawEvent = std::function<std::int32_t(TCustomKiv& sender, TLineDrawData* lineDrawData)>;
-// A plain procedure that draws a range mark instead of the underline (no OnDrawMark assigned).
-using TMarkDrawHook = void (*)(TCanvas& dc, const TRect& rect, TRangeMarkId mark);
-
 constexpr int kParserSlots = 6;
 
-class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettingsSite, public TUndoClient {
+class TCustomKiv : public TKivPublished,
+                   public TWindowClient,
+                   public TTextStoreClient,
+                   public TSettingsSite,
+                   public TUndoClient {
  public:
   // The services stay the host's; they must outlive the editor. A null Host is not allowed.
   explicit TCustomKiv(const TPlatformServices& services);
@@ -310,11 +263,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   virtual void PrintSelection();
   // Gives the editor's window the keyboard focus.
   void SetFocus() { Host().SetFocus(); }
-  // A hidden (SetVisible) or disabled editor takes no keys; typing also needs TabStop.
-  bool TabStop = true;
-  TKeyEvent OnKeyDown;
-  TKeyPressEvent OnKeyPress;
-  TKeyEvent OnKeyUp;
 
   // ---- Template firing and the pop-up list (template_firing.cpp, template_popup.*) -----------
   // The fire handler of the current settings' templates and auto-replace list: replaces `name`,
@@ -509,12 +457,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // The numbers of "Rich Text Format" and "HTML Format" on this editor's clipboard (0 without one).
   TClipFormat RtfClipFormat() const { return cfRTF_; }
   TClipFormat HtmlClipFormat() const { return cfHTML_; }
-  TDataDropEvent OnDataDrop;
-
-  // ---- The wheel (custom_kiv_edit_messages.cpp) -------------------------------------------------
-  // Asked by DoMouseWheelDown / DoMouseWheelUp before they scroll.
-  TMouseWheelUpDownEvent OnMouseWheelDown;
-  TMouseWheelUpDownEvent OnMouseWheelUp;
 
   // ---- Window creation (custom_kiv_window.cpp) -------------------------------------------------
   // The window is made with a frame (none, or with BorderStyle single a plain line, or a sunken
@@ -792,7 +734,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   CharIndex DropIndex() const { return dropIndex_; }
   // Set while a printer or page render runs (printing).
   bool Printing() const { return printing_; }
-  TLineDrawEvent OnDrawLine;
 
   // ---- Printing (render/custom_kiv_print.cpp, render/kiv_print_layout.*) ----------------------
   // The part of the page that printing uses: at construction the printer's page, or 2550 x 3300
@@ -891,26 +832,9 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   TPoint LastMousePos() const { return lastMouse_; }
   // The column and the row's y of the last click or selecting move.
   TPoint ClickCell() const { return clickCell_; }
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
   // ---- end of mouse and selection ---------------------------------------------------------------
 
   // ---- Published properties -------------------------------------------------------------------
-  std::string About;     // design-time hook; no effect
-  std::string Settings;  // design-time hook; no effect
-  TKiv_ClipFormats ClipCopyFormats{kivTEXT, kivRTF};
-  TSaveFormat SaveFormat = sfKEEP;
-  TCursor HyperCursor = crDefault;
-  TKiv_PropEdPages VisiblePropEdPages = kAllPropEdPages;
-  bool ReadOnly = false;
-  bool WantTab = true;
-  bool WantReturns = true;
-  bool HideSelection = true;
-  bool FlatScrollBars = false;
-  TFlatScrollStyle FlatScrollBarStyle = TFlatScrollStyle::fssFLAT;
-  TCharTest fn_CharIsInWord;
-  TCharTest fn_CharStartsWord;
 
   TBorderStyle GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle value);
@@ -982,31 +906,6 @@ class TCustomKiv : public TWindowClient, public TTextStoreClient, public TSettin
   // A fixed informational text; setting it has no effect.
   static std::string Version();
   void SetVersion(const std::string&) {}
-
-  // ---- Events ---------------------------------------------------------------------------------
-  TAutoReplaceEvent OnAutoReplace;
-  TBookmarkEvent OnBookmarkClear;
-  TBookmarkEvent OnBookmarkSet;
-  TNotifyEvent OnChange;
-  TKeyboardActionEvent OnCommandRecognised;
-  TCustomBookmarkFreeEvent OnCustomBookmarkFree;
-  TFileDropEvent OnFilesDropped;
-  TGutterClick OnGutterClick;
-  THyperEvent OnHyperlinkClick;
-  TNotifyEvent OnHyperlinkHover;
-  TSearchFailEvent OnSearchFail;
-  TSpellWordEvent OnSpellWord;
-  TMacroFireEvent OnTemplateEvent;
-  TTextEvent OnTextChange;
-  TTokenSeenEvent OnTokenSeen;
-  TLineTrackEvent OnTrackAdd;
-  TLineTrackEvent OnTrackFree;
-  TMultiClickEvent OnTripleClick;
-  TMarkChangeEvent OnMarkChange;
-  TMarkChangeEvent OnMarkFree;
-  TMarkDrawEvent OnDrawMark;
-  THeaderFooterEvent OnPrintHeaderFooter;
-  TKiv_WordBreakProc OnWordBreakProc;
 
  protected:
   const TPlatformServices& Services() const { return services_; }
